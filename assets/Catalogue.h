@@ -1,0 +1,48 @@
+// The asset catalogue: every picture of every image list and every sound,
+// with its place, size, colour key and loop flag. The generator writes the
+// assets from this table and the loader checks them against it, so an index
+// cannot move in one without the other.
+//
+// On disk (the build's assets/ folder, next to the program):
+//   assets/<list dir>/<index>.bmp   24-bit uncompressed BMP, catalogue size
+//   assets/sounds/<index>.wav       RIFF WAVE, PCM, mono, 8 bit, 22050 Hz
+//   assets/font/overlay.bmp         test overlay glyph strip (grey = coverage)
+//   assets/font/overlay.txt         line 1: strip height; then "code x advance"
+//                                   for each glyph 32..126, in strip order
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Platform.h"
+
+namespace korvath {
+
+struct PictureInfo {
+    const char* Name;
+    int Width;
+    int Height;
+    bool Transparent;
+    uint32_t Key;     // transparent colour as 0xRRGGBB; meaningful when Transparent
+    bool HasPicture;  // false for the one empty item (DXImageListBonus 92)
+};
+
+struct ImageListInfo {
+    const char* Name;  // "DXImageListReels", ...
+    const char* Dir;   // folder under assets/: "reels", "items", ...
+    int Count;
+    const PictureInfo* Items;
+};
+
+struct SoundInfo {
+    const char* Name;
+    bool Looped;
+    double Duration;  // seconds, to a hundredth
+};
+
+const ImageListInfo& ListInfo(ImageList list);
+const PictureInfo& PictureAt(ImageList list, int index);  // index must be in range
+extern const SoundInfo SoundCatalogue[kSoundCount];
+
+constexpr int kWaveRate = 22050;
+
+}  // namespace korvath

@@ -1,0 +1,12 @@
+// The super win: the amount revealed digit by digit over the flying devil.
+#pragma once
+
+#include "shell/Machine.h"
+
+namespace korvath {
+
+void SuperWinTick(Machine& m);
+void SuperWinDigitTick(Machine& m);
+void DrawSuperWinScreen(Machine& m);
+
+}  // namespace korvath

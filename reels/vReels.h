@@ -1,0 +1,35 @@
+// The reels game: the main game, its flow and its screen, and the number and
+// figure drawing that the other screens share.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/Machine.h"
+
+namespace korvath {
+
+void ResetReelsGame(Machine& m);
+
+void IdleTick(Machine& m);
+void SpinTick(Machine& m);
+void WinShowTick(Machine& m);
+void WinWaitTick(Machine& m);
+void CollectTick(Machine& m);
+void BonusScatterTick(Machine& m);
+void FreeScatterTick(Machine& m);
+void FreeGamesEndTick(Machine& m);
+void AttractTick(Machine& m);
+void PayoutTick(Machine& m);
+void ServiceTick(Machine& m);
+
+int32_t CountSymbol(const Machine& m, int32_t Symbol);
+void CycleWinLine(Machine& m);
+int32_t NextScatterReel(const Machine& m, int32_t FromReel);
+int32_t ScatterRow(const Machine& m, int32_t Reel);
+
+void DrawReelsScreen(Machine& m);
+void DrawAttractScreen(Machine& m);
+void DrawCrazyFigure(Machine& m, uint16_t n);
+void DrawNumber(Machine& m, int32_t Number, int32_t Font, int32_t CentreX, int32_t TopY);
+
+}  // namespace korvath
