@@ -63,6 +63,9 @@ public:
 
     // Frame timer calls counted in the last second.
     virtual int FrameRate() = 0;
+
+    // Shows the finished back surface (end of every drawn frame).
+    virtual void Flip() = 0;
 };
 
 }  // namespace korvath

@@ -1,0 +1,7 @@
+#include "assets/gen/Painter.h"
+
+namespace korvath::gen {
+
+bool PaintCard(Canvas&) { return false; }
+
+}  // namespace korvath::gen

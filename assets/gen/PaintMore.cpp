@@ -1,0 +1,7 @@
+#include "assets/gen/Painter.h"
+
+namespace korvath::gen {
+
+bool PaintMore(Canvas&) { return false; }
+
+}  // namespace korvath::gen
