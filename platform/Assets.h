@@ -1,0 +1,56 @@
+// The cabinet's pictures and sounds, loaded once from the assets folder and
+// shared read-only by every machine of the process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace korvath {
+
+// A missing or damaged asset; the text names the item and says what to do.
+struct AssetError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A picture converted to the surface format (RGB565) at load.
+struct Picture {
+    int Width = 0;
+    int Height = 0;
+    bool Transparent = false;
+    std::vector<uint16_t> Pixels;  // Width * Height, row-major
+    std::vector<uint8_t> Opaque;   // Width * Height, 1 where drawn (all 1 when not transparent)
+};
+
+struct Sound {
+    bool Looped = false;
+    std::vector<uint8_t> Samples;  // unsigned 8-bit PCM, mono, 22050 Hz
+};
+
+// Glyph strip of the test overlay font.
+struct OverlayFont {
+    int Height = 0;
+    int StripWidth = 0;
+    std::vector<uint8_t> Coverage;  // StripWidth * Height
+    int X[95] = {};                 // glyph 32 + i starts at column X[i]
+    int Advance[95] = {};
+};
+
+struct Assets {
+    std::vector<Picture> Lists[kImageListCount];  // index = list, item
+    std::vector<Sound> Sounds;                     // kSoundCount items
+    OverlayFont Font;
+};
+
+// Loads assets/<...> from `dir` and checks every item against the catalogue
+// (presence, size, format, loop flag); throws AssetError naming the item.
+std::shared_ptr<const Assets> LoadAssets(const std::string& dir);
+
+// The folder "assets" next to the running program.
+std::string DefaultAssetDir();
+
+}  // namespace korvath

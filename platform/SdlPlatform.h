@@ -1,0 +1,66 @@
+// The cabinet's window on SDL2: the 640x480 picture (scaled 4:3 in full
+// screen), keys, the 27 ms frame timer, sound through SDL2_mixer.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/Surface.h"
+
+namespace korvath {
+
+class SdlPlatform : public Platform {
+public:
+    // Opens the window (caption, 640x480 client area centred, not resizable)
+    // and the audio device. Returns null with `error` set when there is no
+    // display. Without an audio device it runs silently and says so once on
+    // stderr.
+    static std::unique_ptr<SdlPlatform> Open(std::shared_ptr<const Assets> assets, std::string& error);
+    ~SdlPlatform() override;
+
+    bool CanDraw() override;
+    void Draw(ImageList list, int index, int x, int y) override;
+    void Stretch(ImageList list, int index, int left, int top, int right, int bottom) override;
+    int Width(ImageList list, int index) override;
+    void Play(int index) override;
+    void Stop(int index) override;
+    void Text(int x, int y, std::string_view text) override;
+    int FrameRate() override;
+    void Flip() override;
+
+    // The form's event handlers. KeyDown receives every key-down (auto-repeat
+    // included) as virtual-key code and shift byte; Tick is the frame timer.
+    struct Handlers {
+        std::function<void(uint16_t key, uint8_t shift)> KeyDown;
+        std::function<void()> Tick;
+    };
+    // Runs the message loop until the window is closed (Close, or the close
+    // button). Tick is called at least `intervalMs` after the previous call,
+    // only while the timer is enabled and the window has the focus.
+    void Run(const Handlers& handlers);
+    void SetTimer(int intervalMs, bool enabled);
+    void Close();
+    bool Closed() const;
+
+    // Alt+Enter: window <-> full screen, storing and restoring the placement.
+    void ToggleFullScreen();
+
+    // Start-up error: message box with `text` (and the text on stderr).
+    void ShowError(const std::string& text);
+
+    // Progress screen of a long start-up job ("Building the combination
+    // table", a bar, the percentage); handles pending events. Returns false
+    // when the operator pressed Esc or closed the window.
+    bool ShowProgress(const std::string& title, double fraction);
+
+    Surface& surface();
+
+private:
+    SdlPlatform();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace korvath
