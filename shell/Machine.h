@@ -61,6 +61,10 @@ struct Machine {
     std::string FilesPath;
     bool WaitVBlank = true;
 
+    // ---- the form ------------------------------------------------------------
+    bool TimerEnabled = false;  // DXTimer1.Enabled: set at the end of start-up
+    int32_t TimerInterval = 1000;  // DXTimer1.Interval in ms
+
     // ---- tick counters ---------------------------------------------------
     uint16_t StateTicks = 0;
     uint16_t AnimTicks = 0;

@@ -1,0 +1,36 @@
+// The main form: start-up, the key handler, the frame timer's tick and the
+// close handler. The hosts (the window in Main.cpp, the headless runner, the
+// tests, the simulator) create a Machine, give it a platform in m.Form1 and
+// call these.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "math/ReelsMath.h"
+#include "shell/Machine.h"
+
+namespace korvath {
+
+struct StartupOptions {
+    std::string IniPath;                // game.ini to read; empty: the one next to the program
+    std::string CombPath = "comb.tab";  // combination table file
+    std::optional<uint32_t> Seed;       // Randomize sets RandSeed := Seed instead of the clock
+    BuildProgressFn Progress;           // progress of a combination table build
+};
+
+// Start-up in its fixed order. Throws IoError (comb.tab) or BuildCancelled;
+// the steps after the failing one do not run and the timer stays disabled.
+void FormCreate(Machine& m, const StartupOptions& options);
+
+// What the host must do after a key-down has been latched.
+enum class FormAction { None, Close, SwitchScreenMode };
+FormAction FormKeyDown(Machine& m, uint16_t Key, uint8_t Shift);
+
+// One tick of the frame loop.
+void DXTimer1Timer(Machine& m);
+
+void FormClose(Machine& m);
+
+}  // namespace korvath
