@@ -118,6 +118,10 @@ struct Machine {
     uint8_t WinLines[9] = {};   // 0 or 1
     // Filled by InitReelsMath; shared read-only between machines.
     std::shared_ptr<const CombTableData> CombTable;
+    // Diagnostics, never read by the game: the prize DrawPrize last drew
+    // before payout control and the caps (the simulator reports how often
+    // the control cancels a prize).
+    int32_t DrawnPrize = 0;
 
     // ---- reels game (vReels) -----------------------------------------------
     int32_t SpinSeed = 0;
