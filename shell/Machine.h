@@ -122,6 +122,7 @@ struct Machine {
     // before payout control and the caps (the simulator reports how often
     // the control cancels a prize).
     int32_t DrawnPrize = 0;
+    int32_t DrawnPrizeResult = 0;  // what DrawPrize returned for it
 
     // ---- reels game (vReels) -----------------------------------------------
     int32_t SpinSeed = 0;
