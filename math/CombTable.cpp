@@ -1,0 +1,513 @@
+// The combination table: fast parallel build, the plain reference build, the
+// check of a loaded table, and reading and writing comb.tab.
+#include "math/CombTable.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "math/ReelsMathDetail.h"
+
+namespace korvath {
+
+static_assert(std::endian::native == std::endian::little,
+              "comb.tab holds little-endian words; this build reads and writes the table as one image");
+
+namespace {
+
+constexpr uint32_t kLcgMul = 134775813u;
+constexpr int kLineCodes = 9 * 9 * 9 * 9 * 9;  // five cells of symbols 0..8
+constexpr uint32_t kPow9[5] = {1, 9, 81, 729, 6561};
+
+// Pay of every line of five cells of symbols 0..8, computed once with the
+// real line evaluation. A generated screen (no special symbols) holds only
+// these symbols, so a line's pay is one look-up.
+struct LinePayTable {
+    int32_t Pay[kLineCodes];
+    int32_t MaxPay;  // the highest line pay
+};
+
+std::unique_ptr<const LinePayTable> MakeLinePayTable() {
+    auto t = std::make_unique<LinePayTable>();
+    t->MaxPay = 0;
+    for (int code = 0; code < kLineCodes; ++code) {
+        uint8_t c[5];
+        int rest = code;
+        for (int k = 0; k < 5; ++k) {
+            c[k] = static_cast<uint8_t>(rest % 9);
+            rest /= 9;
+        }
+        t->Pay[code] = CellsPay(c);
+        t->MaxPay = std::max(t->MaxPay, t->Pay[code]);
+    }
+    return t;
+}
+
+const LinePayTable& LinePays() {
+    static const std::unique_ptr<const LinePayTable> table = MakeLinePayTable();
+    return *table;
+}
+
+// The highest pay a screen of 2g + 1 lines can have.
+int32_t MaxScreenPay(int group) { return (2 * group + 1) * LinePays().MaxPay; }
+
+// Pays of the screen of seed for 1, 3, 5, 7, 9 lines. The symbols are drawn
+// exactly as GenerateScreen draws them; each line is looked up by the code
+// of its five cells. Allocates nothing.
+inline void FastSeedPays(const int32_t* linePay, uint32_t seed, int32_t pays[kCombGroups]) {
+    uint32_t s = seed;
+    uint32_t cell[5][3];  // symbol * 9^reel
+    for (int reel = 0; reel < 5; ++reel) {
+        uint32_t taken = 0;
+        for (int row = 0; row < 3; ++row) {
+            uint32_t v;
+            do {
+                s = s * kLcgMul + 1u;
+                v = static_cast<uint32_t>((static_cast<uint64_t>(s) * 9u) >> 32);
+            } while (taken & (1u << v));
+            taken |= 1u << v;
+            cell[reel][row] = v * kPow9[reel];
+        }
+    }
+    int32_t line[9];
+    for (int j = 0; j < 9; ++j) {
+        const uint8_t* rows = LineTable[j];
+        line[j] = linePay[cell[0][rows[0]] + cell[1][rows[1]] + cell[2][rows[2]] + cell[3][rows[3]] +
+                          cell[4][rows[4]]];
+    }
+    pays[0] = line[0];
+    pays[1] = pays[0] + line[1] + line[2];
+    pays[2] = pays[1] + line[3] + line[4];
+    pays[3] = pays[2] + line[5] + line[6];
+    pays[4] = pays[3] + line[7] + line[8];
+}
+
+// ---- per-range collection ----------------------------------------------
+
+// What one seed range found for one group: its pays in the order of their
+// first occurrence in the range, and the lowest (at most 126) seeds of each.
+struct RangeGroup {
+    std::vector<int32_t> Pays;
+    std::vector<uint8_t> Counts;
+    std::vector<int32_t> Seeds;  // Counts[i] seeds of Pays[i], one pay after another
+};
+struct RangeResult {
+    RangeGroup Groups[kCombGroups];
+};
+
+// A worker's collector for one group. code[pay] is the pay's slot, or one of
+// the marks below; a pay whose 126 seeds are in needs one look-up per seed.
+class GroupCollector {
+public:
+    static constexpr uint16_t kUnseen = 0xFFFF;
+    static constexpr uint16_t kFull = 0xFFFE;
+
+    explicit GroupCollector(int group)
+        : code_(static_cast<size_t>(MaxScreenPay(group)) + 1, kUnseen) {
+        slots_.reserve(1024);
+    }
+
+    void Add(int32_t pay, int32_t seed) {
+        uint16_t slot = code_[pay];
+        if (slot == kFull) return;
+        if (slot == kUnseen) {
+            slot = static_cast<uint16_t>(slots_.size());
+            slots_.push_back({pay, 0, {}});  // a new pay: rare, at most once per pay
+            code_[pay] = slot;
+        }
+        Slot& s = slots_[slot];
+        s.Seeds[s.Count++] = seed;
+        if (s.Count == kCombMaxSeeds) code_[pay] = kFull;
+    }
+
+    // Hands the range's findings over and makes the collector empty again.
+    void TakeInto(RangeGroup& out) {
+        out.Pays.reserve(slots_.size());
+        out.Counts.reserve(slots_.size());
+        for (const Slot& s : slots_) {
+            out.Pays.push_back(s.Pay);
+            out.Counts.push_back(s.Count);
+            out.Seeds.insert(out.Seeds.end(), s.Seeds, s.Seeds + s.Count);
+            code_[s.Pay] = kUnseen;
+        }
+        slots_.clear();
+    }
+
+private:
+    struct Slot {
+        int32_t Pay;
+        uint8_t Count;
+        int32_t Seeds[kCombMaxSeeds];
+    };
+    std::vector<uint16_t> code_;
+    std::vector<Slot> slots_;
+};
+
+// The table being assembled from the ranges, taken strictly in seed order.
+class TableMerger {
+public:
+    TableMerger() {
+        for (int g = 0; g < kCombGroups; ++g)
+            index_[g].assign(static_cast<size_t>(MaxScreenPay(g)) + 1, -1);
+    }
+
+    void Merge(const RangeResult& range) {
+        for (int g = 0; g < kCombGroups; ++g) MergeGroup(g, range.Groups[g]);
+    }
+
+    std::shared_ptr<CombTableData> Finish() const {
+        auto table = std::make_shared<CombTableData>();
+        for (int g = 0; g < kCombGroups; ++g) {
+            const auto& recs = records_[g];
+            std::vector<size_t> order(recs.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::sort(order.begin(), order.end(),
+                      [&](size_t a, size_t b) { return recs[a].WinValue < recs[b].WinValue; });
+            for (size_t r = 0; r < order.size(); ++r) table->Groups[g][r] = recs[order[r]];
+            table->Groups[g][kCombCountRecord].WinValue = static_cast<int32_t>(recs.size());
+        }
+        return table;
+    }
+
+private:
+    void MergeGroup(int g, const RangeGroup& found) {
+        auto& recs = records_[g];
+        auto& index = index_[g];
+        size_t next = 0;
+        for (size_t i = 0; i < found.Pays.size(); ++i) {
+            const int32_t pay = found.Pays[i];
+            const int count = found.Counts[i];
+            const int32_t* seeds = &found.Seeds[next];
+            next += static_cast<size_t>(count);
+            int slot = index[pay];
+            if (slot < 0) {
+                // A pay met for the first time; kept only while there is room.
+                if (recs.size() == kCombMaxValues) continue;
+                slot = static_cast<int>(recs.size());
+                index[pay] = slot;
+                CombRecord rec{};
+                rec.WinValue = pay;
+                recs.push_back(rec);
+            }
+            CombRecord& rec = recs[static_cast<size_t>(slot)];
+            const int take = std::min(count, kCombMaxSeeds - rec.SeedCount);
+            std::copy(seeds, seeds + take, rec.Seeds + rec.SeedCount);
+            rec.SeedCount += take;
+        }
+    }
+
+    std::vector<CombRecord> records_[kCombGroups];  // in order of first occurrence
+    std::vector<int32_t> index_[kCombGroups];       // pay -> record, -1 none
+};
+
+// Runs the workers over the seed ranges and merges their results in order
+// on the calling thread, which also reports progress.
+class ParallelBuild {
+public:
+    ParallelBuild(uint32_t seedLimit, unsigned threads) : seedLimit_(seedLimit) {
+        threads_ = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+        const uint64_t perThread = seedLimit / (static_cast<uint64_t>(threads_) * 8) + 1;
+        rangeSize_ = static_cast<uint32_t>(std::clamp<uint64_t>(perThread, 1u << 16, 1u << 21));
+        ranges_ = (seedLimit + rangeSize_ - 1) / rangeSize_;
+        results_.resize(ranges_);
+    }
+
+    ~ParallelBuild() { StopWorkers(); }
+
+    std::shared_ptr<CombTableData> Run(const BuildProgressFn& progress) {
+        LinePays();  // made once, before the workers need it
+        TableMerger merger;
+        for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this] { Work(); });
+        uint32_t merged = 0;
+        while (merged < ranges_) {
+            std::vector<std::unique_ptr<RangeResult>> ready;
+            {
+                std::unique_lock lock(mutex_);
+                cv_.wait_for(lock, std::chrono::milliseconds(50),
+                             [&] { return failure_ || results_[merged] != nullptr; });
+                if (failure_) break;
+                while (merged < ranges_ && results_[merged]) ready.push_back(std::move(results_[merged++]));
+            }
+            for (const auto& r : ready) merger.Merge(*r);
+            if (progress) {
+                const double done = static_cast<double>(seedsDone_.load()) / std::max<uint32_t>(seedLimit_, 1);
+                if (!progress(std::min(done, 1.0))) {
+                    StopWorkers();
+                    throw BuildCancelled();
+                }
+            }
+        }
+        StopWorkers();
+        if (failure_) std::rethrow_exception(failure_);
+        return merger.Finish();
+    }
+
+private:
+    void Work() {
+        try {
+            const int32_t* linePay = LinePays().Pay;
+            std::vector<std::unique_ptr<GroupCollector>> groups;
+            for (int g = 0; g < kCombGroups; ++g) groups.push_back(std::make_unique<GroupCollector>(g));
+            for (;;) {
+                const uint32_t range = nextRange_++;
+                if (range >= ranges_ || stop_) return;
+                const uint32_t first = range * rangeSize_;
+                const uint32_t end = std::min<uint64_t>(static_cast<uint64_t>(first) + rangeSize_, seedLimit_);
+                for (uint32_t block = first; block < end && !stop_; block += 1u << 16) {
+                    const uint32_t blockEnd = std::min<uint64_t>(static_cast<uint64_t>(block) + (1u << 16), end);
+                    for (uint32_t seed = block; seed < blockEnd; ++seed) {
+                        int32_t pays[kCombGroups];
+                        FastSeedPays(linePay, seed, pays);
+                        for (int g = 0; g < kCombGroups; ++g) groups[g]->Add(pays[g], static_cast<int32_t>(seed));
+                    }
+                    seedsDone_ += blockEnd - block;
+                }
+                auto result = std::make_unique<RangeResult>();
+                for (int g = 0; g < kCombGroups; ++g) groups[g]->TakeInto(result->Groups[g]);
+                {
+                    std::lock_guard lock(mutex_);
+                    results_[range] = std::move(result);
+                }
+                cv_.notify_one();
+            }
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            stop_ = true;
+            cv_.notify_one();
+        }
+    }
+
+    void StopWorkers() {
+        stop_ = true;
+        for (auto& w : workers_)
+            if (w.joinable()) w.join();
+        workers_.clear();
+    }
+
+    uint32_t seedLimit_;
+    unsigned threads_;
+    uint32_t rangeSize_;
+    uint32_t ranges_;
+    std::vector<std::unique_ptr<RangeResult>> results_;
+    std::vector<std::thread> workers_;
+    std::atomic<uint32_t> nextRange_{0};
+    std::atomic<uint64_t> seedsDone_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::exception_ptr failure_;
+};
+
+// ---- files -------------------------------------------------------------
+
+[[noreturn]] void FileError(const std::string& path, int err, const char* advice) {
+    throw IoError(path + ": " + FileErrorText(err) + ". " + advice);
+}
+
+constexpr const char* kReadAdvice = "Let the machine read the file, or delete it to have it built again.";
+constexpr const char* kWriteAdvice =
+    "The table could not be saved; make room on the disk or let the machine write to the folder, then start "
+    "the machine again.";
+
+}  // namespace
+
+std::string FileErrorText(int err) {
+    switch (err) {
+        case EACCES:
+        case EPERM: return "File access denied";
+        case ENOSPC:
+        case EDQUOT: return "Disk full";
+        case EROFS: return "The disk is write-protected";
+        case EISDIR: return "It is a folder, not a file";
+        case ENOENT: return "File not found";
+        case ENOTDIR: return "Path not found";
+        case EIO: return "Disk read or write error";
+        case EMFILE:
+        case ENFILE: return "Too many open files";
+        case EBUSY:
+        case ETXTBSY: return "The file is in use by another program";
+        case ENAMETOOLONG: return "File name too long";
+        default: return std::strerror(err);
+    }
+}
+
+void SeedPays(uint32_t seed, int32_t pays[kCombGroups]) { FastSeedPays(LinePays().Pay, seed, pays); }
+
+std::shared_ptr<CombTableData> BuildCombTableData(const BuildProgressFn& progress, uint32_t seedLimit,
+                                                  unsigned threads) {
+    ParallelBuild build(seedLimit, threads);
+    return build.Run(progress);
+}
+
+std::shared_ptr<CombTableData> BuildCombTableReference(uint32_t seedLimit) {
+    auto table = std::make_shared<CombTableData>();
+    auto work = std::make_unique<CombTableData>();
+    Machine m;
+    for (int g = 0; g < kCombGroups; ++g) {
+        m.Lines = 2 * g + 1;
+        CombRecord* recs = work->Groups[g];
+        int32_t count = 0;
+        for (uint32_t seed = 0; seed < seedLimit; ++seed) {
+            GenerateScreen(m, static_cast<int32_t>(seed), 0, 0);
+            const int32_t w = ScreenWin(m);
+            int32_t r = 0;
+            while (r < count && recs[r].WinValue != w) ++r;
+            if (r == count) {
+                if (count == kCombMaxValues) continue;
+                recs[count++].WinValue = w;
+            }
+            if (recs[r].SeedCount < kCombMaxSeeds) recs[r].Seeds[recs[r].SeedCount++] = static_cast<int32_t>(seed);
+        }
+        // Copy out by repeated search for the smallest pay left; a record
+        // once copied is marked with a pay no screen can have.
+        for (int32_t out = 0; out < count; ++out) {
+            int32_t best = 0;
+            for (int32_t r = 1; r < count; ++r)
+                if (recs[r].WinValue < recs[best].WinValue) best = r;
+            table->Groups[g][out] = recs[best];
+            recs[best].WinValue = 999999;
+        }
+        table->Groups[g][kCombCountRecord].WinValue = count;
+    }
+    return table;
+}
+
+void BuildCombTable(Machine& m, const BuildProgressFn& progress) {
+    m.CombTable = BuildCombTableData(progress);
+    m.Lines = 9;
+}
+
+std::string CheckCombTable(const CombTableData& table) {
+    const int32_t* linePay = LinePays().Pay;
+    for (int g = 0; g < kCombGroups; ++g) {
+        const std::string group = "group " + std::to_string(g) + " (" + std::to_string(2 * g + 1) + " lines)";
+        const CombRecord* recs = table.Groups[g];
+        const int32_t count = table.WinValueCount(g);
+        if (count < 1 || count > kCombMaxValues)
+            return group + ": the number of pays is " + std::to_string(count) + ", not within 1 to 1022";
+        for (int r = 0; r < kCombRecords; ++r) {
+            const std::string where = group + ", record " + std::to_string(r);
+            const CombRecord& rec = recs[r];
+            const int32_t* words = &rec.WinValue;
+            if (r >= count) {
+                for (int w = (r == kCombCountRecord ? 1 : 0); w < kCombWords; ++w)
+                    if (words[w] != 0)
+                        return where + ": word " + std::to_string(w) + " of an unused record is " +
+                               std::to_string(words[w]) + ", not 0";
+                continue;
+            }
+            if (r == 0 && rec.WinValue != 0)
+                return where + ": the first pay is " + std::to_string(rec.WinValue) + ", not 0";
+            if (r > 0 && rec.WinValue <= recs[r - 1].WinValue)
+                return where + ": the pay " + std::to_string(rec.WinValue) + " is not above the pay " +
+                       std::to_string(recs[r - 1].WinValue) + " of the record before it";
+            if (rec.SeedCount < 1 || rec.SeedCount > kCombMaxSeeds)
+                return where + ": the number of seeds is " + std::to_string(rec.SeedCount) +
+                       ", not within 1 to 126";
+            for (int s = 0; s < rec.SeedCount; ++s) {
+                const int32_t seed = rec.Seeds[s];
+                if (seed < 0 || static_cast<uint32_t>(seed) >= kCombSeedCount)
+                    return where + ": seed " + std::to_string(seed) + " is outside 0 to 414748364";
+                if (s > 0 && seed <= rec.Seeds[s - 1])
+                    return where + ": seed " + std::to_string(seed) + " is not above the seed " +
+                           std::to_string(rec.Seeds[s - 1]) + " before it";
+                int32_t pays[kCombGroups];
+                FastSeedPays(linePay, static_cast<uint32_t>(seed), pays);
+                if (pays[g] != rec.WinValue)
+                    return where + ": the screen of seed " + std::to_string(seed) + " pays " +
+                           std::to_string(pays[g]) + ", not " + std::to_string(rec.WinValue);
+            }
+            for (int s = rec.SeedCount; s < kCombMaxSeeds; ++s)
+                if (rec.Seeds[s] != 0)
+                    return where + ": the unused seed word " + std::to_string(s) + " is " +
+                           std::to_string(rec.Seeds[s]) + ", not 0";
+        }
+    }
+    return {};
+}
+
+std::shared_ptr<CombTableData> LoadCombTable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) FileError(path, errno, kReadAdvice);
+    auto table = std::make_shared<CombTableData>();
+    char* data = reinterpret_cast<char*>(table.get());
+    size_t got = 0;
+    int err = 0;
+    while (got < static_cast<size_t>(kCombFileSize)) {
+        const ssize_t n = ::read(fd, data + got, kCombFileSize - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (err) FileError(path, err, kReadAdvice);
+    if (got < static_cast<size_t>(kCombFileSize))
+        throw IoError(path + ": Read beyond end of file. The file is shorter than a combination table; delete it "
+                             "to have it built again.");
+    const std::string fault = CheckCombTable(*table);
+    if (!fault.empty())
+        throw IoError(path + ": the combination table is damaged: " + fault + ". Delete " + path +
+                      " to have it built again.");
+    return table;
+}
+
+void WriteCombTable(const std::string& path, const CombTableData& table) {
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) FileError(path, errno, kWriteAdvice);
+    const char* data = reinterpret_cast<const char*>(&table);
+    size_t put = 0;
+    int err = 0;
+    while (put < static_cast<size_t>(kCombFileSize) && !err) {
+        const ssize_t n = ::write(fd, data + put, kCombFileSize - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        else if (n == 0) err = ENOSPC;
+        else put += static_cast<size_t>(n);
+    }
+    if (!err && ::fchmod(fd, 0644) != 0) err = errno;
+    if (!err && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+    if (err) {
+        ::unlink(tmp.c_str());
+        FileError(path, err, kWriteAdvice);
+    }
+    // Make the rename itself durable.
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+void InitReelsMath(Machine& m, const std::string& combPath, const BuildProgressFn& progress) {
+    if (!m.CombTable) {
+        struct stat st;
+        if (::stat(combPath.c_str(), &st) == 0 || errno != ENOENT) {
+            m.CombTable = LoadCombTable(combPath);
+        } else {
+            BuildCombTable(m, progress);
+            WriteCombTable(combPath, *m.CombTable);
+        }
+    }
+    for (auto& cell : m.WinCells) cell = 0;
+}
+
+}  // namespace korvath
