@@ -1,0 +1,252 @@
+// The headless runner: start-up, the key script, the frame loop into an
+// off-screen surface, screenshots and the trace.
+#include "shell/Headless.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "math/ReelsMath.h"
+#include "platform/HeadlessPlatform.h"
+#include "shell/Form.h"
+#include "shell/Trace.h"
+
+namespace korvath {
+
+namespace {
+
+template <typename T>
+bool ParseDecimal(std::string_view s, T& value) {
+    if (s.empty()) return false;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), value, 10);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        const size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) fields.push_back(line.substr(start, i - start));
+    }
+    return fields;
+}
+
+// Build progress on the error stream, one line rewritten in place.
+class ProgressLine {
+public:
+    explicit ProgressLine(std::ostream& err) : err_(err) {}
+    ~ProgressLine() {
+        if (shown_ >= 0) err_ << std::endl;
+    }
+    bool Show(double fraction) {
+        const int percent = std::clamp(static_cast<int>(fraction * 100.0), 0, 100);
+        if (percent != shown_) {
+            shown_ = percent;
+            err_ << "\rBuilding the combination table (comb.tab): " << percent << "%" << std::flush;
+        }
+        return true;
+    }
+
+private:
+    std::ostream& err_;
+    int shown_ = -1;
+};
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view text, const std::string& name, std::vector<KeyEvent>& events,
+                    std::string& error) {
+    events.clear();
+    int lineNo = 0;
+    while (!text.empty()) {
+        ++lineNo;
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::vector<std::string_view> f = Fields(line);
+        if (f.empty() || f[0].front() == '#') continue;
+        KeyEvent e{};
+        int64_t tick = 0;
+        uint32_t key = 0, shift = 0;
+        if (f.size() != 3 || !ParseDecimal(f[0], tick) || !ParseDecimal(f[1], key) || !ParseDecimal(f[2], shift) ||
+            tick < 1 || key > 0xFFFF || shift > 0xFF) {
+            error = name + ":" + std::to_string(lineNo) + ": expected \"TICK KEY SHIFT\" (tick from 1, key 0-65535, " +
+                    "shift 0-255, in decimal), found \"" + std::string(line) + "\"; fix or remove that line";
+            return false;
+        }
+        e.Tick = tick;
+        e.Key = static_cast<uint16_t>(key);
+        e.Shift = static_cast<uint8_t>(shift);
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const KeyEvent& a, const KeyEvent& b) { return a.Tick < b.Tick; });
+    return true;
+}
+
+int RunHeadless(const HeadlessOptions& options) {
+    std::ostream& err = options.Err ? *options.Err : std::cerr;
+    auto fail = [&](const std::string& text) {
+        err << "korvath: " << text << std::endl;
+        return 1;
+    };
+
+    std::vector<KeyEvent> keys;
+    if (!options.KeysPath.empty()) {
+        std::ifstream in(options.KeysPath, std::ios::binary);
+        if (!in) return fail("cannot read the key script " + options.KeysPath + "; check the path");
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!ParseKeyScript(text.str(), options.KeysPath, keys, error)) return fail(error);
+    }
+
+    TraceWriter trace;
+    if (!options.TracePath.empty()) {
+        std::string error;
+        if (!trace.Open(options.TracePath, error)) return fail(error);
+    }
+
+    std::shared_ptr<const Assets> assets = options.AssetData;
+    Machine m;
+    m.CombTable = options.CombTable;
+    try {
+        if (!assets) assets = LoadAssets(options.AssetDir.empty() ? DefaultAssetDir() : options.AssetDir);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    HeadlessPlatform screen(assets);
+    SoundRecorder platform(screen);
+    m.Form1 = &platform;
+
+    StartupOptions startup;
+    startup.IniPath = options.IniPath;
+    startup.CombPath = options.CombPath;
+    startup.Seed = options.Seed;
+    try {
+        ProgressLine progress(err);
+        startup.Progress = [&progress](double f) { return progress.Show(f); };
+        FormCreate(m, startup);
+    } catch (const std::exception& e) {
+        return fail(std::string("start-up failed: ") + e.what());
+    }
+
+    int status = 0;
+    trace.Write(0, m, platform.Sounds());
+    platform.ClearSounds();
+    size_t nextKey = 0;
+    bool closed = false;
+    for (int64_t tick = 1; tick <= options.Ticks && !closed; ++tick) {
+        for (; nextKey < keys.size() && keys[nextKey].Tick <= tick; ++nextKey) {
+            if (FormKeyDown(m, keys[nextKey].Key, keys[nextKey].Shift) == FormAction::Close) {
+                closed = true;
+                break;
+            }
+        }
+        if (closed) break;
+        DXTimer1Timer(m);
+        for (const auto& [shotTick, file] : options.Shots) {
+            if (shotTick == tick && !screen.surface().WritePng(file)) {
+                err << "korvath: cannot write the picture " << file << "; check that its folder exists and is writable"
+                    << std::endl;
+                status = 1;
+            }
+        }
+        trace.Write(tick, m, platform.Sounds());
+        platform.ClearSounds();
+    }
+    FormClose(m);
+    std::string error;
+    if (!trace.Close(error)) return fail(error);
+    return status;
+}
+
+const char* HeadlessUsage() {
+    return "usage: korvath                 the cabinet in a window\n"
+           "       korvath --headless --ticks N [--seed S] [--keys FILE] [--trace FILE]\n"
+           "               [--ini FILE] [--shot TICK:FILE.png ...]\n"
+           "\n"
+           "  --headless        run start-up and N ticks without a window or sound, then exit\n"
+           "  --ticks N         number of ticks to run (N >= 0)\n"
+           "  --seed S          start the random generator at S (0..4294967295) instead of the clock\n"
+           "  --keys FILE       key script: one \"TICK KEY SHIFT\" line per key-down, decimal;\n"
+           "                    delivered before tick TICK (ticks count from 1); '#' starts a comment line\n"
+           "  --trace FILE      write the machine after start-up and after every tick, JSON Lines\n"
+           "  --ini FILE        read FILE instead of the game.ini next to the program\n"
+           "  --shot T:F.png    write the frame of tick T (1..N) as a PNG picture; may be repeated\n"
+           "  --help            this text\n";
+}
+
+bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& options, bool& help,
+                       std::string& error) {
+    help = false;
+    bool haveTicks = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            help = true;
+            return true;
+        }
+        if (a == "--headless") continue;
+        const bool takesValue = a == "--ticks" || a == "--seed" || a == "--keys" || a == "--trace" ||
+                                a == "--ini" || a == "--shot";
+        if (!takesValue) {
+            error = "unknown argument \"" + a + "\"";
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return false;
+        }
+        const std::string& v = args[++i];
+        if (a == "--ticks") {
+            if (!ParseDecimal(std::string_view(v), options.Ticks) || options.Ticks < 0) {
+                error = "--ticks wants a whole number of ticks, 0 or more, not \"" + v + "\"";
+                return false;
+            }
+            haveTicks = true;
+        } else if (a == "--seed") {
+            uint32_t seed = 0;
+            if (!ParseDecimal(std::string_view(v), seed)) {
+                error = "--seed wants a whole number from 0 to 4294967295, not \"" + v + "\"";
+                return false;
+            }
+            options.Seed = seed;
+        } else if (a == "--keys") {
+            options.KeysPath = v;
+        } else if (a == "--trace") {
+            options.TracePath = v;
+        } else if (a == "--ini") {
+            options.IniPath = v;
+        } else {  // --shot
+            const size_t colon = v.find(':');
+            int64_t tick = 0;
+            if (colon == std::string::npos || !ParseDecimal(std::string_view(v).substr(0, colon), tick) ||
+                colon + 1 >= v.size()) {
+                error = "--shot wants TICK:FILE.png, not \"" + v + "\"";
+                return false;
+            }
+            options.Shots.emplace_back(tick, v.substr(colon + 1));
+        }
+    }
+    if (!haveTicks) {
+        error = "--ticks N is required with --headless";
+        return false;
+    }
+    for (const auto& [tick, file] : options.Shots) {
+        if (tick < 1 || tick > options.Ticks) {
+            error = "--shot " + std::to_string(tick) + ":" + file + ": the tick must be from 1 to --ticks (" +
+                    std::to_string(options.Ticks) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace korvath

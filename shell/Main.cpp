@@ -1,0 +1,127 @@
+// The korvath program: the cabinet in a window, or the headless runner.
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "math/ReelsMath.h"
+#include "platform/Assets.h"
+#include "platform/SdlPlatform.h"
+#include "shell/Form.h"
+#include "shell/Headless.h"
+#include "shell/Trace.h"
+
+namespace korvath {
+namespace {
+
+void ReportFatal(const std::string& text) {
+    std::cerr << "korvath: " << text << std::endl;
+    // A message box when a display is there; without one stderr has it.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvath Slot Machine - Quorrin", text.c_str(), nullptr);
+}
+
+int RunWindow(const std::string& tracePath) {
+    std::shared_ptr<const Assets> assets;
+    try {
+        assets = LoadAssets(DefaultAssetDir());
+    } catch (const AssetError& e) {
+        ReportFatal(e.what());
+        return 1;
+    }
+
+    std::string error;
+    std::unique_ptr<SdlPlatform> window = SdlPlatform::Open(assets, error);
+    if (!window) {
+        std::cerr << "korvath: no display to open the window on (" << error
+                  << "); start it from a desktop session, or use --headless" << std::endl;
+        return 1;
+    }
+
+    TraceWriter trace;
+    if (!tracePath.empty() && !trace.Open(tracePath, error)) {
+        std::cerr << "korvath: " << error << std::endl;
+        return 1;
+    }
+    SoundRecorder platform(*window);
+    Machine m;
+    m.Form1 = &platform;
+
+    StartupOptions startup;
+    startup.Progress = [&window](double f) { return window->ShowProgress("Building the combination table", f); };
+    try {
+        FormCreate(m, startup);
+    } catch (const BuildCancelled& e) {
+        std::cerr << "korvath: " << e.what() << "; start the program again to build it" << std::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        // The window stays open without ticks until it is closed.
+        window->ShowError(e.what());
+    }
+
+    int64_t tick = 0;
+    if (m.TimerEnabled) trace.Write(tick, m, platform.Sounds());
+    platform.ClearSounds();
+    SdlPlatform::Handlers handlers;
+    handlers.KeyDown = [&](uint16_t key, uint8_t shift) {
+        switch (FormKeyDown(m, key, shift)) {
+            case FormAction::Close: window->Close(); break;
+            case FormAction::SwitchScreenMode: window->ToggleFullScreen(); break;
+            case FormAction::None: break;
+        }
+    };
+    handlers.Tick = [&] {
+        DXTimer1Timer(m);
+        trace.Write(++tick, m, platform.Sounds());
+        platform.ClearSounds();
+    };
+    window->SetTimer(m.TimerInterval, m.TimerEnabled);
+    window->Run(handlers);
+    FormClose(m);
+    if (!trace.Close(error)) {
+        std::cerr << "korvath: " << error << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool headless = false;
+    for (const std::string& a : args) headless = headless || a == "--headless";
+
+    if (headless || (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))) {
+        HeadlessOptions options;
+        bool help = false;
+        std::string error;
+        if (!ParseHeadlessArgs(args, options, help, error)) {
+            std::cerr << "korvath: " << error << "\n\n" << HeadlessUsage();
+            return 2;
+        }
+        if (help) {
+            std::cout << HeadlessUsage();
+            return 0;
+        }
+        return RunHeadless(options);
+    }
+
+    // Window mode: only a trace may be asked for (--trace FILE or the
+    // environment variable KORVATH_TRACE).
+    std::string tracePath;
+    if (const char* env = std::getenv("KORVATH_TRACE"); env && *env) tracePath = env;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--trace" && i + 1 < args.size()) {
+            tracePath = args[++i];
+        } else {
+            std::cerr << "korvath: unknown argument \"" << args[i] << "\"\n\n" << HeadlessUsage();
+            return 2;
+        }
+    }
+    return RunWindow(tracePath);
+}
+
+}  // namespace
+}  // namespace korvath
+
+int main(int argc, char** argv) { return korvath::Main(argc, argv); }
