@@ -1,0 +1,138 @@
+// korvath-sim: the par sheet of the machine, measured on the real game code.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "math/ReelsMath.h"
+#include "platform/HeadlessPlatform.h"
+#include "tools/sim/Report.h"
+#include "tools/sim/Simulation.h"
+
+using namespace korvath;
+using namespace korvath::sim;
+
+namespace {
+
+const char kUsage[] =
+    "usage: korvath-sim [options]\n"
+    "\n"
+    "Plays games on the real machine logic, one machine per core, and prints\n"
+    "the par sheet: return to player, hit frequency, volatility, features.\n"
+    "\n"
+    "  --games N        paid games to play in all (default 1000000)\n"
+    "  --lines L        lines the player plays: 1, 3, 5, 7 or 9 (default 9)\n"
+    "  --bet B          bet per line, 1 to 20 (default 1)\n"
+    "  --double RULE    what the player does with a win:\n"
+    "                     never        collect it (default)\n"
+    "                     once         risk it on one card, then collect\n"
+    "                     until:LIMIT  keep risking until it reaches LIMIT credits\n"
+    "  --seed S         seed of the first machine; machine i uses S + i (default 1)\n"
+    "  --machines M     machines the games are shared out to (default: one per\n"
+    "                   50000 games, 1 to 256); the figures depend on the seed,\n"
+    "                   the games and the machines, not on the threads\n"
+    "  --threads T      worker threads (default: every core)\n"
+    "  --comb PATH      combination table (default comb.tab; built when missing)\n"
+    "  --json           print the figures as JSON instead of a table\n"
+    "  --quiet          no progress bar on stderr\n"
+    "  --help           this text\n"
+    "\n"
+    "The player inserts a bill whenever the credit cannot pay the bet, stops\n"
+    "the reels at once, opens the barrels and the objects of the bonus game\n"
+    "left to right and presses Start to reveal a super win.\n";
+
+bool ParseNumber(const char* text, long long low, long long high, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "korvath-sim: %s\nTry 'korvath-sim --help'.\n", message.c_str());
+    std::exit(2);
+}
+
+void ProgressBar(uint64_t done, uint64_t total) {
+    const double f = total ? double(done) / double(total) : 1.0;
+    const int width = 40;
+    const int filled = static_cast<int>(f * width + 0.5);
+    std::fprintf(stderr, "\r[%.*s%*s] %5.1f %%  %llu / %llu games", filled,
+                 "########################################", width - filled, "", 100 * f,
+                 (unsigned long long)done, (unsigned long long)total);
+    if (done >= total) std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SimOptions options;
+    std::string combPath = "comb.tab";
+    bool json = false, quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) Fail("option " + arg + " needs a value");
+            return argv[++i];
+        };
+        long long n = 0;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--games") {
+            if (!ParseNumber(value(), 1, 1000000000000LL, n)) Fail("--games takes a number of games from 1 up");
+            options.Games = static_cast<uint64_t>(n);
+        } else if (arg == "--lines") {
+            if (!ParseNumber(value(), 1, 9, n) || n % 2 == 0) Fail("--lines takes 1, 3, 5, 7 or 9");
+            options.Player.Lines = static_cast<int32_t>(n);
+        } else if (arg == "--bet") {
+            if (!ParseNumber(value(), 1, 20, n)) Fail("--bet takes a bet per line from 1 to 20");
+            options.Player.BetPerLine = static_cast<int32_t>(n);
+        } else if (arg == "--double") {
+            if (!ParseDoubleRule(value(), options.Player))
+                Fail("--double takes never, once or until:LIMIT (LIMIT in credits)");
+        } else if (arg == "--seed") {
+            if (!ParseNumber(value(), 0, 4294967295LL, n)) Fail("--seed takes a number from 0 to 4294967295");
+            options.Seed = static_cast<uint32_t>(n);
+        } else if (arg == "--machines") {
+            if (!ParseNumber(value(), 1, 100000, n)) Fail("--machines takes a number from 1 to 100000");
+            options.Lanes = static_cast<int>(n);
+        } else if (arg == "--threads") {
+            if (!ParseNumber(value(), 1, 1024, n)) Fail("--threads takes a number from 1 to 1024");
+            options.Threads = static_cast<int>(n);
+        } else if (arg == "--comb") {
+            combPath = value();
+        } else if (arg == "--json") {
+            json = true;
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else {
+            Fail("unknown option " + arg);
+        }
+    }
+
+    // The combination table: loaded once and shared by every machine.
+    Machine loader;
+    NullPlatform none;
+    loader.Form1 = &none;
+    try {
+        InitReelsMath(loader, combPath, [&](double f) {
+            if (!quiet) std::fprintf(stderr, "\rBuilding the combination table %3.0f %%", 100 * f);
+            return true;
+        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "\nkorvath-sim: %s\n", e.what());
+        return 1;
+    }
+    if (!quiet) options.Progress = ProgressBar;
+
+    const ParSheet sheet = Simulate(options, loader.CombTable);
+    const std::string out = json ? FormatJson(sheet, options) : FormatTable(sheet, options);
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}

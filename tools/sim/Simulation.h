@@ -1,0 +1,38 @@
+// Runs machines on every core, each driven by the simulated player, and
+// merges their figures.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "math/CombTableData.h"
+#include "tools/sim/ParSheet.h"
+#include "tools/sim/Policy.h"
+
+namespace korvath::sim {
+
+struct SimOptions {
+    uint64_t Games = 1000000;  // paid games in all
+    int Threads = 0;           // 0: every core
+    // Machines the games are shared out to. The figures depend on the seed,
+    // the games and the lanes only, not on the threads. 0: one machine per
+    // 50,000 games, at least 1 and at most 256.
+    int Lanes = 0;
+    uint32_t Seed = 1;  // lane i seeds its generator with Seed + i
+    uint64_t BatchGames = 10000;
+    PolicyOptions Player;
+    // Called now and then from the calling thread with the paid games done.
+    std::function<void(uint64_t done, uint64_t total)> Progress;
+};
+
+int LaneCount(const SimOptions& options);
+
+// The machines share `table` (the combination table, read-only).
+ParSheet Simulate(const SimOptions& options, std::shared_ptr<const CombTableData> table);
+
+// One machine playing `games` paid games from start-up.
+ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
+                  std::shared_ptr<const CombTableData> table, std::function<void(uint64_t)> gamesDone = {});
+
+}  // namespace korvath::sim
