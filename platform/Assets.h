@@ -17,6 +17,12 @@ struct AssetError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A run of drawn pixels within one row of a transparent picture.
+struct Span {
+    uint16_t Start;
+    uint16_t Length;
+};
+
 // A picture converted to the surface format (RGB565) at load.
 struct Picture {
     int Width = 0;
@@ -24,7 +30,17 @@ struct Picture {
     bool Transparent = false;
     std::vector<uint16_t> Pixels;  // Width * Height, row-major
     std::vector<uint8_t> Opaque;   // Width * Height, 1 where drawn (all 1 when not transparent)
+    // Transparent pictures only: the drawn runs of row y are
+    // Spans[RowSpans[y]] .. Spans[RowSpans[y + 1] - 1], left to right.
+    std::vector<uint32_t> RowSpans;
+    std::vector<Span> Spans;
 };
+
+// Builds a picture from 0xRRGGBB pixels (row-major, width * height); with
+// `transparent`, pixels equal to `key` are not drawn.
+Picture MakePicture(int width, int height, const uint32_t* rgb, bool transparent, uint32_t key);
+// Fills RowSpans and Spans from Opaque (for pictures assembled by hand).
+void BuildSpans(Picture& picture);
 
 struct Sound {
     bool Looped = false;
@@ -45,6 +61,13 @@ struct Assets {
     std::vector<Sound> Sounds;                     // kSoundCount items
     OverlayFont Font;
 };
+
+// Loaders of single items; `item` names the item in the error text
+// (e.g. "DXImageListReels 10 \"ramka\""). They throw AssetError.
+Picture LoadPicture(const std::string& path, const std::string& item, int width, int height, bool transparent,
+                    uint32_t key);
+Sound LoadSound(const std::string& path, const std::string& item, bool looped, double duration);
+OverlayFont LoadOverlayFont(const std::string& bmpPath, const std::string& txtPath);
 
 // Loads assets/<...> from `dir` and checks every item against the catalogue
 // (presence, size, format, loop flag); throws AssetError naming the item.

@@ -18,8 +18,14 @@ public:
     void Draw(ImageList list, int index, int x, int y);
     void Stretch(ImageList list, int index, int left, int top, int right, int bottom);
     int Width(ImageList list, int index) const;
-    void Text(int x, int y, std::string_view text);
+    // Overlay font text, top-left at (x, y); `scale` enlarges each glyph
+    // pixel to scale x scale (progress screen), `colour` is RGB565.
+    void Text(int x, int y, std::string_view text, int scale = 1, uint16_t colour = 0xFFFF);
+    // Width in pixels of `text` in the overlay font at scale 1.
+    int TextWidth(std::string_view text) const;
     void Clear(uint16_t colour = 0);
+    // Fills [left, right) x [top, bottom), clipped.
+    void FillRect(int left, int top, int right, int bottom, uint16_t colour);
 
     uint16_t* Pixels() { return pixels_; }
     const uint16_t* Pixels() const { return pixels_; }
@@ -28,8 +34,12 @@ public:
     // Writes the surface as a 24-bit PNG; false (with errno set) on failure.
     bool WritePng(const std::string& path) const;
 
+    // The picture of an item, null for a bad list or index.
+    const Picture* Find(ImageList list, int index) const;
+
 private:
     std::shared_ptr<const Assets> assets_;
+    int glyphWidth_[95] = {};  // columns of each overlay glyph in the strip
     alignas(64) uint16_t pixels_[kScreenWidth * kScreenHeight] = {};
 };
 
