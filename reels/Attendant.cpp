@@ -1,0 +1,35 @@
+// The attendant's states and the attract mode: payout call, service screen,
+// and the attract mode that any button or credit ends.
+#include "reels/vReels.h"
+#include "shell/MachineState.h"
+
+namespace korvath {
+
+void AttractTick(Machine& m) {
+    if (m.Credit > 0 || m.BtnLines1 || m.BtnLines3 || m.BtnLines5 || m.BtnLines7 || m.BtnLines9 ||
+        m.BtnBet || m.BtnService || m.BtnStart || m.BtnPayout || m.BtnHelp)
+        m.GameState = gsIdle;
+}
+
+void PayoutTick(Machine& m) {
+    if (StateJustEntered(m)) PlaySound(m, 21);
+    CycleWinLine(m);
+    if (!m.BtnService) return;
+    // The attendant hands out the whole credits; money below one credit is
+    // dropped. TotalOut counts wins, not cash, and stays.
+    m.Paid = MoneyToCredits(m, m.Credit);
+    m.AvailablePrize = m.Paid;
+    m.Credit = 0;
+    m.Win = 0;
+    m.GameState = gsIdle;
+    StopSound(m, 21);
+    PlaySound(m, 3);
+}
+
+void ServiceTick(Machine& m) {
+    const bool leave = m.BtnHelp || m.BtnLines1 || m.BtnLines3 || m.BtnLines5 || m.BtnLines7 ||
+                       m.BtnLines9 || m.BtnBet;
+    if (leave && !m.BtnService) m.GameState = gsIdle;
+}
+
+}  // namespace korvath

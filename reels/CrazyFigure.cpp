@@ -1,0 +1,44 @@
+// The figure of the attract and super-win screens: it circles on an ellipse
+// once in 360 ticks and sways four times as fast.
+#include <cmath>
+
+#include "reels/ReelsInternal.h"
+#include "reels/vReels.h"
+
+namespace korvath {
+
+void DrawCrazyFigure(Machine& m, uint16_t n) {
+    using reels::CosDeg;
+    using reels::SinDeg;
+    const int k = n;
+    const double a = 16 * CosDeg((4 * k) % 360);
+    const double b = 16 * SinDeg((4 * k - 180) % 360);
+    const double X = std::nearbyint(64 * CosDeg((k + 90) % 360) + a);
+    const double Y = std::nearbyint(32 * SinDeg((k + 90) % 360) + b);
+    const int x = static_cast<int>(X);
+    const int y = static_cast<int>(Y);
+    const int hx = static_cast<int>(std::nearbyint(X + a));
+    const int hy = static_cast<int>(std::nearbyint(Y + b));
+    const int fx = static_cast<int>(std::nearbyint(X + a / 2));
+    const int fy = static_cast<int>(std::nearbyint(Y + b / 2));
+
+    Platform& p = *m.Form1;
+    p.Draw(ImageList::Crazy, 6, fx + 277, y + 210);  // tail
+    p.Draw(ImageList::Crazy, 5, x + 250, y + 140);   // body
+    p.Draw(ImageList::Crazy, 4, x + 340, y + 150);   // right arm
+    p.Draw(ImageList::Crazy, 2, x + 200, y + 150);   // left arm
+    p.Draw(ImageList::Crazy, 3, fx + 369, fy + 190);  // right fist
+    p.Draw(ImageList::Crazy, 1, fx + 190, fy + 190);  // left fist
+    p.Draw(ImageList::Crazy, 0, hx + 257, hy + 114);  // head
+}
+
+void DrawAttractScreen(Machine& m) {
+    if (m.AnimTicks % 32768 < 16 && m.AnimTicks % 2 == 0) {
+        m.Form1->Draw(ImageList::Crazy, 7, 0, 0);
+        return;
+    }
+    DrawReelsScreen(m);
+    DrawCrazyFigure(m, m.AnimTicks);
+}
+
+}  // namespace korvath

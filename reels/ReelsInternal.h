@@ -1,0 +1,38 @@
+// Pieces the reels game's files share among themselves; not for other units.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "shell/Machine.h"
+
+namespace korvath::reels {
+
+// The spin start: decides the outcome, takes the bet and enters the spin
+// (or the super win).
+void SpinStart(Machine& m);
+
+// Count pacing: a count advances on ticks where CountTicks mod this = 0
+// (3 per decimal digit of the step, less one).
+uint16_t CountPeriod(int32_t step);
+// True on the ticks where the running count advances.
+bool IsCountTick(const Machine& m);
+// The count step grows tenfold when `amount` (positive) has become a multiple
+// of 10 x CountStep; the next advance then comes a whole new period later.
+void GrowCountStep(Machine& m, int32_t amount);
+
+// Reel geometry.
+constexpr int ReelX(int reel) { return 49 + 112 * reel; }
+constexpr int CellFrameX(int reel) { return 51 + 112 * reel; }
+constexpr int CellFrameY(int row) { return 104 + 88 * row; }
+
+// Draws reel `reel` at rest: its clear strip and its three symbols moved
+// down by `offset` pixels.
+void DrawReelAtRest(Machine& m, int reel, int offset);
+
+// Cosine and sine of a whole number of degrees (already reduced mod 360).
+inline double CosDeg(int degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
+inline double SinDeg(int degrees) { return std::sin(degrees * std::numbers::pi / 180.0); }
+
+}  // namespace korvath::reels

@@ -1,0 +1,182 @@
+// The reels screen, drawn back to front on every tick in the reels game's
+// states: background, animations, line markers, reels in motion, won lines
+// and frames, meters, and the panels of the payout, the free games and the
+// service screen.
+#include <cmath>
+
+#include "reels/ReelsInternal.h"
+#include "reels/vReels.h"
+#include "shell/MachineState.h"
+#include "shell/Wrap.h"
+
+namespace korvath {
+
+namespace {
+
+using reels::CellFrameX;
+using reels::CellFrameY;
+using reels::ReelX;
+
+// Picture of the man for each 16-tick step of his 832-tick cycle.
+constexpr char kManAnimation[] = "1234443256666666766556611111112344432556666766111111";
+static_assert(sizeof kManAnimation - 1 == 52);
+
+// Offset at which a reel stands, or kSpinning.
+constexpr int kSpinning = 1 << 30;
+
+// Where reel `reel` stands on this frame of the spin; plays the stop sound
+// on the frame the reel comes to rest.
+int SpinOffset(Machine& m, int reel) {
+    int n = m.StateTicks + (m.QuickReelsStart ? 22 : 0);
+    int stop = 30;
+    if (!m.QuickStop) {
+        n -= 3 * reel;
+        stop = 30 + 5 * reel;
+    }
+    if (n == stop) PlaySound(m, 1);
+    if (n <= 0) return 0;
+    if (n <= 4) return -n;
+    if (n <= 13) return n - 8;
+    if (n < stop) return kSpinning;
+    if (n <= stop + 7) return n - stop - 4;
+    if (n <= stop + 11) return stop + 12 - n;
+    return 0;
+}
+
+void DrawLineMarkers(Machine& m) {
+    const uint8_t gs = m.GameState;
+    if (gs == gsService) return;
+    if (gs == gsSpin && StateFrame(m, 2, 4) == 0 && m.LineTicks < 16) return;
+    const bool blinkOff = (m.LineTicks / 8) % 2 == 1;
+    for (int i = 0; i < 9; ++i) {
+        const bool won = m.WinLines[i] && gs != gsSpin;
+        const bool played = i < m.Lines;
+        if (blinkOff ? !(played && !won) : !(won || played)) continue;
+        const int y = 96 + 31 * m.LineNumberRow[i];
+        m.Form1->Draw(ImageList::LineNum, i, 0, y);
+        m.Form1->Draw(ImageList::LineNum, 9 + i, 604, y);
+    }
+}
+
+void DrawReels(Machine& m) {
+    for (int i = 0; i < 5; ++i) {
+        const int offset = m.GameState == gsSpin ? SpinOffset(m, i) : 0;
+        if (offset == kSpinning)
+            m.Form1->Draw(ImageList::Reels, 14 + (m.AnimTicks + 3 * i) % 10, ReelX(i), 105);
+        else
+            reels::DrawReelAtRest(m, i, offset);
+    }
+}
+
+void DrawMeters(Machine& m) {
+    const int32_t credits = MoneyToCredits(m, m.Credit);
+
+    int32_t paid;
+    if (m.FreeGames > 0)
+        paid = m.FreeGamesWin;
+    else if (m.GameState == gsFreeGamesEnd)
+        paid = WrapSub(m.Win, m.FreeGamesCounted);
+    else
+        paid = WrapSub(m.Paid, m.DifferencePrize);
+    if (paid > 0) DrawNumber(m, paid, 0, 95, 12);
+
+    if (WrapSub(credits, m.FreeGamesWin) > 0)
+        DrawNumber(m, WrapSub(WrapSub(credits, m.DifferencePrize), m.FreeGamesWin), 0, 265, 12);
+    if (m.Lines > 0) DrawNumber(m, WrapMul(m.BetPerLine, m.Lines), 0, 419, 12);
+    if (m.LastBet > 0) DrawNumber(m, m.LastBet, 0, 562, 12);
+    if (credits > 0) DrawNumber(m, m.BetPerLine, 0, 377, 55);
+}
+
+void DrawPayoutPanel(Machine& m) {
+    Platform& p = *m.Form1;
+    p.Draw(ImageList::More, 20, 152, 85);
+    DrawNumber(m, MoneyToCredits(m, m.Credit), 0, 205, 96);
+    if (m.DenominationIndex >= 1)
+        DrawNumber(m, m.Denominations[m.DenominationIndex] / 10, 0, 287, 96);
+    else
+        p.Draw(ImageList::More, 23, 275, 96);
+    const int J = static_cast<int>(std::floor(4 * reels::CosDeg((16 * m.AnimTicks + 90) % 360)));
+    DrawNumber(m, m.Credit / 10, 0, 402 + J, 96);
+    p.Draw(ImageList::More, 21 + StateFrame(m, 2, 4), 387, 431);
+}
+
+void DrawFreeGamesBanner(Machine& m) {
+    const int F = static_cast<int>(std::floor(8 * reels::CosDeg((8 * m.AnimTicks + 45) % 360)));
+    m.Form1->Draw(ImageList::More, 0, 200 + F, 80);
+    DrawNumber(m, WrapSub(m.FreeGames, 1), 0, 320 + F, 86);
+}
+
+}  // namespace
+
+void reels::DrawReelAtRest(Machine& m, int reel, int offset) {
+    Platform& p = *m.Form1;
+    const int x = ReelX(reel);
+    const uint8_t* s = &m.Screen[reel * 3];
+    p.Draw(ImageList::Reels, 13, 54 + 112 * reel, 105);
+    p.Draw(ImageList::Items, s[0], x, 108 + offset);
+    p.Draw(ImageList::Items, s[1] + 11, x, 180 + offset);
+    p.Draw(ImageList::Items, s[2] + 22, x, 292 + offset);
+}
+
+void DrawReelsScreen(Machine& m) {
+    Platform& p = *m.Form1;
+    const uint8_t gs = m.GameState;
+    const uint16_t T = m.StateTicks;
+
+    p.Draw(ImageList::Reels, 0, 0, 0);
+    p.Draw(ImageList::Reels, 8 + AnimFrame(m, 2, 6), 272, 368);
+    if ((gs == gsWinShow && T < 10) || gs == gsBonusScatter)
+        p.Draw(ImageList::Reels, 24 + StateFrame(m, 10, 1), 171, 0);
+    p.Draw(ImageList::Reels, kManAnimation[AnimFrame(m, 52, 16)] - '0', 0, 370);
+    DrawLineMarkers(m);
+    p.Draw(ImageList::Reels, 10, 37, 100);
+    for (int i = 0; i < 5; ++i) {
+        p.Draw(ImageList::Reels, 11, ReelX(i), 105);
+        p.Draw(ImageList::Reels, 12, 147 + 112 * i, 105);
+        p.Draw(ImageList::Reels, 12, 44 + 112 * i, 105);
+    }
+    if (gs != gsSpin && gs != gsService)
+        for (int j = 0; j < m.Lines; ++j) p.Draw(ImageList::Line, j, 37, 100);
+    DrawReels(m);
+    if (gs != gsSpin)
+        for (int j = 0; j < 9; ++j)
+            if (m.WinLines[j]) p.Draw(ImageList::Line, j, 37, 100);
+    if (gs != gsSpin && gs != gsWinShow)
+        for (int i = 0; i < 5; ++i)
+            for (int row = 0; row < 3; ++row)
+                if (m.WinCells[i * 3 + row]) {
+                    reels::DrawReelAtRest(m, i, 0);
+                    p.Draw(ImageList::Line, 9 + m.CurrentLine, CellFrameX(i), CellFrameY(row));
+                }
+
+    DrawMeters(m);
+    if (gs == gsIdle) p.Draw(ImageList::Reels, 36, 380, 431);
+    const bool winState = gs == gsWinShow || gs == gsWinWait;
+    if (gs == gsCollect || gs == gsFreeScatter || gs == gsFreeGamesEnd || (winState && m.FreeGames > 0))
+        p.Draw(ImageList::Reels, 37, 385, 431);
+    const int32_t prize = gs == gsFreeGamesEnd ? m.FreeGamesCounted : WrapAdd(m.Win, m.DifferencePrize);
+    if (prize > 0 && gs != gsIdle) DrawNumber(m, prize, 0, 447, 450);
+    if (gs == gsSpin || gs == gsBonusScatter) p.Draw(ImageList::Reels, 34, 370, 420);
+    if (winState && m.FreeGames == 0) p.Draw(ImageList::Reels, 35, 408, 432);
+
+    if (gs == gsBonusScatter && !StateJustEntered(m))
+        for (int i = 0; i < 5; ++i)
+            for (int row = 0; row < 3; ++row)
+                if (const int f = m.ScatterFrames[i][row]; f > 0)
+                    p.Draw(ImageList::Reels, 40 + f, CellFrameX(i), CellFrameY(row));
+    if (gs == gsFreeScatter && !StateJustEntered(m))
+        for (int i = 0; i < 5; ++i)
+            for (int row = 0; row < 3; ++row)
+                if (m.Screen[i * 3 + row] == 10)
+                    p.Draw(ImageList::More, 25 + AnimFrame(m, 2, 8), CellFrameX(i), CellFrameY(row));
+
+    p.Draw(ImageList::More, 2 + m.DenominationIndex, 7, 395);
+    if (gs == gsPayout) DrawPayoutPanel(m);
+    if (m.FreeGames > 0) DrawFreeGamesBanner(m);
+    if (gs == gsService) {
+        p.Draw(ImageList::More, 24, 39, 105);
+        DrawNumber(m, WrapSub(m.TotalIn, m.TotalOut) / 10, 0, 205, 208);
+    }
+}
+
+}  // namespace korvath
