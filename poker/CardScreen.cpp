@@ -1,0 +1,48 @@
+// The double-up screen: the reels background with its meters, the dealer
+// card and the four cards to choose from, turning phase by phase, the win
+// and the result of the round.
+#include "features/Backdrop.h"
+#include "poker/vPoker.h"
+#include "reels/vReels.h"
+#include "shell/MachineState.h"
+
+namespace korvath {
+
+namespace {
+
+constexpr int kCardBack = 53;  // rubashka
+constexpr int kCardTop = 150;
+constexpr int kCardBottom = 284;
+
+// A card in turn phase f (0..7) narrows by 12 pixels on each side a phase:
+// phases 0..3 show the back, 4..7 the face, 0 and 7 at full width.
+void DrawTurningCard(Machine& m, int left, int right, int32_t flip, int32_t face) {
+    const bool back = flip < 4;
+    const int inset = 12 * (back ? flip : 7 - flip);
+    m.Form1->Stretch(ImageList::Card, back ? kCardBack : face, left + inset, kCardTop, right - inset,
+                     kCardBottom);
+}
+
+}  // namespace
+
+void DrawCardScreen(Machine& m) {
+    Platform& p = *m.Form1;
+    backdrop::DrawBackground(m);
+    const int32_t credits = MoneyToCredits(m, m.Credit);
+    backdrop::DrawTopMeters(m, m.Paid, credits, credits);
+
+    DrawTurningCard(m, 60, 151, m.CardFlip[0], m.CardValue[0]);
+    for (int i = 1; i <= 4; ++i) DrawTurningCard(m, 90 + 100 * i, 181 + 100 * i, m.CardFlip[i], m.CardValue[i]);
+
+    p.Draw(ImageList::Reels, 37, 385, 431);
+    DrawNumber(m, m.Win, 0, 447, 450);
+
+    if (m.StateTicks > 10) {
+        if (m.GameState == gsCardWin) p.Draw(ImageList::Reels, 38, 250, 293);
+        if (m.GameState == gsCardLose) p.Draw(ImageList::Reels, 39, 269, 297);
+        if (m.GameState == gsCardDraw) p.Draw(ImageList::Reels, 40, 273, 297);
+    }
+    backdrop::DrawDenominationBadge(m);
+}
+
+}  // namespace korvath
