@@ -393,7 +393,8 @@ void BuildCombTable(Machine& m, const BuildProgressFn& progress) {
 std::string CheckCombTable(const CombTableData& table) {
     const int32_t* linePay = LinePays().Pay;
     for (int g = 0; g < kCombGroups; ++g) {
-        const std::string group = "group " + std::to_string(g) + " (" + std::to_string(2 * g + 1) + " lines)";
+        const std::string group =
+            "group " + std::to_string(g) + " (" + std::to_string(2 * g + 1) + (g == 0 ? " line)" : " lines)");
         const CombRecord* recs = table.Groups[g];
         const int32_t count = table.WinValueCount(g);
         if (count < 1 || count > kCombMaxValues)

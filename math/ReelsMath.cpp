@@ -203,6 +203,7 @@ int32_t DrawPrize(Machine& m, uint8_t ExtraPasses) {
         }
     }
     int32_t result = WrapMul(sum, m.BetPerLine);
+    m.DrawnPrize = result;
     // Payout control: the prize stands only while (TotalOut + Store + prize)
     // stays at or below four fifths of TotalIn; exact integer test.
     const int64_t money = static_cast<int64_t>(ToMoney(m, result)) + m.TotalOut + m.Store;
@@ -210,6 +211,7 @@ int32_t DrawPrize(Machine& m, uint8_t ExtraPasses) {
     if (result < 0) result = 0;
     if (result > 50000) result = 50000;
     if (ToMoney(m, result) > 50000) result = 50000 / m.Denominations[m.DenominationIndex];
+    m.DrawnPrizeResult = result;
     return result;
 }
 

@@ -58,6 +58,8 @@ using BuildProgressFn = std::function<bool(double fraction)>;
 void InitReelsMath(Machine& m, const std::string& combPath = "comb.tab",
                    const BuildProgressFn& progress = {});
 
+// Also notes the prize before payout control and the result in
+// m.DrawnPrize and m.DrawnPrizeResult (diagnostics only).
 int32_t DrawPrize(Machine& m, uint8_t ExtraPasses);
 int32_t PickSeed(Machine& m, int32_t LinePay);
 
