@@ -14,13 +14,18 @@ namespace {
 
 using i64 = long long;
 
-// Blends `colour` over `dst` by coverage a (0..255), channel by channel.
+// Blends `colour` over `dst` by coverage a (1..255), channel by channel,
+// rounding to the nearest level.
 inline uint16_t Blend(uint16_t dst, uint16_t colour, unsigned a) {
     if (a >= 255) return colour;
-    auto mix = [a](int d, int c) { return d + ((c - d) * static_cast<int>(a) + (c > d ? 127 : -127)) / 255; };
-    int r = mix(dst >> 11, colour >> 11);
-    int g = mix((dst >> 5) & 63, (colour >> 5) & 63);
-    int b = mix(dst & 31, colour & 31);
+    const unsigned na = 255 - a;
+    auto mix = [a, na](unsigned d, unsigned c) {
+        unsigned t = d * na + c * a + 127;  // < 65535: the shift form of t / 255 is exact
+        return (t + 1 + (t >> 8)) >> 8;
+    };
+    const unsigned r = mix(dst >> 11, colour >> 11);
+    const unsigned g = mix((dst >> 5) & 63, (colour >> 5) & 63);
+    const unsigned b = mix(dst & 31, colour & 31);
     return static_cast<uint16_t>(r << 11 | g << 5 | b);
 }
 
@@ -130,30 +135,40 @@ void Surface::Text(int x, int y, std::string_view text, int scale, uint16_t colo
     if (!assets_ || scale < 1) return;
     const OverlayFont& f = assets_->Font;
     if (f.Height <= 0 || f.Coverage.empty()) return;
+    // Rows of the strip that land on the surface (all glyphs share them).
+    const i64 top = y;
+    // A glyph pixel covers scale x scale surface pixels; the first visible
+    // one may be cut by the edge.
+    const int gy0 = static_cast<int>(std::clamp<i64>(top < 0 ? -top / scale : 0, 0, f.Height));
+    const int gy1 = static_cast<int>(std::clamp<i64>((kScreenHeight - top + scale - 1) / scale, 0, f.Height));
     i64 pen = x;
     for (char ch : text) {
+        if (pen >= kScreenWidth || gy0 >= gy1) break;
         unsigned c = static_cast<unsigned char>(ch);
         if (c < 32 || c > 126) c = '?';
         const int g = static_cast<int>(c - 32);
-        for (int gy = 0; gy < f.Height; ++gy) {
+        const int gx0 = static_cast<int>(std::clamp<i64>(pen < 0 ? -pen / scale : 0, 0, glyphWidth_[g]));
+        const int gx1 = static_cast<int>(std::clamp<i64>((kScreenWidth - pen + scale - 1) / scale, 0, glyphWidth_[g]));
+        for (int gy = gy0; gy < gy1; ++gy) {
             const uint8_t* cov = f.Coverage.data() + static_cast<size_t>(gy) * f.StripWidth + f.X[g];
-            for (int gx = 0; gx < glyphWidth_[g]; ++gx) {
+            for (int gx = gx0; gx < gx1; ++gx) {
                 const unsigned a = cov[gx];
                 if (!a) continue;
                 for (int sy = 0; sy < scale; ++sy) {
-                    const i64 py = static_cast<i64>(y) + static_cast<i64>(gy) * scale + sy;
-                    if (py < 0 || py >= kScreenHeight) continue;
+                    const i64 py = top + static_cast<i64>(gy) * scale + sy;
+                    if (py < 0) continue;
+                    if (py >= kScreenHeight) break;
+                    uint16_t* row = pixels_ + py * kScreenWidth;
                     for (int sx = 0; sx < scale; ++sx) {
                         const i64 px = pen + static_cast<i64>(gx) * scale + sx;
-                        if (px < 0 || px >= kScreenWidth) continue;
-                        uint16_t& d = pixels_[py * kScreenWidth + px];
-                        d = Blend(d, colour, a);
+                        if (px < 0) continue;
+                        if (px >= kScreenWidth) break;
+                        row[px] = Blend(row[px], colour, a);
                     }
                 }
             }
         }
         pen += static_cast<i64>(f.Advance[g]) * scale;
-        if (pen >= kScreenWidth) break;
     }
 }
 

@@ -210,6 +210,13 @@ TEST_F(SurfaceTest, TextAtTheEdgesIsClipped) {
     EXPECT_EQ(At(0, 0), 0xFFFF);
     EXPECT_EQ(At(0, 2), 0);
     EXPECT_EQ(At(639, 479), 0xFFFF);
+    // At scale 2 a glyph pixel cut by the edge still shows its visible half.
+    surface->Clear(0);
+    surface->Text(-3, -3, "#", 2);
+    EXPECT_EQ(At(0, 0), 0xFFFF);
+    EXPECT_EQ(At(2, 4), 0xFFFF);
+    EXPECT_EQ(At(3, 0), 0);
+    EXPECT_EQ(At(0, 5), 0);
 }
 
 TEST(HeadlessPlatformTest, DrawsOnItsSurface) {

@@ -1,0 +1,275 @@
+// The cabinet's window on SDL2. The game draws into the in-memory surface;
+// Flip uploads it to a streaming RGB565 texture, which the renderer scales to
+// the window (4:3 with black bars in full screen) and presents on vsync.
+#include "platform/SdlPlatform.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <deque>
+
+#include "platform/KeyMap.h"
+#include "platform/SdlSound.h"
+
+namespace korvath {
+
+namespace {
+constexpr const char* kCaption = "Korvath Slot Machine - Quorrin";
+constexpr uint16_t kVkEscape = 27;
+}  // namespace
+
+struct SdlPlatform::Impl {
+    explicit Impl(std::shared_ptr<const Assets> a) : surface(std::move(a)) {}
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() {
+        SDL_ShowCursor(SDL_ENABLE);
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        // The sound closes with the members, before SDL shuts down.
+    }
+
+    Surface surface;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SdlSound sound;
+
+    bool closed = false;
+    bool focused = false;
+    bool minimised = false;
+    bool switching = false;
+    bool fullScreen = false;
+    int storedX = 0, storedY = 0, storedW = kScreenWidth, storedH = kScreenHeight;
+
+    bool timerEnabled = false;
+    int intervalMs = 1000;
+    uint64_t lastTick = 0;           // performance counter at the previous tick
+    std::deque<uint64_t> tickTimes;  // ticks of the last second
+    uint64_t frequency = 1;
+
+    int progressPercent = -1;
+    uint64_t progressDrawn = 0;
+
+    uint64_t Now() const { return SDL_GetPerformanceCounter(); }
+
+    void Present() {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+
+    // Window and quit events; true when the event was one of them.
+    bool HandleWindowEvent(const SDL_Event& ev) {
+        if (ev.type == SDL_QUIT) {
+            closed = true;
+            return true;
+        }
+        if (ev.type != SDL_WINDOWEVENT) return false;
+        switch (ev.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: closed = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+            case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                if (!minimised) Present();
+                break;
+            default: break;
+        }
+        return true;
+    }
+};
+
+SdlPlatform::SdlPlatform() = default;
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> assets, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        error = "korvath: no display available (is DISPLAY set?); use --headless to run without a window";
+        SDL_Quit();
+        return nullptr;
+    }
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+    p->impl_ = std::make_unique<Impl>(std::move(assets));
+    Impl& s = *p->impl_;
+    s.frequency = SDL_GetPerformanceFrequency();
+    s.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight,
+                                SDL_WINDOW_SHOWN);
+    if (!s.window) {
+        error = std::string("korvath: the window cannot be opened (") + SDL_GetError() +
+                "); use --headless to run without a window";
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (s.renderer)
+        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                      kScreenHeight);
+    if (!s.renderer || !s.texture) {
+        error = std::string("korvath: the window cannot be drawn on (") + SDL_GetError() +
+                "); use --headless to run without a window";
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(s.renderer, kScreenWidth, kScreenHeight);
+    SDL_StopTextInput();
+    s.surface.Clear(0);
+    SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
+    s.Present();
+    SDL_RaiseWindow(s.window);
+    s.focused = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    s.sound.Open(s.surface.assets());
+    return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+    impl_.reset();
+    SDL_Quit();
+}
+
+bool SdlPlatform::CanDraw() { return !impl_->minimised && !impl_->switching; }
+
+void SdlPlatform::Draw(ImageList list, int index, int x, int y) { impl_->surface.Draw(list, index, x, y); }
+
+void SdlPlatform::Stretch(ImageList list, int index, int left, int top, int right, int bottom) {
+    impl_->surface.Stretch(list, index, left, top, right, bottom);
+}
+
+int SdlPlatform::Width(ImageList list, int index) { return impl_->surface.Width(list, index); }
+
+void SdlPlatform::Play(int index) { impl_->sound.Play(index); }
+
+void SdlPlatform::Stop(int index) { impl_->sound.Stop(index); }
+
+void SdlPlatform::Text(int x, int y, std::string_view text) { impl_->surface.Text(x, y, text); }
+
+int SdlPlatform::FrameRate() {
+    Impl& s = *impl_;
+    const uint64_t now = s.Now();
+    while (!s.tickTimes.empty() && now - s.tickTimes.front() > s.frequency) s.tickTimes.pop_front();
+    return static_cast<int>(s.tickTimes.size());
+}
+
+void SdlPlatform::Flip() {
+    Impl& s = *impl_;
+    if (!CanDraw()) return;
+    SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
+    s.Present();
+}
+
+Surface& SdlPlatform::surface() { return impl_->surface; }
+
+void SdlPlatform::SetTimer(int intervalMs, bool enabled) {
+    Impl& s = *impl_;
+    if (enabled && !s.timerEnabled) s.lastTick = s.Now();
+    s.intervalMs = intervalMs < 1 ? 1 : intervalMs;
+    s.timerEnabled = enabled;
+}
+
+void SdlPlatform::Close() { impl_->closed = true; }
+
+bool SdlPlatform::Closed() const { return impl_->closed; }
+
+void SdlPlatform::Run(const Handlers& handlers) {
+    Impl& s = *impl_;
+    auto handle = [&](const SDL_Event& ev) {
+        if (s.HandleWindowEvent(ev)) return;
+        if (ev.type == SDL_KEYDOWN && handlers.KeyDown) {
+            uint16_t vk = VirtualKey(ev.key.keysym);
+            if (vk) handlers.KeyDown(vk, ShiftByte(ev.key.keysym.mod));
+        }
+    };
+    SDL_Event ev;
+    while (!s.closed) {
+        while (!s.closed && SDL_PollEvent(&ev)) handle(ev);
+        if (s.closed) break;
+        if (!s.timerEnabled || !s.focused || !handlers.Tick) {
+            // Stand still until something happens (focus back, a key, close).
+            if (SDL_WaitEventTimeout(&ev, 100)) handle(ev);
+            continue;
+        }
+        const uint64_t now = s.Now();
+        const uint64_t due = s.lastTick + s.frequency * static_cast<uint64_t>(s.intervalMs) / 1000;
+        if (now >= due) {
+            // One tick whatever the lag: late intervals are not made up.
+            s.lastTick = now;
+            s.tickTimes.push_back(now);
+            while (now - s.tickTimes.front() > s.frequency) s.tickTimes.pop_front();
+            handlers.Tick();
+            continue;
+        }
+        const int waitMs = static_cast<int>(((due - now) * 1000 + s.frequency - 1) / s.frequency);
+        if (SDL_WaitEventTimeout(&ev, waitMs > 0 ? waitMs : 1)) handle(ev);
+    }
+}
+
+void SdlPlatform::ToggleFullScreen() {
+    Impl& s = *impl_;
+    s.switching = true;
+    if (s.fullScreen) {
+        SDL_SetWindowFullscreen(s.window, 0);
+        // The border is sizeable from now on.
+        SDL_SetWindowResizable(s.window, SDL_TRUE);
+        SDL_SetWindowSize(s.window, s.storedW, s.storedH);
+        SDL_SetWindowPosition(s.window, s.storedX, s.storedY);
+        SDL_ShowCursor(SDL_ENABLE);
+        s.fullScreen = false;
+    } else {
+        SDL_GetWindowPosition(s.window, &s.storedX, &s.storedY);
+        SDL_GetWindowSize(s.window, &s.storedW, &s.storedH);
+        if (SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+            SDL_ShowCursor(SDL_DISABLE);
+            s.fullScreen = true;
+        } else {
+            std::fprintf(stderr, "korvath: full screen is not available (%s); staying in the window.\n",
+                         SDL_GetError());
+        }
+    }
+    s.switching = false;
+}
+
+void SdlPlatform::ShowError(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvath", text.c_str(), impl_ ? impl_->window : nullptr);
+}
+
+bool SdlPlatform::ShowProgress(const std::string& title, double fraction) {
+    Impl& s = *impl_;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (s.HandleWindowEvent(ev)) {
+            if (s.closed) return false;
+        } else if (ev.type == SDL_KEYDOWN && VirtualKey(ev.key.keysym) == kVkEscape) {
+            return false;
+        }
+    }
+    if (!(fraction >= 0)) fraction = 0;
+    if (fraction > 1) fraction = 1;
+    const int percent = static_cast<int>(std::floor(fraction * 100));
+    const uint64_t now = s.Now();
+    // Redraw when the figure changes, or now and then to keep the window alive.
+    if (percent == s.progressPercent && now - s.progressDrawn < s.frequency / 4) return true;
+    s.progressPercent = percent;
+    s.progressDrawn = now;
+
+    Surface& f = s.surface;
+    constexpr uint16_t kDark = 0x0843, kFrame = 0x8C51, kBar = 0x2D7F;
+    f.Clear(kDark);
+    f.Text((kScreenWidth - 2 * f.TextWidth(title)) / 2, 180, title, 2);
+    constexpr int l = 120, r = 520, t = 230, b = 254;
+    f.FillRect(l, t, r, b, kFrame);
+    f.FillRect(l + 2, t + 2, r - 2, b - 2, kDark);
+    f.FillRect(l + 3, t + 3, l + 3 + static_cast<int>((r - l - 6) * fraction), b - 3, kBar);
+    const std::string figure = std::to_string(percent) + " %";
+    f.Text((kScreenWidth - 2 * f.TextWidth(figure)) / 2, 270, figure, 2);
+    f.Text((kScreenWidth - f.TextWidth("Esc cancels")) / 2, 320, "Esc cancels");
+    Flip();
+    return true;
+}
+
+}  // namespace korvath
