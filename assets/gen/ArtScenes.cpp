@@ -573,3 +573,28 @@ void DevilFigure(cairo_t* cr, double cx, double baseY, double h, const DevilLook
 }
 
 }  // namespace korvath::gen::scenes
+
+namespace korvath::gen::scenes {
+
+bool Embed(cairo_t* cr, ImageList list, int index, bool (*painter)(Canvas&), double x, double y, double w, double h) {
+    const PictureInfo& info = PictureAt(list, index);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, info.Width, info.Height);
+    cairo_t* sc = cairo_create(s);
+    Canvas c{sc, info.Width, info.Height, list, index, info};
+    const bool ok = painter(c);
+    cairo_destroy(sc);
+    cairo_surface_flush(s);
+    if (ok) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, w / info.Width, h / info.Height);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+}  // namespace korvath::gen::scenes

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "assets/gen/Kit.h"
+#include "assets/gen/Painter.h"
 
 namespace korvath::gen::scenes {
 
@@ -71,5 +72,14 @@ void DevilHead(cairo_t* cr, double cx, double cy, double s, const DevilLook& loo
 // total height h.
 void DevilFigure(cairo_t* cr, double cx, double baseY, double h, const DevilLook& look, double armRaise,
                  double tailPhase);
+
+}  // namespace korvath::gen::scenes
+
+namespace korvath::gen::scenes {
+
+// Paints item `index` of `list` with `painter` on a canvas of its catalogue
+// size and draws that picture scaled into the rectangle (x, y, w, h).
+// Returns false (drawing nothing) when the painter declines the item.
+bool Embed(cairo_t* cr, ImageList list, int index, bool (*painter)(Canvas&), double x, double y, double w, double h);
 
 }  // namespace korvath::gen::scenes

@@ -1,7 +1,477 @@
+// Messages, panels and pages: the free games banner, the credit-value
+// badges and indicators, the help caption and help pages, the glass and the
+// tap, the payout panel, the attendant call, the service screen and the
+// green devil of the free games.
+#include <cmath>
+#include <string>
+
+#include "assets/gen/ArtScenes.h"
 #include "assets/gen/Painter.h"
+#include "math/ReelsMath.h"
 
 namespace korvath::gen {
+namespace {
 
-bool PaintMore(Canvas&) { return false; }
+using namespace scenes;
+
+const char* const kSerif = "Liberation Serif Bold";
+const char* const kSans = "Liberation Sans Bold";
+const char* const kNarrow = "Liberation Sans Narrow Bold";
+const char* const kValues[5] = {"0.5", "1", "2", "5", "10"};
+const Rgb kParchment = Hex(0xf0dcb0);
+const Rgb kText = Hex(0xf2e2c0);
+const Rgb kDim = Hex(0xc8aa78);
+
+void FreeGamesBanner(cairo_t* cr, int w, int h) {
+    Plaque(cr, 0.5, 0.5, w - 1, h - 1, 8, 2.5, Hex(0x1e6a2a), Hex(0x0a2a10));
+    // Number window: digits 12x18 centred on x 120, top at y 6.
+    Window(cr, 96, 4, 48, 22, 4);
+    GoldText(cr, "FREE", kSerif, 19, 50, h / 2.0, 80);
+    GoldText(cr, "GAMES", kSerif, 19, 194, h / 2.0, 84);
+    for (double x : {12.0, 233.0}) Flame(cr, x, 24, 7, 15, x < 100 ? 0.15 : 0.85, 0.9);
+}
+
+void YourChoice(cairo_t* cr, int w, int h) {
+    Backdrop(cr, w, h, Hex(0x3a1410), 11);
+    Plaque(cr, 1, 1, w - 2, h - 2, 6, 2);
+    GoldText(cr, "YOUR CHOICE", kSerif, 14, w / 2.0, 13, w - 10);
+    TextFit(cr, "1  3  5  7  9", kSans, 12, w / 2.0, 30, w - 12, Hex(0xffe6a0), 1.2, Hex(0x200806));
+}
+
+void CreditBadge(cairo_t* cr, int w, int h, int value) {
+    Backdrop(cr, w, h, Hex(0x2a120c), 21 + value);
+    // A gold coin with the value, "CREDIT" below.
+    const double cx = w / 2.0, cy = 15.5, r = 14.5;
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx - 4, cy - 5, 2, cx, cy, r);
+    cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.93, 0.65);
+    cairo_pattern_add_color_stop_rgb(p, 0.7, pal::Gold.r, pal::Gold.g, pal::Gold.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.5, 0.32, 0.1);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_arc(cr, cx, cy, r - 2.5, 0, 2 * M_PI);
+    SetColour(cr, Hex(0x7a4a14));
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    TextFit(cr, kValues[value], kSerif, 15, cx, cy, 22, Hex(0x5a0e0a));
+    RoundedRect(cr, 1, 32, w - 2, 10, 2);
+    SetColour(cr, Hex(0x7a1410));
+    cairo_fill(cr);
+    TextFit(cr, "CREDIT", kNarrow, 9, cx, 37, w - 4, Hex(0xf3d68a));
+}
+
+void Indicator(cairo_t* cr, int w, int h, int value, bool lit) {
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 3);
+    if (lit) {
+        FillVertical(cr, 0, h, Hex(0xe84a1a), Hex(0x8a1408));
+    } else {
+        FillVertical(cr, 0, h, Hex(0x3a1a12), Hex(0x1e0c08));
+    }
+    cairo_new_path(cr);
+    if (lit) {
+        Glow(cr, w / 2.0, h / 2.0, 14, Hex(0xffd070), 0.6);
+        GoldFrame(cr, 0, 0, w, h, 3, 1.5);
+        TextFit(cr, kValues[value], kSans, 13, w / 2.0, h / 2.0, w - 6, Hex(0xfff4c0), 1.2, Hex(0x3a0804));
+    } else {
+        RoundedRect(cr, 1, 1, w - 2, h - 2, 3);
+        SetColour(cr, Hex(0x5a3a20));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        TextFit(cr, kValues[value], kSans, 13, w / 2.0, h / 2.0, w - 6, Hex(0x7a5a40));
+    }
+}
+
+void HelpStart(cairo_t* cr, int w, int h) {
+    Backdrop(cr, w, h, Hex(0x2a120c), 31);
+    Plaque(cr, 1, 1, w - 2, h - 2, 6, 2);
+    GoldText(cr, "HELP", kSerif, 15, w / 2.0, 11, w - 10);
+    TextFit(cr, "H  return    0  next page", kNarrow, 12, w / 2.0, 27, w - 12, Hex(0xffe6a0));
+}
+
+void Glass(cairo_t* cr, int w, int h, int stage) {
+    // A tall beer glass, filled to stage / 4 with foam on top.
+    const double top = 3, bottom = h - 2, lx0 = 3, lx1 = 5, rx0 = w - 3, rx1 = w - 5;
+    auto shape = [&] {
+        cairo_move_to(cr, lx0, top);
+        cairo_line_to(cr, rx0, top);
+        cairo_line_to(cr, rx1, bottom);
+        cairo_line_to(cr, lx1, bottom);
+        cairo_close_path(cr);
+    };
+    shape();
+    SetColour(cr, Hex(0x4a3a34));
+    cairo_fill(cr);
+    if (stage > 0) {
+        const double level = bottom - (bottom - top - 3) * stage / 4.0;
+        cairo_save(cr);
+        shape();
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, level, w, h);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.72, 0.42, 0.06);
+        cairo_pattern_add_color_stop_rgb(p, 0.4, 0.98, 0.72, 0.2);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.7, 0.4, 0.06);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        for (int i = 0; i < 4; ++i) {
+            cairo_arc(cr, 8 + i * 3.5, bottom - 5 - i * 5.5, 0.9, 0, 2 * M_PI);
+            SetColour(cr, Hex(0xffe8a0));
+            cairo_fill(cr);
+        }
+        // Foam.
+        const double foam = stage == 4 ? 5 : 3;
+        cairo_rectangle(cr, 0, level - foam + 1, w, foam);
+        SetColour(cr, Hex(0xf6f0e0));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        if (stage == 4)
+            for (int i = 0; i < 3; ++i) {
+                cairo_arc(cr, 7 + i * 6, top, 3.2, M_PI, 2 * M_PI);
+                SetColour(cr, Hex(0xf6f0e0));
+                cairo_fill(cr);
+            }
+    }
+    shape();
+    SetColour(cr, Hex(0xd8e0e8), 0.9);
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+    cairo_move_to(cr, lx0 + 3, top + 4);
+    cairo_line_to(cr, lx1 + 2.5, bottom - 4);
+    SetColour(cr, Hex(0xf0f4f8), 0.6);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+}
+
+void Tap(cairo_t* cr, int w, int h) {
+    // Drawn over the page; the spout sits at x 31 above the glass.
+    Backdrop(cr, w, h, Hex(0x2a140c), 41, 0.15);
+    cairo_pattern_t* brass = cairo_pattern_create_linear(0, 2, 0, 12);
+    cairo_pattern_add_color_stop_rgb(brass, 0, 1.0, 0.9, 0.6);
+    cairo_pattern_add_color_stop_rgb(brass, 0.5, 0.8, 0.58, 0.2);
+    cairo_pattern_add_color_stop_rgb(brass, 1, 0.45, 0.3, 0.08);
+    RoundedRect(cr, 0, 4, 36, 7, 3);
+    cairo_set_source(cr, brass);
+    cairo_fill(cr);
+    RoundedRect(cr, 27, 4, 8, 11, 2);
+    cairo_set_source(cr, brass);
+    cairo_fill(cr);
+    // Handle.
+    RoundedRect(cr, 40, 0, 15, 15, 4);
+    FillVertical(cr, 0, 15, Hex(0xa01c14), Hex(0x4a0a08));
+    cairo_new_path(cr);
+    RoundedRect(cr, 34, 5, 8, 5, 2);
+    cairo_set_source(cr, brass);
+    cairo_fill(cr);
+    cairo_pattern_destroy(brass);
+    TextCentred(cr, "TAP", Font(kNarrow, 7), 47.5, 7.5, Hex(0xf3d68a));
+}
+
+void Sliv(cairo_t* cr, int w, int h) {
+    Plaque(cr, 0.5, 0.5, w - 1, h - 1, 7, 1.5);
+    // Fields: credits centred on x 53, credit value on 135, money on 250
+    // (it sways 4 px either way); digits 18 px high from y 11.
+    Window(cr, 20, 10, 66, 21, 4);
+    Window(cr, 113, 10, 44, 21, 4);
+    Window(cr, 206, 10, 88, 21, 4);
+    TextCentred(cr, "CREDITS", Font(kNarrow, 7.5), 53, 5.5, kParchment);
+    TextCentred(cr, "VALUE", Font(kNarrow, 7.5), 135, 5.5, kParchment);
+    TextCentred(cr, "TO PAY", Font(kNarrow, 7.5), 250, 5.5, kParchment);
+    GoldText(cr, "x", kSans, 16, 99.5, 20, 12);
+    GoldText(cr, "=", kSans, 18, 181.5, 20, 16);
+    GoldText(cr, "PAY", kSerif, 13, 321, 12, 44);
+    GoldText(cr, "OUT", kSerif, 13, 321, 27, 44);
+    // A small stack of coins at the left end.
+    for (int i = 0; i < 3; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, 10, 27 - i * 4);
+        cairo_scale(cr, 6, 2.5);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        SetColour(cr, i == 2 ? pal::PaleGold : pal::Gold);
+        cairo_fill_preserve(cr);
+        SetColour(cr, Hex(0x6a4010));
+        cairo_set_line_width(cr, 0.7);
+        cairo_stroke(cr);
+    }
+}
+
+void CallAttendant(cairo_t* cr, int w, int h, bool lit) {
+    Backdrop(cr, w, h, Hex(0x2a120c), 51);
+    if (lit) {
+        Plaque(cr, 1, 1, w - 2, h - 2, 7, 2, Hex(0xe8401a), Hex(0x8a1008));
+        Glow(cr, w / 2.0, h / 2.0, 50, Hex(0xffd070), 0.45);
+        TextFit(cr, "CALL", kSerif, 14, w / 2.0, 11, w - 12, Hex(0xfff4c0), 1.3, Hex(0x3a0804));
+        TextFit(cr, "ATTENDANT", kSerif, 14, w / 2.0, 26, w - 12, Hex(0xfff4c0), 1.3, Hex(0x3a0804));
+    } else {
+        Plaque(cr, 1, 1, w - 2, h - 2, 7, 2, Hex(0x4a1410), Hex(0x220806));
+        TextFit(cr, "CALL", kSerif, 14, w / 2.0, 11, w - 12, Hex(0xb08050));
+        TextFit(cr, "ATTENDANT", kSerif, 14, w / 2.0, 26, w - 12, Hex(0xb08050));
+    }
+}
+
+void HalfCredit(cairo_t* cr, int w, int h) {
+    SetColour(cr, Hex(0x000000));
+    cairo_paint(cr);
+    const bool zero = Embed(cr, ImageList::Fonts, 0, PaintFonts, 0, 0, 12, 18);
+    const bool five = Embed(cr, ImageList::Fonts, 5, PaintFonts, 14, 0, 12, 18);
+    if (!zero || !five) TextCentred(cr, "0.5", Font(kSans, 17), w / 2.0, h / 2.0, Hex(0xf0f0f0));
+    cairo_arc(cr, 13, 16, 1.5, 0, 2 * M_PI);
+    SetColour(cr, Hex(0xf6f0e0));
+    cairo_fill(cr);
+}
+
+void GreenDevil(cairo_t* cr, int w, int h, int frame) {
+    Backdrop(cr, w, h, Hex(0x0e2a12), 61 + frame, 0.3);
+    Glow(cr, w / 2.0, h / 2.0 + 6, 46, Hex(0x60ff60), frame ? 0.5 : 0.3);
+    for (int i = 0; i < 5; ++i)
+        Flame(cr, 8 + i * 22, h + 2, 14, 22 + ((i + frame) % 2) * 9, (i * 0.3 + frame * 0.5),
+              0.75);
+    DevilLook lk;
+    lk.Skin = Hex(0x3aa43a);
+    lk.Dark = Hex(0x0a2a0a);
+    lk.Grin = frame ? 1.0 : 0.5;
+    lk.Look = frame ? 0.8 : -0.8;
+    lk.Tilt = frame ? 0.12 : -0.12;
+    DevilHead(cr, w / 2.0, h / 2.0 + 10, 48, lk);
+    RoundedRect(cr, 1, 1, w - 2, h - 2, 5);
+    SetColour(cr, Hex(0x70e070), 0.8);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+// ---- Help pages ------------------------------------------------------------
+
+void PageFrame(cairo_t* cr, int w, int h, const std::string& title, uint32_t seed) {
+    Backdrop(cr, w, h, Hex(0x3a1a12), seed, 0.2);
+    GoldFrame(cr, 1, 1, w - 2, h - 2, 10, 4);
+    GoldText(cr, title, kSerif, 22, w / 2.0, 20, w - 60);
+    cairo_move_to(cr, 60, 35.5);
+    cairo_line_to(cr, w - 60, 35.5);
+    SetColour(cr, pal::Gold, 0.6);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// A symbol picture (the middle-row picture of the reel symbol) in a small
+// dark frame; a labelled tile when the symbol painter has nothing yet.
+void SymbolTile(cairo_t* cr, int symbol, double x, double y, double w, double h) {
+    RoundedRect(cr, x, y, w, h, 5);
+    FillVertical(cr, y, y + h, Hex(0xf2e6cc), Hex(0xc8b088));
+    cairo_new_path(cr);
+    if (!Embed(cr, ImageList::Items, 11 + symbol, PaintItems, x + 2, y + 2, w - 4, h - 4))
+        TextCentred(cr, std::to_string(symbol), Font(kSerif, h * 0.5), x + w / 2, y + h / 2, Hex(0x5a0e0a));
+    GoldFrame(cr, x, y, w, h, 5, 2);
+}
+
+std::string Pays(int symbol) {
+    std::string s;
+    for (int n = 5; n >= 3; --n) {
+        s += "<b>" + std::to_string(n) + "</b>  " + std::to_string(PayTable[symbol * 3 + n - 3]);
+        if (n > 3) s += "\n";
+    }
+    return s;
+}
+
+void PayEntry(cairo_t* cr, int symbol, double x, double y) {
+    SymbolTile(cr, symbol, x, y, 64, 68);
+    Paragraph(cr, Pays(symbol), Font("Liberation Sans", 14), x + 70, y + 6, 60, kText, 2);
+}
+
+void PageCredit(cairo_t* cr, int w, int h) {
+    PageFrame(cr, w, h, "CHOOSE THE VALUE OF A CREDIT", 71);
+    for (int i = 0; i < 5; ++i) {
+        const double cx = 59 + 111 * i;  // the tap and glass of barrel i hang below it
+        Barrel(cr, cx, 62, 84, 132, 0, 0.0);
+        Plaque(cr, cx - 24, 108, 48, 34, 5, 2);
+        TextFit(cr, kValues[i], kSerif, 22, cx, 125, 40, Hex(0xfff0c0), 1.2, Hex(0x2a0806));
+        // The spigot that the tap picture continues.
+        RoundedRect(cr, cx - 33, 198, 14, 10, 2);
+        SetColour(cr, Hex(0x8a6020));
+        cairo_fill(cr);
+        TextCentred(cr, std::to_string(2 * i + 1), Font(kSans, 16), cx + 25, 244, Hex(0xffe6a0), 1.2);
+        TextCentred(cr, "key", Font(kNarrow, 9), cx + 25, 230, kDim);
+    }
+    TextCentred(cr, "one credit is worth", Font("Liberation Serif Italic", 12), w / 2.0, 48, kDim);
+}
+
+void PageLines(cairo_t* cr, int w, int h) {
+    PageFrame(cr, w, h, "THE NINE LINES", 72);
+    const double cw = 24, ch = 15, gw = 5 * cw, gh = 3 * ch;
+    for (int line = 0; line < 9; ++line) {
+        const int col = line % 3, row = line / 3;
+        const double bx = 28 + col * 178, by = 46 + row * 64;
+        // Number badge.
+        cairo_arc(cr, bx + 11, by + gh / 2, 11, 0, 2 * M_PI);
+        FillVertical(cr, by, by + gh, Hex(0xd83a1a), Hex(0x7a0e08));
+        SetColour(cr, pal::Gold);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        TextCentred(cr, std::to_string(line + 1), Font(kSans, 14), bx + 11, by + gh / 2, Hex(0xfff4c0));
+        const double gx = bx + 28, gy = by;
+        RoundedRect(cr, gx - 2, gy - 2, gw + 4, gh + 4, 3);
+        SetColour(cr, Hex(0x140a08));
+        cairo_fill(cr);
+        for (int r = 0; r < 5; ++r)
+            for (int w3 = 0; w3 < 3; ++w3) {
+                const bool on = LineTable[line][r] == w3;
+                cairo_rectangle(cr, gx + r * cw + 1, gy + w3 * ch + 1, cw - 2, ch - 2);
+                SetColour(cr, on ? Hex(0xe8b040) : Hex(0x4a2a1c));
+                cairo_fill(cr);
+            }
+        for (int r = 0; r < 5; ++r) {
+            const double x = gx + r * cw + cw / 2, y = gy + LineTable[line][r] * ch + ch / 2;
+            if (r == 0)
+                cairo_move_to(cr, x - cw / 2, y);
+            cairo_line_to(cr, x, y);
+            if (r == 4) cairo_line_to(cr, x + cw / 2, y);
+        }
+        SetColour(cr, Hex(0xc01810));
+        cairo_set_line_width(cr, 3);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    Paragraph(cr,
+              "Keys <b>1 3 5 7 9</b> play 1, 3, 5, 7 or 9 lines, <b>0</b> sets the bet per line "
+              "(1 to 20), <b>Enter</b> starts.",
+              Font("Liberation Sans", 12), 40, 237, w - 60, kDim);
+}
+
+void PageWins1(cairo_t* cr, int w, int h) {
+    PageFrame(cr, w, h, "WINNING COMBINATIONS", 73);
+    // Wild and top symbol with their pays.
+    PayEntry(cr, 0, 24, 46);
+    GoldText(cr, "WILD", kSerif, 16, 196, 56, 100);
+    Paragraph(cr, "stands for every symbol except", Font("Liberation Sans", 12), 160, 68, 120, kText);
+    SymbolTile(cr, 6, 176, 100, 40, 40);
+    Paragraph(cr, "3 or more wilds pay on their own", Font("Liberation Sans", 11), 160, 144, 120, kDim);
+    PayEntry(cr, 6, 24, 150);
+    // Free games.
+    const double fx = 300;
+    SymbolTile(cr, 10, fx, 46, 64, 68);
+    std::string free;
+    for (int n = 5; n >= 3; --n) {
+        const int games = n == 3 ? 5 : n == 4 ? 10 : 20;
+        free += "<b>" + std::to_string(n) + "</b>  " + std::to_string(games) + " free games";
+        if (n > 3) free += "\n";
+    }
+    GoldText(cr, "FREE GAMES", kSerif, 15, fx + 72 + 60, 56, 150);
+    Paragraph(cr, free, Font("Liberation Sans", 13), fx + 72, 66, 180, kText, 1);
+    // Bonus.
+    SymbolTile(cr, 9, fx, 150, 64, 68);
+    GoldText(cr, "BONUS", kSerif, 15, fx + 72 + 60, 160, 150);
+    Paragraph(cr, "<b>3</b> or more start the bonus game", Font("Liberation Sans", 13), fx + 72, 172, 180, kText, 1);
+    Paragraph(cr, "Pays are multiplied by the bet per line. Free games and bonus symbols count anywhere on the screen.",
+              Font("Liberation Serif Italic", 12), 24, 229, 520, kDim);
+}
+
+void PageWins2(cairo_t* cr, int w, int h) {
+    PageFrame(cr, w, h, "WINNING COMBINATIONS", 74);
+    const int order[7] = {7, 1, 4, 5, 3, 8, 2};
+    for (int k = 0; k < 7; ++k) {
+        const double x = k < 4 ? 18 + k * 136 : 86 + (k - 4) * 136;
+        const double y = k < 4 ? 44 : 120;
+        PayEntry(cr, order[k], x, y);
+    }
+    Paragraph(cr,
+              "A run of 3, 4 or 5 equal symbols side by side on a played line wins, anywhere along the line; "
+              "the wins of all lines are added. Pays are multiplied by the bet per line.",
+              Font("Liberation Sans", 12), 30, 200, w - 60, kDim);
+}
+
+void PageDouble(cairo_t* cr, int w, int h) {
+    PageFrame(cr, w, h, "DOUBLE UP", 75);
+    Paragraph(cr,
+              "Press <b>0</b> on a win to risk it.\n"
+              "Beat the dealer's card: pick one of the four cards with <b>3 5 7 9</b>.\n"
+              "<b>Higher</b> card: the win doubles.  <b>Equal</b>: it stays.\n"
+              "<b>Lower</b> card: the win is lost.  The <b>joker</b> beats every card.\n"
+              "Key <b>1</b> changes the dealer's card, once per double up.\n"
+              "<b>Enter</b> collects the win.",
+              Font("Liberation Sans", 13), 22, 46, 330, kText, 4);
+    // The table: the dealer card, a face-down card and the joker.
+    const double cw = 55, chh = 81;
+    Embed(cr, ImageList::Card, 51, PaintCard, 370, 60, cw, chh);
+    Embed(cr, ImageList::Card, 53, PaintCard, 432, 60, cw, chh);
+    Embed(cr, ImageList::Card, 52, PaintCard, 494, 60, cw, chh);
+    TextCentred(cr, "dealer", Font("Liberation Serif Italic", 12), 370 + cw / 2, 152, kDim);
+    TextCentred(cr, "your pick", Font("Liberation Serif Italic", 12), 432 + cw / 2, 152, kDim);
+    TextCentred(cr, "joker", Font("Liberation Serif Italic", 12), 494 + cw / 2, 152, kDim);
+    GoldText(cr, "x2", kSerif, 40, 460, 200, 120);
+}
+
+void PageBonus(cairo_t* cr, int w, int h) {
+    PageFrame(cr, w, h, "BONUS GAME", 76);
+    Paragraph(cr,
+              "<b>3</b> or more bonus symbols start the bonus game.\n"
+              "Open the barrels with <b>1 3 5 7 9</b>, or <b>Enter</b> for a random one. Each barrel "
+              "pays <b>1 to 50 times the total bet</b> until an empty barrel ends the game.\n"
+              "After all five barrels, pick the objects again for multipliers: <b>0</b> takes that prize "
+              "back. <b>Enter</b> ends the game.",
+              Font("Liberation Sans", 13), 22, 46, 350, kText, 4);
+    for (int i = 0; i < 3; ++i) Barrel(cr, 410 + i * 52, 70 + (i % 2) * 14, 44, 64, i == 1 ? 0.8 : 0, 0);
+    Glow(cr, 462, 70, 26, Hex(0xffd060), 0.5);
+    GoldText(cr, "x50", kSerif, 34, 462, 200, 120);
+    TextCentred(cr, "1  3  5  7  9", Font(kSans, 14), 462, 236, Hex(0xffe6a0), 1.2);
+}
+
+void ServiceScreen(cairo_t* cr, int w, int h) {
+    PageFrame(cr, w, h, "SERVICE", 81);
+    // The balance is drawn centred on x 166 with its top at y 103.
+    Window(cr, 100, 96, 132, 32, 5);
+    GoldText(cr, "BALANCE", kSerif, 18, 52, 112, 90);
+    TextCentred(cr, "money in - money out, whole units", Font("Liberation Serif Italic", 12), 166, 140, kDim);
+    Paragraph(cr,
+              "<b>Alt + H</b> or <b>Alt + 0</b> opens this screen.\n"
+              "<b>H</b>, <b>0</b> or a line key returns to the game.\n\n"
+              "<b>Payout:</b> the player calls with <b>P</b>; the attendant pays the credit and confirms "
+              "with <b>Alt</b>.",
+              Font("Liberation Sans", 12), 300, 60, 240, kText, 3);
+    Paragraph(cr, "Credit values 0.5  1  2  5  10", Font("Liberation Sans", 12), 30, 200, 240, kDim);
+    Plaque(cr, 30, 220, 240, 24, 5, 2);
+    TextCentred(cr, "9 LINES  -  BET 1 TO 20 PER LINE", Font(kNarrow, 12), 150, 232, kParchment);
+}
+
+}  // namespace
+
+bool PaintMore(Canvas& c) {
+    cairo_t* cr = c.cr;
+    const int w = c.w, h = c.h, i = c.index;
+    if (i == 0) {
+        FreeGamesBanner(cr, w, h);
+    } else if (i == 1) {
+        YourChoice(cr, w, h);
+    } else if (i >= 2 && i <= 6) {
+        CreditBadge(cr, w, h, i - 2);
+    } else if (i == 7) {
+        HelpStart(cr, w, h);
+    } else if (i >= 8 && i <= 13) {
+        static void (*const pages[6])(cairo_t*, int, int) = {PageCredit, PageLines,  PageWins1,
+                                                             PageWins2,  PageDouble, PageBonus};
+        pages[i - 8](cr, w, h);
+    } else if (i >= 14 && i <= 18) {
+        Glass(cr, w, h, i - 14);
+    } else if (i == 19) {
+        Tap(cr, w, h);
+    } else if (i == 20) {
+        Sliv(cr, w, h);
+    } else if (i == 21 || i == 22) {
+        CallAttendant(cr, w, h, i == 21);
+    } else if (i == 23) {
+        HalfCredit(cr, w, h);
+    } else if (i == 24) {
+        ServiceScreen(cr, w, h);
+    } else if (i == 25 || i == 26) {
+        GreenDevil(cr, w, h, i - 25);
+    } else if (i >= 27 && i <= 31) {
+        Indicator(cr, w, h, i - 27, true);
+    } else if (i >= 32 && i <= 36) {
+        Indicator(cr, w, h, i - 32, false);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 }  // namespace korvath::gen
