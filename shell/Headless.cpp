@@ -2,6 +2,8 @@
 // off-screen surface, screenshots and the trace.
 #include "shell/Headless.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -37,24 +39,28 @@ std::vector<std::string_view> Fields(std::string_view line) {
     return fields;
 }
 
-// Build progress on the error stream, one line rewritten in place.
+// Build progress on the error stream: on a terminal one line rewritten in
+// place, elsewhere (a log file) a line every 10 %.
 class ProgressLine {
 public:
-    explicit ProgressLine(std::ostream& err) : err_(err) {}
+    ProgressLine(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
     ~ProgressLine() {
-        if (shown_ >= 0) err_ << std::endl;
+        if (terminal_ && shown_ >= 0) err_ << std::endl;
     }
     bool Show(double fraction) {
         const int percent = std::clamp(static_cast<int>(fraction * 100.0), 0, 100);
-        if (percent != shown_) {
-            shown_ = percent;
-            err_ << "\rBuilding the combination table (comb.tab): " << percent << "%" << std::flush;
+        const int step = terminal_ ? percent : percent / 10 * 10;
+        if (step != shown_) {
+            shown_ = step;
+            err_ << (terminal_ ? "\r" : "") << "Building the combination table (comb.tab): " << step << "%"
+                 << (terminal_ ? "" : "\n") << std::flush;
         }
         return true;
     }
 
 private:
     std::ostream& err_;
+    bool terminal_;
     int shown_ = -1;
 };
 
@@ -130,7 +136,7 @@ int RunHeadless(const HeadlessOptions& options) {
     startup.CombPath = options.CombPath;
     startup.Seed = options.Seed;
     try {
-        ProgressLine progress(err);
+        ProgressLine progress(err, options.Err == nullptr && isatty(STDERR_FILENO));
         startup.Progress = [&progress](double f) { return progress.Show(f); };
         FormCreate(m, startup);
     } catch (const std::exception& e) {

@@ -44,6 +44,7 @@ int RunWindow(const std::string& tracePath) {
         std::cerr << "korvath: " << error << std::endl;
         return 1;
     }
+    trace.FlushEachLine(true);
     SoundRecorder platform(*window);
     Machine m;
     m.Form1 = &platform;

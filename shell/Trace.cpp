@@ -145,7 +145,10 @@ void TraceWriter::Write(int64_t tick, const Machine& m, const std::vector<SoundE
     if (file_ == nullptr) return;
     AppendLine(buffer_, tick, m, sounds);
     buffer_.push_back('\n');
-    if (buffer_.size() >= kFlushAt) Flush();
+    if (buffer_.size() >= kFlushAt || flushEachLine_) {
+        Flush();
+        if (flushEachLine_ && std::fflush(file_) != 0) failed_ = true;
+    }
 }
 
 void TraceWriter::Flush() {

@@ -59,6 +59,9 @@ public:
     // Creates (truncates) the file; false with `error` set when it cannot.
     bool Open(const std::string& path, std::string& error);
     bool IsOpen() const { return file_ != nullptr; }
+    // Hands every line to the file at once (for a trace that another program
+    // watches while the window runs); otherwise lines are written in blocks.
+    void FlushEachLine(bool on) { flushEachLine_ = on; }
 
     // Appends the line of `tick`.
     void Write(int64_t tick, const Machine& m, const std::vector<SoundEvent>& sounds);
@@ -77,6 +80,7 @@ private:
     std::string path_;
     std::vector<char> buffer_;
     bool failed_ = false;
+    bool flushEachLine_ = false;
 };
 
 }  // namespace korvath
