@@ -36,7 +36,9 @@ public:
         if (InBonus(before) && !InBonus(now)) s_.BonusGames.Add(m.Win - bonusWinStart_);
         if (before != gsFreeScatter && now == gsFreeScatter && m.FreeGames == 0) inSeries_ = true;
         if (inSeries_ && before != gsFreeGamesEnd && now == gsFreeGamesEnd) {
-            s_.FreeSeries.Add(m.Win);
+            // The series' total is still in FreeGamesWin: the end state takes
+            // it back out of the credit on its first tick, the next one.
+            s_.FreeSeries.Add(m.FreeGamesWin);
             inSeries_ = false;
         }
         if (inSeries_ && now == gsIdle && m.FreeGames == 0) {
