@@ -5,17 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "math/CombTable.h"
+#include "tests/support/SharedCombTable.h"
 #include "tools/sim/Report.h"
 #include "tools/sim/Simulation.h"
 
 namespace korvath::sim {
 namespace {
 
-std::shared_ptr<const CombTableData> Table() {
-    static const std::shared_ptr<const CombTableData> table = BuildCombTableData();
-    return table;
-}
+std::shared_ptr<const CombTableData> Table() { return test::SharedCombTable(); }
 
 // The JSON without the timing figures, which differ from run to run.
 std::string Figures(const ParSheet& s, const SimOptions& o) {
