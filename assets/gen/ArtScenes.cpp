@@ -313,8 +313,8 @@ void Barrel(cairo_t* cr, double cx, double top, double w, double h, double open,
         Glow(cr, cx, top + ry, endW * 1.2, pal::Flame, 0.45 * open);
         // Lid lifting and tilting off to the right.
         cairo_save(cr);
-        cairo_translate(cr, cx + open * endW * 0.9, top + ry - open * h * 0.25);
-        cairo_rotate(cr, open * 0.7);
+        cairo_translate(cr, cx + open * endW * 1.0, top + ry - open * h * 0.06);
+        cairo_rotate(cr, open * 0.9);
         cairo_scale(cr, endW, ry * (1 + open * 1.5));
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
@@ -595,6 +595,59 @@ bool Embed(cairo_t* cr, ImageList list, int index, bool (*painter)(Canvas&), dou
     }
     cairo_surface_destroy(s);
     return ok;
+}
+
+}  // namespace korvath::gen::scenes
+
+namespace korvath::gen::scenes {
+
+void Smoke(cairo_t* cr, double cx, double cy, double r, uint32_t seed, Rgb colour) {
+    cairo_save(cr);
+    const int n = 9;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < n; ++i) {
+            const double a = i * 2 * M_PI / n + Hash(i, 0, seed) * 0.6;
+            const double d = r * (0.35 + 0.3 * Hash(i, 1, seed));
+            const double pr = r * (0.35 + 0.2 * Hash(i, 2, seed)) * (pass ? 0.75 : 1.0);
+            const double x = cx + std::cos(a) * d, y = cy + std::sin(a) * d * 0.8;
+            cairo_arc(cr, x - (pass ? pr * 0.15 : 0), y - (pass ? pr * 0.2 : 0), pr, 0, 2 * M_PI);
+            SetColour(cr, pass ? Mix(colour, Hex(0xf0e8e0), 0.35) : Scale(colour, 0.7));
+            cairo_fill(cr);
+        }
+    cairo_arc(cr, cx, cy, r * 0.45, 0, 2 * M_PI);
+    SetColour(cr, Mix(colour, Hex(0xf0e8e0), 0.2));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void Coins(cairo_t* cr, double cx, double cy, double w, int count, uint32_t seed) {
+    for (int i = 0; i < count; ++i) {
+        const double t = (i + 0.5) / count;
+        const double x = cx + (Hash(i, 0, seed) - 0.5) * w * (1.0 - 0.5 * t);
+        const double y = cy - t * w * 0.25 + Hash(i, 1, seed) * 3;
+        const double r = w * 0.09;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, r, r * 0.55);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        SetColour(cr, Mix(pal::Gold, pal::PaleGold, Hash(i, 2, seed)));
+        cairo_fill_preserve(cr);
+        SetColour(cr, Hex(0x7a4a10));
+        cairo_set_line_width(cr, 0.8);
+        cairo_stroke(cr);
+    }
+}
+
+void Sparkle(cairo_t* cr, double cx, double cy, double r, Rgb colour) {
+    cairo_move_to(cr, cx, cy - r);
+    cairo_curve_to(cr, cx + r * 0.1, cy - r * 0.1, cx + r * 0.1, cy - r * 0.1, cx + r, cy);
+    cairo_curve_to(cr, cx + r * 0.1, cy + r * 0.1, cx + r * 0.1, cy + r * 0.1, cx, cy + r);
+    cairo_curve_to(cr, cx - r * 0.1, cy + r * 0.1, cx - r * 0.1, cy + r * 0.1, cx - r, cy);
+    cairo_curve_to(cr, cx - r * 0.1, cy - r * 0.1, cx - r * 0.1, cy - r * 0.1, cx, cy - r);
+    cairo_close_path(cr);
+    SetColour(cr, colour);
+    cairo_fill(cr);
 }
 
 }  // namespace korvath::gen::scenes

@@ -83,3 +83,19 @@ namespace korvath::gen::scenes {
 bool Embed(cairo_t* cr, ImageList list, int index, bool (*painter)(Canvas&), double x, double y, double w, double h);
 
 }  // namespace korvath::gen::scenes
+
+namespace korvath::gen::scenes {
+
+// The bonus game's tavern room (wall, hearth, floor) as seen on the
+// 640x480 screen, painted with screen point (ox, oy) at the canvas origin.
+// Without `hearth` only the textured wall and floor are painted.
+void TavernScene(cairo_t* cr, double ox, double oy, bool hearth = true);
+
+// A cartoon smoke cloud of opaque puffs around (cx, cy), radius r.
+void Smoke(cairo_t* cr, double cx, double cy, double r, uint32_t seed, Rgb colour = Hex(0x8a8078));
+// Gold coins heaped around (cx, cy) up to width w.
+void Coins(cairo_t* cr, double cx, double cy, double w, int count, uint32_t seed);
+// A four-pointed sparkle.
+void Sparkle(cairo_t* cr, double cx, double cy, double r, Rgb colour = Hex(0xfff4c0));
+
+}  // namespace korvath::gen::scenes

@@ -1,7 +1,74 @@
+// The centre panel of the bonus game: the hearth of the tavern, the devil
+// rising out of its fire (21 frames, played once), and the devil figure that
+// floats in front of the hearth afterwards.
+#include <algorithm>
+#include <cmath>
+
+#include "assets/gen/ArtScenes.h"
 #include "assets/gen/Painter.h"
 
 namespace korvath::gen {
+namespace {
 
-bool PaintDiablo(Canvas&) { return false; }
+using namespace scenes;
+
+constexpr double kPanelX = 244;
+// The floating figure is drawn at about (307, 38) on the screen, that is
+// (63, 38) in the panel; the last rising frame puts the devil there too.
+constexpr double kFigureX = 63 + 5, kFigureY = 38 + 6;
+constexpr double kFigureW = 169, kFigureH = 228;
+constexpr double kHearthFloor = 345;
+
+void Figure(cairo_t* cr, double ox, double oy, double arms, double grin, double tail) {
+    DevilLook lk;
+    lk.Grin = grin;
+    DevilFigure(cr, ox + kFigureW / 2 - 6, oy + kFigureH - 4, kFigureH - 8, lk, arms, tail);
+}
+
+void Rising(cairo_t* cr, int frame) {
+    TavernScene(cr, kPanelX, 0);
+    const double cx = (270 + 466) / 2.0 - kPanelX;
+    // Fire flares up in the hearth, the devil climbs out of it.
+    const double flare = frame < 4 ? (frame + 1) / 4.0 : frame < 16 ? 1.0 : 1.0 - (frame - 15) / 6.0;
+    const double rise = std::clamp((frame - 3) / 11.0, 0.0, 1.0);
+    const double ease = 1 - (1 - rise) * (1 - rise);
+    const double figY = kFigureY + (1 - ease) * (kHearthFloor - kFigureY + 10);
+    const double arms = frame >= 15 ? std::min(1.0, (frame - 14) / 4.0) : 0.0;
+    if (frame >= 3) {
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, 248, kHearthFloor + 2);
+        cairo_clip(cr);
+        if (frame >= 15 && frame < 20) Glow(cr, cx, 150, 120, pal::Flame, 0.3);
+        Figure(cr, kFigureX, figY, arms, frame >= 16 ? 1.0 : 0.5, frame * 0.13);
+        cairo_restore(cr);
+    }
+    // Flames in front of the rising devil.
+    for (int i = 0; i < 9; ++i) {
+        const double x = 270 - kPanelX + 14 + i * 21;
+        const double fh = (30 + 50 * Hash(i, frame, 77)) * (0.4 + 1.2 * flare);
+        Flame(cr, x, kHearthFloor + 4, 22 + 10 * flare, fh, Hash(i, frame + 1, 78), 0.95);
+    }
+    if (flare > 0.5)
+        for (int i = 0; i < 8; ++i)
+            Sparkle(cr, cx + (Hash(i, frame, 79) - 0.5) * 180, 80 + Hash(i, frame, 80) * 240, 2 + 3 * Hash(i, 2, 81),
+                    Hex(0xffc060));
+}
+
+}  // namespace
+
+bool PaintDiablo(Canvas& c) {
+    cairo_t* cr = c.cr;
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (c.index >= 0 && c.index <= 20) {
+        Rising(cr, c.index);
+    } else if (c.index == 21) {
+        Figure(cr, 0, 0, 0.35, 0.8, 0.0);
+    } else if (c.index == 22) {
+        TavernScene(cr, kPanelX, 0);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 }  // namespace korvath::gen
