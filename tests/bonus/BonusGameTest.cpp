@@ -46,11 +46,12 @@ const uint16_t kPickKeys[5] = {kLines1, kLines3, kLines5, kLines7, kLines9};
 const int32_t kFirstFrame[5] = {15, 28, 49, 70, 81};
 
 // A seed for a second-phase pick in a frame-loop tick whose multiplier
-// draw gives `draw` and whose Random(10) takes the prize back or not.
+// draw gives `draw` and whose Random(10) is 8, taking the prize back, or
+// 7, the highest that leaves it.
 uint32_t MultSeed(int32_t draw, bool takenBack) {
     return FindTickSeed([&](Machine& s) {
         if (MultipleDraw(s, 90) != draw) return false;
-        return (Random(s, 10) > 7) == takenBack;
+        return Random(s, 10) == (takenBack ? 8u : 7u);
     });
 }
 
@@ -252,6 +253,7 @@ TEST(BonusMultPick, MultiplierOutcomes) {
         {5, false, 10, 1, 100, gsBonusMultWin},         // 100 + 80 > 10 x 10: cut to 1
         {5, false, 18, 5, 180, gsBonusMultWin},         // exactly the budget
         {5, true, 10, 0, 80, gsBonusMultLose},
+        {2, false, 0, 1, 100, gsBonusMultWin},          // budget spent in the first phase
     };
     for (const auto& c : cases) {
         BonusRig r(c.budget, 100);
@@ -322,7 +324,10 @@ TEST(BonusEnd, AllMultipliersGivenEndsAtTick81WithoutTheEndSound) {
     r.m.RandSeed = MultSeed(1, false);
     r.Tick(kLines9);
     while (r.m.GameState != gsBonusMultPick) r.Tick();
-    EXPECT_EQ(r.RunWhile(gsBonusMultPick), 82) << "t = 0..81";
+    r.Ticks(5);
+    r.Tick(kEnter);
+    EXPECT_EQ(r.m.GameState, gsBonusMultPick) << "Start no longer counts";
+    EXPECT_EQ(r.RunWhile(gsBonusMultPick), 82 - 6) << "t = 0..81";
     EXPECT_EQ(r.m.GameState, gsWinWait);
     EXPECT_TRUE(r.Stopped(kMusic));
     EXPECT_FALSE(r.platform.Played(kGameOver));
