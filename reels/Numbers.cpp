@@ -10,14 +10,20 @@ namespace {
 // Digit height of each font (standard, red, yellow, big).
 constexpr int kDigitHeight[4] = {18, 14, 14, 75};
 
-// The fonts have no minus sign. A minus is made from the font's own digit 7:
-// its top stroke, stretched into a short bar at the middle of the digit
-// cell, keeps the colour and the weight of the digits beside it.
+// The fonts have no minus sign; one is made from the font's own digit 8.
+// The middle row of the 8 is its waist, a horizontal stroke over the middle
+// two thirds of the cell, and a stretch one pixel high samples exactly that
+// row. Stretched 5/4 wide, the stroke fills the cell less a pixel on each
+// side (the rest of the row is transparent); a few such rows stacked at the
+// digits' middle make a bar in the colour and weight of the digits.
 void DrawMinus(Platform& p, int32_t Font, int x, int TopY, int w) {
     const int h = Font >= 0 && Font < 4 ? kDigitHeight[Font] : 0;
     const int thick = h / 6 > 1 ? h / 6 : 1;
-    const int top = TopY + (h - thick) / 2;
-    p.Stretch(ImageList::Fonts, 10 * Font + 7, x + 1, top, x + w - 1, top + thick);
+    const int top = TopY + h / 2 - thick / 2;
+    const int left = x - w / 12;
+    const int right = left + w * 5 / 4;
+    for (int row = top; row < top + thick; ++row)
+        p.Stretch(ImageList::Fonts, 10 * Font + 8, left, row, right, row + 1);
 }
 
 }  // namespace

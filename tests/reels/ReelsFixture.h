@@ -113,10 +113,13 @@ protected:
         for (const DrawCall& d : p.draws) {
             if (d.list != ImageList::Fonts || d.x < x0 || d.x >= x1) continue;
             if (d.index / 10 != font) continue;
-            if (d.stretch && d.y > y && d.bottom <= y + 18)
-                glyphs.push_back({d.x, '-'});
-            else if (!d.stretch && d.y == y)
+            if (d.stretch && d.y > y && d.bottom <= y + 18) {
+                // a minus is a few stretched rows at one place
+                if (std::find(glyphs.begin(), glyphs.end(), std::pair{d.x, '-'}) == glyphs.end())
+                    glyphs.push_back({d.x, '-'});
+            } else if (!d.stretch && d.y == y) {
                 glyphs.push_back({d.x, static_cast<char>('0' + d.index % 10)});
+            }
         }
         std::sort(glyphs.begin(), glyphs.end());
         std::string s;

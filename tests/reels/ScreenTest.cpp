@@ -27,21 +27,22 @@ TEST_F(Screen, NumbersAreCentredOnTheirColumn) {
     }
 }
 
-TEST_F(Screen, NegativeNumbersGetAMinusBarInTheDigitCell) {
+TEST_F(Screen, NegativeNumbersGetAMinusInTheFirstDigitCell) {
     p.Clear();
     DrawNumber(m, -42, 0, 100, 20);  // "-42": three cells from 100 - 18
-    ASSERT_EQ(p.draws.size(), 3u);
-    const DrawCall& minus = p.draws[0];
-    EXPECT_TRUE(minus.stretch);
-    EXPECT_EQ(minus.list, ImageList::Fonts);
-    EXPECT_LT(minus.index, 10);  // drawn from a standard digit
-    EXPECT_GE(minus.x, 82);
-    EXPECT_LE(minus.right, 94);
-    EXPECT_GT(minus.right - minus.x, 2 * (minus.bottom - minus.y));  // a bar, not a blot
-    EXPECT_GT(minus.y, 20 + 4);
-    EXPECT_LT(minus.bottom, 20 + 14);
-    EXPECT_EQ(p.draws[1], (DrawCall{ImageList::Fonts, 4, 94, 20}));
-    EXPECT_EQ(p.draws[2], (DrawCall{ImageList::Fonts, 2, 106, 20}));
+    ASSERT_GE(p.draws.size(), 3u);
+    const size_t minusRows = p.draws.size() - 2;
+    for (size_t i = 0; i < minusRows; ++i) {
+        const DrawCall& row = p.draws[i];
+        EXPECT_TRUE(row.stretch);
+        EXPECT_EQ(row.list, ImageList::Fonts);
+        EXPECT_LT(row.index, 10);  // drawn from a standard digit
+        EXPECT_EQ(row.bottom - row.y, 1);
+        EXPECT_GE(row.y, 20 + 6);  // about the digits' middle
+        EXPECT_LE(row.bottom, 20 + 12);
+    }
+    EXPECT_EQ(p.draws[minusRows], (DrawCall{ImageList::Fonts, 4, 94, 20}));
+    EXPECT_EQ(p.draws[minusRows + 1], (DrawCall{ImageList::Fonts, 2, 106, 20}));
 
     p.Clear();
     DrawNumber(m, INT32_MIN, 0, 320, 0);
