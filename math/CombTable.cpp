@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "math/FastScreen.h"
 #include "math/ReelsMathDetail.h"
 
 namespace korvath {
@@ -26,73 +27,6 @@ static_assert(std::endian::native == std::endian::little,
               "comb.tab holds little-endian words; this build reads and writes the table as one image");
 
 namespace {
-
-constexpr uint32_t kLcgMul = 134775813u;
-constexpr int kLineCodes = 9 * 9 * 9 * 9 * 9;  // five cells of symbols 0..8
-constexpr uint32_t kPow9[5] = {1, 9, 81, 729, 6561};
-
-// Pay of every line of five cells of symbols 0..8, computed once with the
-// real line evaluation. A generated screen (no special symbols) holds only
-// these symbols, so a line's pay is one look-up.
-struct LinePayTable {
-    int32_t Pay[kLineCodes];
-    int32_t MaxPay;  // the highest line pay
-};
-
-std::unique_ptr<const LinePayTable> MakeLinePayTable() {
-    auto t = std::make_unique<LinePayTable>();
-    t->MaxPay = 0;
-    for (int code = 0; code < kLineCodes; ++code) {
-        uint8_t c[5];
-        int rest = code;
-        for (int k = 0; k < 5; ++k) {
-            c[k] = static_cast<uint8_t>(rest % 9);
-            rest /= 9;
-        }
-        t->Pay[code] = CellsPay(c);
-        t->MaxPay = std::max(t->MaxPay, t->Pay[code]);
-    }
-    return t;
-}
-
-const LinePayTable& LinePays() {
-    static const std::unique_ptr<const LinePayTable> table = MakeLinePayTable();
-    return *table;
-}
-
-// The highest pay a screen of 2g + 1 lines can have.
-int32_t MaxScreenPay(int group) { return (2 * group + 1) * LinePays().MaxPay; }
-
-// Pays of the screen of seed for 1, 3, 5, 7, 9 lines. The symbols are drawn
-// exactly as GenerateScreen draws them; each line is looked up by the code
-// of its five cells. Allocates nothing.
-inline void FastSeedPays(const int32_t* linePay, uint32_t seed, int32_t pays[kCombGroups]) {
-    uint32_t s = seed;
-    uint32_t cell[5][3];  // symbol * 9^reel
-    for (int reel = 0; reel < 5; ++reel) {
-        uint32_t taken = 0;
-        for (int row = 0; row < 3; ++row) {
-            uint32_t v;
-            do {
-                s = s * kLcgMul + 1u;
-                v = static_cast<uint32_t>((static_cast<uint64_t>(s) * 9u) >> 32);
-            } while (taken & (1u << v));
-            taken |= 1u << v;
-            cell[reel][row] = v * kPow9[reel];
-        }
-    }
-    int32_t line[9];
-    for (int j = 0; j < 9; ++j) {
-        const uint8_t* rows = LineTable[j];
-        line[j] = linePay[cell[0][rows[0]] + cell[1][rows[1]] + cell[2][rows[2]] + cell[3][rows[3]] +
-                          cell[4][rows[4]]];
-    }
-    pays[0] = line[0];
-    pays[1] = pays[0] + line[1] + line[2];
-    pays[2] = pays[1] + line[3] + line[4];
-    pays[3] = pays[2] + line[5] + line[6];
-    pays[4] = pays[3] + line[7] + line[8];
-}
 
 // ---- per-range collection ----------------------------------------------
 
@@ -107,42 +41,49 @@ struct RangeResult {
     RangeGroup Groups[kCombGroups];
 };
 
-// A worker's collector for one group. code[pay] is the pay's slot, or one of
-// the marks below; a pay whose 126 seeds are in needs one look-up per seed.
-class GroupCollector {
+// A worker's collector for all five groups over one range at a time. A pay
+// whose 126 seeds are in has its bit set in full_ (one small bit set for all
+// groups, so it stays in the nearest cache), and most seeds cost one bit test
+// per group; the rest go to the pay's slot.
+class RangeCollector {
 public:
     static constexpr uint16_t kUnseen = 0xFFFF;
-    static constexpr uint16_t kFull = 0xFFFE;
 
-    explicit GroupCollector(int group)
-        : code_(static_cast<size_t>(MaxScreenPay(group)) + 1, kUnseen) {
-        slots_.reserve(1024);
+    RangeCollector() {
+        size_t bits = 0;
+        for (int g = 0; g < kCombGroups; ++g) {
+            base_[g] = static_cast<uint32_t>(bits);
+            bits += static_cast<size_t>(MaxScreenPay(g)) + 1;
+            groups_[g].Code.assign(static_cast<size_t>(MaxScreenPay(g)) + 1, kUnseen);
+            groups_[g].Slots.reserve(1024);
+        }
+        full_.assign(bits / 64 + 1, 0);
     }
 
-    void Add(int32_t pay, int32_t seed) {
-        uint16_t slot = code_[pay];
-        if (slot == kFull) return;
-        if (slot == kUnseen) {
-            slot = static_cast<uint16_t>(slots_.size());
-            slots_.push_back({pay, 0, {}});  // a new pay: rare, at most once per pay
-            code_[pay] = slot;
+    void Add(const int32_t pays[kCombGroups], int32_t seed) {
+        const uint64_t* full = full_.data();
+        for (int g = 0; g < kCombGroups; ++g) {
+            const uint32_t bit = base_[g] + static_cast<uint32_t>(pays[g]);
+            if (!(full[bit >> 6] >> (bit & 63) & 1)) AddSeed(g, pays[g], seed);
         }
-        Slot& s = slots_[slot];
-        s.Seeds[s.Count++] = seed;
-        if (s.Count == kCombMaxSeeds) code_[pay] = kFull;
     }
 
     // Hands the range's findings over and makes the collector empty again.
-    void TakeInto(RangeGroup& out) {
-        out.Pays.reserve(slots_.size());
-        out.Counts.reserve(slots_.size());
-        for (const Slot& s : slots_) {
-            out.Pays.push_back(s.Pay);
-            out.Counts.push_back(s.Count);
-            out.Seeds.insert(out.Seeds.end(), s.Seeds, s.Seeds + s.Count);
-            code_[s.Pay] = kUnseen;
+    void TakeInto(RangeResult& out) {
+        for (int g = 0; g < kCombGroups; ++g) {
+            Group& group = groups_[g];
+            RangeGroup& found = out.Groups[g];
+            found.Pays.reserve(group.Slots.size());
+            found.Counts.reserve(group.Slots.size());
+            for (const Slot& s : group.Slots) {
+                found.Pays.push_back(s.Pay);
+                found.Counts.push_back(s.Count);
+                found.Seeds.insert(found.Seeds.end(), s.Seeds, s.Seeds + s.Count);
+                group.Code[static_cast<size_t>(s.Pay)] = kUnseen;
+            }
+            group.Slots.clear();
         }
-        slots_.clear();
+        std::fill(full_.begin(), full_.end(), 0);
     }
 
 private:
@@ -151,8 +92,30 @@ private:
         uint8_t Count;
         int32_t Seeds[kCombMaxSeeds];
     };
-    std::vector<uint16_t> code_;
-    std::vector<Slot> slots_;
+    struct Group {
+        std::vector<uint16_t> Code;  // pay -> slot, or kUnseen
+        std::vector<Slot> Slots;     // in order of first occurrence
+    };
+
+    [[gnu::noinline]] void AddSeed(int g, int32_t pay, int32_t seed) {
+        Group& group = groups_[g];
+        uint16_t slot = group.Code[static_cast<size_t>(pay)];
+        if (slot == kUnseen) {
+            slot = static_cast<uint16_t>(group.Slots.size());
+            group.Slots.push_back({pay, 0, {}});  // a new pay: rare, at most once per pay and range
+            group.Code[static_cast<size_t>(pay)] = slot;
+        }
+        Slot& s = group.Slots[slot];
+        s.Seeds[s.Count++] = seed;
+        if (s.Count == kCombMaxSeeds) {
+            const uint32_t bit = base_[g] + static_cast<uint32_t>(pay);
+            full_[bit >> 6] |= uint64_t{1} << (bit & 63);
+        }
+    }
+
+    uint32_t base_[kCombGroups];
+    std::vector<uint64_t> full_;
+    Group groups_[kCombGroups];
 };
 
 // The table being assembled from the ranges, taken strictly in seed order.
@@ -257,9 +220,8 @@ public:
 private:
     void Work() {
         try {
-            const int32_t* linePay = LinePays().Pay;
-            std::vector<std::unique_ptr<GroupCollector>> groups;
-            for (int g = 0; g < kCombGroups; ++g) groups.push_back(std::make_unique<GroupCollector>(g));
+            const LinePayTable& lines = LinePays();
+            auto collector = std::make_unique<RangeCollector>();
             for (;;) {
                 const uint32_t range = nextRange_++;
                 if (range >= ranges_ || stop_) return;
@@ -267,15 +229,21 @@ private:
                 const uint32_t end = std::min<uint64_t>(static_cast<uint64_t>(first) + rangeSize_, seedLimit_);
                 for (uint32_t block = first; block < end && !stop_; block += 1u << 16) {
                     const uint32_t blockEnd = std::min<uint64_t>(static_cast<uint64_t>(block) + (1u << 16), end);
-                    for (uint32_t seed = block; seed < blockEnd; ++seed) {
+                    uint32_t seed = block;
+                    for (; blockEnd - seed >= kPayBlock; seed += kPayBlock) {
+                        int32_t pays[kPayBlock][kCombGroups];
+                        ScreenPaysBlock(lines, seed, pays);
+                        for (int i = 0; i < kPayBlock; ++i) collector->Add(pays[i], static_cast<int32_t>(seed + i));
+                    }
+                    for (; seed < blockEnd; ++seed) {
                         int32_t pays[kCombGroups];
-                        FastSeedPays(linePay, seed, pays);
-                        for (int g = 0; g < kCombGroups; ++g) groups[g]->Add(pays[g], static_cast<int32_t>(seed));
+                        ScreenPays(lines, seed, pays);
+                        collector->Add(pays, static_cast<int32_t>(seed));
                     }
                     seedsDone_ += blockEnd - block;
                 }
                 auto result = std::make_unique<RangeResult>();
-                for (int g = 0; g < kCombGroups; ++g) groups[g]->TakeInto(result->Groups[g]);
+                collector->TakeInto(*result);
                 {
                     std::lock_guard lock(mutex_);
                     results_[range] = std::move(result);
@@ -344,7 +312,7 @@ std::string FileErrorText(int err) {
     }
 }
 
-void SeedPays(uint32_t seed, int32_t pays[kCombGroups]) { FastSeedPays(LinePays().Pay, seed, pays); }
+void SeedPays(uint32_t seed, int32_t pays[kCombGroups]) { ScreenPays(LinePays(), seed, pays); }
 
 std::shared_ptr<CombTableData> BuildCombTableData(const BuildProgressFn& progress, uint32_t seedLimit,
                                                   unsigned threads) {
@@ -391,7 +359,7 @@ void BuildCombTable(Machine& m, const BuildProgressFn& progress) {
 }
 
 std::string CheckCombTable(const CombTableData& table) {
-    const int32_t* linePay = LinePays().Pay;
+    const LinePayTable& lines = LinePays();
     for (int g = 0; g < kCombGroups; ++g) {
         const std::string group =
             "group " + std::to_string(g) + " (" + std::to_string(2 * g + 1) + (g == 0 ? " line)" : " lines)");
@@ -426,7 +394,7 @@ std::string CheckCombTable(const CombTableData& table) {
                     return where + ": seed " + std::to_string(seed) + " is not above the seed " +
                            std::to_string(rec.Seeds[s - 1]) + " before it";
                 int32_t pays[kCombGroups];
-                FastSeedPays(linePay, static_cast<uint32_t>(seed), pays);
+                ScreenPays(lines, static_cast<uint32_t>(seed), pays);
                 if (pays[g] != rec.WinValue)
                     return where + ": the screen of seed " + std::to_string(seed) + " pays " +
                            std::to_string(pays[g]) + ", not " + std::to_string(rec.WinValue);
