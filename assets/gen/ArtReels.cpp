@@ -684,11 +684,12 @@ void SymGoblet(cairo_t* cr) {
 // 8: the devil's pitchfork, dark iron with glowing tips.
 void SymTrident(cairo_t* cr) {
     cairo_save(cr);
-    cairo_translate(cr, 49, 54);
+    cairo_translate(cr, 50, 56);
     cairo_rotate(cr, 0.62);
+    cairo_scale(cr, 1.08, 1.08);
     auto body = [&](double grow) {
         cairo_new_path(cr);
-        cairo_rectangle(cr, -3.5 - grow, -18, 7 + grow * 2, 66 + grow);
+        cairo_rectangle(cr, -4.5 - grow, -18, 9 + grow * 2, 58 + grow);
         // crossbar and side prongs
         cairo_move_to(cr, -20 - grow, -44 - grow);
         cairo_curve_to(cr, -22 - grow, -20, -12, -14 + grow, 0, -14 + grow);
@@ -725,9 +726,9 @@ void SymTrident(cairo_t* cr) {
     }
     // butt
     cairo_new_path(cr);
-    Ellipse(cr, 0, 48, 6, 6);
+    Ellipse(cr, 0, 42, 6.5, 6.5);
     Stroke(cr, kInk, 2);
-    GoldFill(cr, 42, 54);
+    GoldFill(cr, 36, 48);
     cairo_new_path(cr);
     cairo_restore(cr);
 }

@@ -198,17 +198,17 @@ void DrawScreenBackground(cairo_t* cr) {
 
     // lower area: the bar counter
     cairo_new_path(cr);
-    cairo_rectangle(cr, 0, 454, 640, 26);
-    LinearV(cr, 454, 480, {{0, Hex(0x4a2612)}, {0.3, Hex(0x2a140a)}, {1, Hex(0x140806)}});
+    cairo_rectangle(cr, 0, 464, 640, 16);
+    LinearV(cr, 464, 480, {{0, Hex(0x4a2612)}, {0.3, Hex(0x2a140a)}, {1, Hex(0x140806)}});
     cairo_new_path(cr);
     for (double x = 10; x < 640; x += 48) {
         cairo_new_path(cr);
-        cairo_rectangle(cr, x, 460, 40, 17);
+        cairo_rectangle(cr, x, 468, 40, 10);
         SetColour(cr, Hex(0x0e0604));
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
     }
-    GoldRule(cr, 0, 450, 640, 5);
+    GoldRule(cr, 0, 460, 640, 5);
     // candle shelf
     cairo_new_path(cr);
     cairo_rectangle(cr, 262, 420, 66, 6);

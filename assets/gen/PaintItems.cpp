@@ -20,7 +20,9 @@ art::Image OnCylinder(const art::Image& src, double y0, int h) {
     const double s0 = art::StripAt(y0), s1 = art::StripAt(y0 + h);
     for (int y = 0; y < h; ++y) {
         const double ry = y0 + y + 0.5;
-        const double v = src.h * (art::StripAt(ry) - s0) / (s1 - s0) - 0.5;
+        // half cylinder, half plain squeeze: the outer rows stay readable
+        const double cyl = (art::StripAt(ry) - s0) / (s1 - s0), lin = (ry - y0) / h;
+        const double v = src.h * (0.6 * cyl + 0.4 * lin) - 0.5;
         const int v0 = std::clamp(int(std::floor(v)), 0, src.h - 1);
         const int v1 = std::min(v0 + 1, src.h - 1);
         const double t = std::clamp(v - v0, 0.0, 1.0);

@@ -48,7 +48,7 @@ void BorderReel(Canvas& c) {
 // strip; frame k is the strip moved on by k tenths of its length.
 void RotateReel(Canvas& c, int frame) {
     static const int kStrip[5] = {6, 3, 0, 5, 7};
-    constexpr int kPitch = 112, kLen = 5 * kPitch, kBlur = 44;
+    constexpr int kPitch = 112, kLen = 5 * kPitch, kBlur = 30;
     static const std::vector<double> strip = [] {
         // rows of the unshaded strip: r, g, b per pixel
         std::vector<double> px(size_t(98) * kLen * 3);
