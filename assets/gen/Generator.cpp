@@ -27,9 +27,7 @@
 
 // Fontconfig keeps its pattern caches until the process ends; with the leak
 // checker of a sanitizer build those would count as leaks and fail the run.
-extern "C" const char *__lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
@@ -37,225 +35,195 @@ using namespace korvath;
 using namespace korvath::gen;
 
 struct Options {
-  std::string Out;
-  std::string Only; // empty: everything
-  bool Png = false;
-  int Threads = 0; // 0: one per core
+    std::string Out;
+    std::string Only;  // empty: everything
+    bool Png = false;
+    int Threads = 0;  // 0: one per core
 };
 
 void Usage() {
-  std::fprintf(stderr, "usage: korvath-assetgen OUTDIR [--only <list "
-                       "dir>|sounds|font] [--png] [--threads N]\n"
-                       "  list dirs: reels items line linenum fonts card bonus "
-                       "diablo more crazy\n");
+    std::fprintf(stderr,
+                 "usage: korvath-assetgen OUTDIR [--only <list "
+                 "dir>|sounds|font] [--png] [--threads N]\n"
+                 "  list dirs: reels items line linenum fonts card bonus "
+                 "diablo more crazy\n");
 }
 
 bool Parse(int argc, char **argv, Options &o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--png") {
-      o.Png = true;
-    } else if (a == "--only" && i + 1 < argc) {
-      o.Only = argv[++i];
-    } else if (a == "--threads" && i + 1 < argc) {
-      o.Threads = std::atoi(argv[++i]);
-      if (o.Threads < 1)
-        return false;
-    } else if (!a.empty() && a[0] != '-' && o.Out.empty()) {
-      o.Out = a;
-    } else {
-      return false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--png") {
+            o.Png = true;
+        } else if (a == "--only" && i + 1 < argc) {
+            o.Only = argv[++i];
+        } else if (a == "--threads" && i + 1 < argc) {
+            o.Threads = std::atoi(argv[++i]);
+            if (o.Threads < 1) return false;
+        } else if (!a.empty() && a[0] != '-' && o.Out.empty()) {
+            o.Out = a;
+        } else {
+            return false;
+        }
     }
-  }
-  return !o.Out.empty();
+    return !o.Out.empty();
 }
 
 // Writes the finished picture as a PNG for review; key pixels become clear.
-void WritePng(const Image &image, const PictureInfo &info,
-              const std::string &path) {
-  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                                  image.Width, image.Height);
-  cairo_surface_flush(s);
-  unsigned char *data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < image.Height; ++y) {
-    uint32_t *row =
-        reinterpret_cast<uint32_t *>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < image.Width; ++x) {
-      const uint32_t rgb = image.Rgb[static_cast<size_t>(y) * image.Width + x];
-      row[x] = (info.Transparent && rgb == info.Key) ? 0 : (0xFF000000u | rgb);
+void WritePng(const Image &image, const PictureInfo &info, const std::string &path) {
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.Width, image.Height);
+    cairo_surface_flush(s);
+    unsigned char *data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < image.Height; ++y) {
+        uint32_t *row = reinterpret_cast<uint32_t *>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < image.Width; ++x) {
+            const uint32_t rgb = image.Rgb[static_cast<size_t>(y) * image.Width + x];
+            row[x] = (info.Transparent && rgb == info.Key) ? 0 : (0xFF000000u | rgb);
+        }
     }
-  }
-  cairo_surface_mark_dirty(s);
-  const std::string tmp = path + ".tmp";
-  const cairo_status_t st = cairo_surface_write_to_png(s, tmp.c_str());
-  cairo_surface_destroy(s);
-  if (st != CAIRO_STATUS_SUCCESS || std::rename(tmp.c_str(), path.c_str()) != 0)
-    throw std::runtime_error("cannot write " + path + " (" +
-                             cairo_status_to_string(st) + ")");
+    cairo_surface_mark_dirty(s);
+    const std::string tmp = path + ".tmp";
+    const cairo_status_t st = cairo_surface_write_to_png(s, tmp.c_str());
+    cairo_surface_destroy(s);
+    if (st != CAIRO_STATUS_SUCCESS || std::rename(tmp.c_str(), path.c_str()) != 0)
+        throw std::runtime_error("cannot write " + path + " (" + cairo_status_to_string(st) + ")");
 }
 
 struct Job {
-  long Cost; // rough work estimate, for ordering big items first
-  std::string What;
-  std::function<void(const std::string &scratch)> Run;
+    long Cost;  // rough work estimate, for ordering big items first
+    std::string What;
+    std::function<void(const std::string &scratch)> Run;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
-  Options opt;
-  if (!Parse(argc, argv, opt)) {
-    Usage();
-    return 2;
-  }
-  bool known = opt.Only.empty() || opt.Only == "sounds" || opt.Only == "font";
-  for (int l = 0; l < kImageListCount; ++l)
-    known = known || opt.Only == ListInfo(static_cast<ImageList>(l)).Dir;
-  if (!known) {
-    std::fprintf(stderr,
-                 "korvath-assetgen: there is no list \"%s\" to generate\n",
-                 opt.Only.c_str());
-    Usage();
-    return 2;
-  }
-  const auto start = std::chrono::steady_clock::now();
-  namespace fs = std::filesystem;
-  std::error_code ec;
-
-  std::vector<Job> jobs;
-  auto wanted = [&opt](const std::string &part) {
-    return opt.Only.empty() || opt.Only == part;
-  };
-  for (int l = 0; l < kImageListCount; ++l) {
-    const ImageList list = static_cast<ImageList>(l);
-    const ImageListInfo &li = ListInfo(list);
-    if (!wanted(li.Dir))
-      continue;
-    const std::string dir = opt.Out + "/" + li.Dir;
-    fs::create_directories(dir, ec);
-    for (int i = 0; i < li.Count; ++i) {
-      const PictureInfo &info = li.Items[i];
-      if (!info.HasPicture)
-        continue;
-      const std::string base = dir + "/" + std::to_string(i);
-      jobs.push_back(
-          {static_cast<long>(info.Width) * info.Height,
-           std::string(li.Name) + " " + std::to_string(i) + " \"" + info.Name +
-               "\"",
-           [list, i, base, &info, png = opt.Png](const std::string &) {
-             cairo_surface_t *s = PaintItem(list, i);
-             const Image image = Finish(s, info);
-             cairo_surface_destroy(s);
-             WriteFileAtomic(base + ".bmp", EncodeBmp(image));
-             if (png)
-               WritePng(image, info, base + ".png");
-           }});
+    Options opt;
+    if (!Parse(argc, argv, opt)) {
+        Usage();
+        return 2;
     }
-  }
-  if (wanted("sounds")) {
-    fs::create_directories(opt.Out + "/sounds", ec);
-    for (int i = 0; i < kSoundCount; ++i) {
-      const std::string path =
-          opt.Out + "/sounds/" + std::to_string(i) + ".wav";
-      jobs.push_back(
-          {static_cast<long>(SoundCatalogue[i].Duration * 400000),
-           "sound " + std::to_string(i) + " \"" + SoundCatalogue[i].Name + "\"",
-           [i, path](const std::string &scratch) {
-             WriteFileAtomic(path, EncodeWav(MakeSound(i, scratch)));
-           }});
+    bool known = opt.Only.empty() || opt.Only == "sounds" || opt.Only == "font";
+    for (int l = 0; l < kImageListCount; ++l) known = known || opt.Only == ListInfo(static_cast<ImageList>(l)).Dir;
+    if (!known) {
+        std::fprintf(stderr, "korvath-assetgen: there is no list \"%s\" to generate\n", opt.Only.c_str());
+        Usage();
+        return 2;
     }
-  }
-  if (wanted("font")) {
-    fs::create_directories(opt.Out + "/font", ec);
-    const std::string dir = opt.Out + "/font";
-    jobs.push_back({1000, "overlay font", [dir](const std::string &) {
-                      const OverlayStrip f = MakeOverlayFont();
-                      WriteFileAtomic(dir + "/overlay.bmp", EncodeBmp(f.Strip));
-                      WriteFileAtomic(dir + "/overlay.txt",
-                                      std::vector<uint8_t>(f.Metrics.begin(),
-                                                           f.Metrics.end()));
-                    }});
-  }
-  if (ec) {
-    std::fprintf(stderr,
-                 "korvath-assetgen: cannot create folders under %s: %s\n",
-                 opt.Out.c_str(), ec.message().c_str());
-    return 1;
-  }
-  std::stable_sort(jobs.begin(), jobs.end(),
-                   [](const Job &a, const Job &b) { return a.Cost > b.Cost; });
+    const auto start = std::chrono::steady_clock::now();
+    namespace fs = std::filesystem;
+    std::error_code ec;
 
-  char scratchTemplate[] = "/tmp/korvath-assetgen-XXXXXX";
-  const char *scratchDir = mkdtemp(scratchTemplate);
-  if (!scratchDir) {
-    std::fprintf(
-        stderr,
-        "korvath-assetgen: cannot create a scratch folder in /tmp: %s\n",
-        std::strerror(errno));
-    return 1;
-  }
-  const std::string scratch = scratchDir;
-
-  // Fontconfig reads its configuration once; do it before the workers race for
-  // it.
-  {
-    PangoFontMap *map = pango_cairo_font_map_get_default();
-    PangoContext *context = pango_font_map_create_context(map);
-    PangoLayout *layout = pango_layout_new(context);
-    pango_layout_set_text(layout, "x", 1);
-    PangoRectangle r;
-    pango_layout_get_pixel_extents(layout, nullptr, &r);
-    g_object_unref(layout);
-    g_object_unref(context);
-  }
-
-  int threads =
-      opt.Threads > 0
-          ? opt.Threads
-          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  threads = std::min<int>(threads, std::max<size_t>(1, jobs.size()));
-  std::atomic<size_t> next{0};
-  std::vector<std::string> errors(jobs.size());
-  auto worker = [&]() {
-    // The default font map is per thread, but make it explicit: every
-    // worker renders text through a font map of its own.
-    PangoFontMap *map = pango_cairo_font_map_new();
-    pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
-    for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
-      try {
-        jobs[j].Run(scratch);
-      } catch (const std::exception &e) {
-        errors[j] = jobs[j].What + ": " + e.what();
-      }
+    std::vector<Job> jobs;
+    auto wanted = [&opt](const std::string &part) { return opt.Only.empty() || opt.Only == part; };
+    for (int l = 0; l < kImageListCount; ++l) {
+        const ImageList list = static_cast<ImageList>(l);
+        const ImageListInfo &li = ListInfo(list);
+        if (!wanted(li.Dir)) continue;
+        const std::string dir = opt.Out + "/" + li.Dir;
+        fs::create_directories(dir, ec);
+        for (int i = 0; i < li.Count; ++i) {
+            const PictureInfo &info = li.Items[i];
+            if (!info.HasPicture) continue;
+            const std::string base = dir + "/" + std::to_string(i);
+            jobs.push_back({static_cast<long>(info.Width) * info.Height,
+                            std::string(li.Name) + " " + std::to_string(i) + " \"" + info.Name + "\"",
+                            [list, i, base, &info, png = opt.Png](const std::string &) {
+                                cairo_surface_t *s = PaintItem(list, i);
+                                const Image image = Finish(s, info);
+                                cairo_surface_destroy(s);
+                                WriteFileAtomic(base + ".bmp", EncodeBmp(image));
+                                if (png) WritePng(image, info, base + ".png");
+                            }});
+        }
     }
-    pango_cairo_font_map_set_default(nullptr);
-    g_object_unref(map);
-  };
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t)
-    pool.emplace_back(worker);
-  for (auto &t : pool)
-    t.join();
-  fs::remove_all(scratch, ec);
-
-  int failed = 0;
-  for (const auto &e : errors)
-    if (!e.empty()) {
-      std::fprintf(stderr, "korvath-assetgen: %s\n", e.c_str());
-      ++failed;
+    if (wanted("sounds")) {
+        fs::create_directories(opt.Out + "/sounds", ec);
+        for (int i = 0; i < kSoundCount; ++i) {
+            const std::string path = opt.Out + "/sounds/" + std::to_string(i) + ".wav";
+            jobs.push_back(
+                {static_cast<long>(SoundCatalogue[i].Duration * 400000),
+                 "sound " + std::to_string(i) + " \"" + SoundCatalogue[i].Name + "\"",
+                 [i, path](const std::string &scratch) { WriteFileAtomic(path, EncodeWav(MakeSound(i, scratch))); }});
+        }
     }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-          .count();
-  if (failed) {
-    std::fprintf(stderr,
-                 "korvath-assetgen: %d of %zu items failed; nothing was marked "
-                 "complete\n",
-                 failed, jobs.size());
-    return 1;
-  }
-  std::printf("korvath-assetgen: %zu items into %s in %.1f s on %d threads\n",
-              jobs.size(), opt.Out.c_str(), seconds, threads);
-  return 0;
+    if (wanted("font")) {
+        fs::create_directories(opt.Out + "/font", ec);
+        const std::string dir = opt.Out + "/font";
+        jobs.push_back({1000, "overlay font", [dir](const std::string &) {
+                            const OverlayStrip f = MakeOverlayFont();
+                            WriteFileAtomic(dir + "/overlay.bmp", EncodeBmp(f.Strip));
+                            WriteFileAtomic(dir + "/overlay.txt",
+                                            std::vector<uint8_t>(f.Metrics.begin(), f.Metrics.end()));
+                        }});
+    }
+    if (ec) {
+        std::fprintf(stderr, "korvath-assetgen: cannot create folders under %s: %s\n", opt.Out.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job &a, const Job &b) { return a.Cost > b.Cost; });
+
+    char scratchTemplate[] = "/tmp/korvath-assetgen-XXXXXX";
+    const char *scratchDir = mkdtemp(scratchTemplate);
+    if (!scratchDir) {
+        std::fprintf(stderr, "korvath-assetgen: cannot create a scratch folder in /tmp: %s\n", std::strerror(errno));
+        return 1;
+    }
+    const std::string scratch = scratchDir;
+
+    // Fontconfig reads its configuration once; do it before the workers race for
+    // it.
+    {
+        PangoFontMap *map = pango_cairo_font_map_get_default();
+        PangoContext *context = pango_font_map_create_context(map);
+        PangoLayout *layout = pango_layout_new(context);
+        pango_layout_set_text(layout, "x", 1);
+        PangoRectangle r;
+        pango_layout_get_pixel_extents(layout, nullptr, &r);
+        g_object_unref(layout);
+        g_object_unref(context);
+    }
+
+    int threads = opt.Threads > 0 ? opt.Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::min<int>(threads, std::max<size_t>(1, jobs.size()));
+    std::atomic<size_t> next{0};
+    std::vector<std::string> errors(jobs.size());
+    auto worker = [&]() {
+        // The default font map is per thread, but make it explicit: every
+        // worker renders text through a font map of its own.
+        PangoFontMap *map = pango_cairo_font_map_new();
+        pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
+        for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+            try {
+                jobs[j].Run(scratch);
+            } catch (const std::exception &e) {
+                errors[j] = jobs[j].What + ": " + e.what();
+            }
+        }
+        pango_cairo_font_map_set_default(nullptr);
+        g_object_unref(map);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+    for (auto &t : pool) t.join();
+    fs::remove_all(scratch, ec);
+
+    int failed = 0;
+    for (const auto &e : errors)
+        if (!e.empty()) {
+            std::fprintf(stderr, "korvath-assetgen: %s\n", e.c_str());
+            ++failed;
+        }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (failed) {
+        std::fprintf(stderr,
+                     "korvath-assetgen: %d of %zu items failed; nothing was marked "
+                     "complete\n",
+                     failed, jobs.size());
+        return 1;
+    }
+    std::printf("korvath-assetgen: %zu items into %s in %.1f s on %d threads\n", jobs.size(), opt.Out.c_str(), seconds,
+                threads);
+    return 0;
 }

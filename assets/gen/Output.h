@@ -18,9 +18,9 @@ namespace korvath::gen {
 // A finished picture: 0xRRGGBB pixels, row-major. Opaque pixels hold RGB565
 // values expanded back to 8 bits; key pixels hold the catalogue key exactly.
 struct Image {
-  int Width = 0;
-  int Height = 0;
-  std::vector<uint32_t> Rgb;
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint32_t> Rgb;
 };
 
 // Paints item `index` of `list`: the list's painter, or the labelled
@@ -34,13 +34,12 @@ Image Finish(cairo_surface_t *surface, const PictureInfo &info);
 
 // RGB565 value of a 0xRRGGBB colour (plain truncation).
 constexpr uint16_t To565(uint32_t rgb) {
-  return static_cast<uint16_t>(((rgb >> 19) & 31) << 11 |
-                               ((rgb >> 10) & 63) << 5 | ((rgb >> 3) & 31));
+    return static_cast<uint16_t>(((rgb >> 19) & 31) << 11 | ((rgb >> 10) & 63) << 5 | ((rgb >> 3) & 31));
 }
 // 0xRRGGBB of an RGB565 value, each channel widened by repeating its top bits.
 constexpr uint32_t Expand565(uint16_t v) {
-  const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-  return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+    const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+    return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
 }
 
 // Serialises a picture as an uncompressed bottom-up 24-bit BMP.
@@ -50,8 +49,7 @@ std::vector<uint8_t> EncodeWav(const std::vector<uint8_t> &samples);
 
 // Writes `bytes` to `path` through a temporary file and a rename, so a reader
 // never sees a half-written file. Throws std::runtime_error on failure.
-void WriteFileAtomic(const std::string &path,
-                     const std::vector<uint8_t> &bytes);
+void WriteFileAtomic(const std::string &path, const std::vector<uint8_t> &bytes);
 
 // Sound `index` of the catalogue, exactly its catalogue length. `scratch` is
 // a private folder for the speech synthesiser's temporary files.
@@ -60,9 +58,9 @@ std::vector<uint8_t> MakeSound(int index, const std::string &scratch);
 // The test overlay font (Liberation Sans 8 at 96 dpi): the strip as a grey
 // picture and the text of its metrics file.
 struct OverlayStrip {
-  Image Strip;
-  std::string Metrics;
+    Image Strip;
+    std::string Metrics;
 };
 OverlayStrip MakeOverlayFont();
 
-} // namespace korvath::gen
+}  // namespace korvath::gen

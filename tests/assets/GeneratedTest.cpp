@@ -24,216 +24,185 @@ namespace fs = std::filesystem;
 const std::string kDir = KORVATH_GENERATED_ASSETS;
 
 std::vector<uint8_t> ReadAll(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
-uint32_t Le16(const std::vector<uint8_t> &v, size_t i) {
-  return v[i] | v[i + 1] << 8;
-}
-uint32_t Le32(const std::vector<uint8_t> &v, size_t i) {
-  return Le16(v, i) | Le16(v, i + 2) << 16;
-}
+uint32_t Le16(const std::vector<uint8_t> &v, size_t i) { return v[i] | v[i + 1] << 8; }
+uint32_t Le32(const std::vector<uint8_t> &v, size_t i) { return Le16(v, i) | Le16(v, i + 2) << 16; }
 
 struct Bmp {
-  int W = 0, H = 0;
-  std::vector<uint32_t> Rgb;
+    int W = 0, H = 0;
+    std::vector<uint32_t> Rgb;
 };
 
 // Parses the generator's BMP format; fails the test on anything else.
 Bmp ParseBmp(const std::vector<uint8_t> &d, const std::string &what) {
-  Bmp b;
-  EXPECT_GE(d.size(), 54u) << what;
-  if (d.size() < 54)
+    Bmp b;
+    EXPECT_GE(d.size(), 54u) << what;
+    if (d.size() < 54) return b;
+    EXPECT_TRUE(d[0] == 'B' && d[1] == 'M') << what;
+    EXPECT_EQ(Le32(d, 14), 40u) << what;
+    EXPECT_EQ(Le16(d, 28), 24u) << what;
+    EXPECT_EQ(Le32(d, 30), 0u) << what;
+    b.W = static_cast<int>(Le32(d, 18));
+    b.H = static_cast<int>(Le32(d, 22));  // positive: bottom-up
+    const size_t stride = (static_cast<size_t>(b.W) * 3 + 3) & ~size_t{3};
+    const uint32_t offset = Le32(d, 10);
+    EXPECT_EQ(d.size(), offset + stride * b.H) << what;
+    if (b.W <= 0 || b.H <= 0 || d.size() < offset + stride * b.H) return b;
+    b.Rgb.resize(static_cast<size_t>(b.W) * b.H);
+    for (int y = 0; y < b.H; ++y)
+        for (int x = 0; x < b.W; ++x) {
+            const uint8_t *p = &d[offset + stride * (b.H - 1 - y) + 3 * x];
+            b.Rgb[static_cast<size_t>(y) * b.W + x] = static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
+        }
     return b;
-  EXPECT_TRUE(d[0] == 'B' && d[1] == 'M') << what;
-  EXPECT_EQ(Le32(d, 14), 40u) << what;
-  EXPECT_EQ(Le16(d, 28), 24u) << what;
-  EXPECT_EQ(Le32(d, 30), 0u) << what;
-  b.W = static_cast<int>(Le32(d, 18));
-  b.H = static_cast<int>(Le32(d, 22)); // positive: bottom-up
-  const size_t stride = (static_cast<size_t>(b.W) * 3 + 3) & ~size_t{3};
-  const uint32_t offset = Le32(d, 10);
-  EXPECT_EQ(d.size(), offset + stride * b.H) << what;
-  if (b.W <= 0 || b.H <= 0 || d.size() < offset + stride * b.H)
-    return b;
-  b.Rgb.resize(static_cast<size_t>(b.W) * b.H);
-  for (int y = 0; y < b.H; ++y)
-    for (int x = 0; x < b.W; ++x) {
-      const uint8_t *p = &d[offset + stride * (b.H - 1 - y) + 3 * x];
-      b.Rgb[static_cast<size_t>(y) * b.W + x] =
-          static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
-    }
-  return b;
 }
 
 TEST(GeneratedAssets, EveryPictureHasItsSizeAndKeepsOffItsKey) {
-  for (int l = 0; l < kImageListCount; ++l) {
-    const ImageListInfo &li = ListInfo(static_cast<ImageList>(l));
-    for (int i = 0; i < li.Count; ++i) {
-      const PictureInfo &info = li.Items[i];
-      const std::string path =
-          kDir + "/" + li.Dir + "/" + std::to_string(i) + ".bmp";
-      if (!info.HasPicture) {
-        EXPECT_FALSE(fs::exists(path)) << path;
-        continue;
-      }
-      const Bmp b = ParseBmp(ReadAll(path), path);
-      ASSERT_EQ(b.W, info.Width) << path;
-      ASSERT_EQ(b.H, info.Height) << path;
-      const uint16_t key565 = gen::To565(info.Key);
-      for (uint32_t p : b.Rgb) {
-        if (info.Transparent && p == info.Key)
-          continue;
-        // Opaque pixels are RGB565 values widened back to 8 bits...
-        ASSERT_EQ(gen::Expand565(gen::To565(p)), p) << path;
-        // ...and never read as the key once the screen is 16 bits.
-        if (info.Transparent) {
-          ASSERT_NE(gen::To565(p), key565) << path;
+    for (int l = 0; l < kImageListCount; ++l) {
+        const ImageListInfo &li = ListInfo(static_cast<ImageList>(l));
+        for (int i = 0; i < li.Count; ++i) {
+            const PictureInfo &info = li.Items[i];
+            const std::string path = kDir + "/" + li.Dir + "/" + std::to_string(i) + ".bmp";
+            if (!info.HasPicture) {
+                EXPECT_FALSE(fs::exists(path)) << path;
+                continue;
+            }
+            const Bmp b = ParseBmp(ReadAll(path), path);
+            ASSERT_EQ(b.W, info.Width) << path;
+            ASSERT_EQ(b.H, info.Height) << path;
+            const uint16_t key565 = gen::To565(info.Key);
+            for (uint32_t p : b.Rgb) {
+                if (info.Transparent && p == info.Key) continue;
+                // Opaque pixels are RGB565 values widened back to 8 bits...
+                ASSERT_EQ(gen::Expand565(gen::To565(p)), p) << path;
+                // ...and never read as the key once the screen is 16 bits.
+                if (info.Transparent) {
+                    ASSERT_NE(gen::To565(p), key565) << path;
+                }
+            }
         }
-      }
     }
-  }
 }
 
 struct Wav {
-  std::vector<uint8_t> Samples;
+    std::vector<uint8_t> Samples;
 };
 
 Wav ParseWav(const std::vector<uint8_t> &d, const std::string &what) {
-  Wav w;
-  EXPECT_GE(d.size(), 44u) << what;
-  if (d.size() < 44)
+    Wav w;
+    EXPECT_GE(d.size(), 44u) << what;
+    if (d.size() < 44) return w;
+    EXPECT_EQ(std::memcmp(d.data(), "RIFF", 4), 0) << what;
+    EXPECT_EQ(std::memcmp(d.data() + 8, "WAVEfmt ", 8), 0) << what;
+    EXPECT_EQ(Le16(d, 20), 1u) << what << ": not PCM";
+    EXPECT_EQ(Le16(d, 22), 1u) << what << ": not mono";
+    EXPECT_EQ(Le32(d, 24), static_cast<uint32_t>(kWaveRate)) << what;
+    EXPECT_EQ(Le16(d, 34), 8u) << what;
+    EXPECT_EQ(std::memcmp(d.data() + 36, "data", 4), 0) << what;
+    const uint32_t n = Le32(d, 40);
+    EXPECT_GE(d.size(), 44u + n) << what;
+    if (d.size() >= 44u + n) w.Samples.assign(d.begin() + 44, d.begin() + 44 + n);
     return w;
-  EXPECT_EQ(std::memcmp(d.data(), "RIFF", 4), 0) << what;
-  EXPECT_EQ(std::memcmp(d.data() + 8, "WAVEfmt ", 8), 0) << what;
-  EXPECT_EQ(Le16(d, 20), 1u) << what << ": not PCM";
-  EXPECT_EQ(Le16(d, 22), 1u) << what << ": not mono";
-  EXPECT_EQ(Le32(d, 24), static_cast<uint32_t>(kWaveRate)) << what;
-  EXPECT_EQ(Le16(d, 34), 8u) << what;
-  EXPECT_EQ(std::memcmp(d.data() + 36, "data", 4), 0) << what;
-  const uint32_t n = Le32(d, 40);
-  EXPECT_GE(d.size(), 44u + n) << what;
-  if (d.size() >= 44u + n)
-    w.Samples.assign(d.begin() + 44, d.begin() + 44 + n);
-  return w;
 }
 
 TEST(GeneratedAssets, SoundsHaveTheirLengthsAndLoopsHaveNoClick) {
-  for (int i = 0; i < kSoundCount; ++i) {
-    const SoundInfo &info = SoundCatalogue[i];
-    const std::string path = kDir + "/sounds/" + std::to_string(i) + ".wav";
-    const Wav w = ParseWav(ReadAll(path), path);
-    ASSERT_FALSE(w.Samples.empty()) << path;
-    EXPECT_NEAR(w.Samples.size() / static_cast<double>(kWaveRate),
-                info.Duration, 0.01)
-        << path;
-    // Not silence: something of the sound reaches a tenth of full scale.
-    const auto [lo, hi] =
-        std::minmax_element(w.Samples.begin(), w.Samples.end());
-    EXPECT_GT(*hi - *lo, 25) << path;
-    if (!info.Looped) {
-      // Starts and ends at rest.
-      EXPECT_NEAR(w.Samples.front(), 128, 2) << path;
-      EXPECT_NEAR(w.Samples.back(), 128, 2) << path;
-      continue;
+    for (int i = 0; i < kSoundCount; ++i) {
+        const SoundInfo &info = SoundCatalogue[i];
+        const std::string path = kDir + "/sounds/" + std::to_string(i) + ".wav";
+        const Wav w = ParseWav(ReadAll(path), path);
+        ASSERT_FALSE(w.Samples.empty()) << path;
+        EXPECT_NEAR(w.Samples.size() / static_cast<double>(kWaveRate), info.Duration, 0.01) << path;
+        // Not silence: something of the sound reaches a tenth of full scale.
+        const auto [lo, hi] = std::minmax_element(w.Samples.begin(), w.Samples.end());
+        EXPECT_GT(*hi - *lo, 25) << path;
+        if (!info.Looped) {
+            // Starts and ends at rest.
+            EXPECT_NEAR(w.Samples.front(), 128, 2) << path;
+            EXPECT_NEAR(w.Samples.back(), 128, 2) << path;
+            continue;
+        }
+        // The step from the last sample to the first is no bigger than the
+        // sound's ordinary steps (its 99th percentile).
+        std::vector<int> steps;
+        for (size_t k = 1; k < w.Samples.size(); ++k) steps.push_back(std::abs(w.Samples[k] - w.Samples[k - 1]));
+        std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+        const int ordinary = steps[steps.size() * 99 / 100];
+        EXPECT_LE(std::abs(w.Samples.front() - w.Samples.back()), ordinary) << path;
     }
-    // The step from the last sample to the first is no bigger than the
-    // sound's ordinary steps (its 99th percentile).
-    std::vector<int> steps;
-    for (size_t k = 1; k < w.Samples.size(); ++k)
-      steps.push_back(std::abs(w.Samples[k] - w.Samples[k - 1]));
-    std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100,
-                     steps.end());
-    const int ordinary = steps[steps.size() * 99 / 100];
-    EXPECT_LE(std::abs(w.Samples.front() - w.Samples.back()), ordinary) << path;
-  }
 }
 
 TEST(GeneratedAssets, OverlayFontStripMatchesItsMetrics) {
-  const Bmp strip =
-      ParseBmp(ReadAll(kDir + "/font/overlay.bmp"), "overlay.bmp");
-  std::ifstream txt(kDir + "/font/overlay.txt");
-  int height = 0;
-  ASSERT_TRUE(txt >> height);
-  EXPECT_EQ(height, strip.H);
-  EXPECT_GE(height, 10); // 8 points at 96 dpi
-  EXPECT_LE(height, 16);
-  int previous = -1;
-  for (int c = 32; c <= 126; ++c) {
-    int code = 0, x = 0, advance = 0;
-    ASSERT_TRUE(txt >> code >> x >> advance) << c;
-    EXPECT_EQ(code, c);
-    EXPECT_GT(x, previous) << c;
-    EXPECT_LT(x, strip.W) << c;
-    EXPECT_GT(advance, 0) << c;
-    EXPECT_LE(advance, 16) << c;
-    previous = x;
-  }
-  // Grey coverage only: every pixel has equal channels, and the glyphs drew
-  // something.
-  long inked = 0;
-  for (uint32_t p : strip.Rgb) {
-    ASSERT_EQ((p >> 16) & 255, p & 255);
-    ASSERT_EQ((p >> 8) & 255, p & 255);
-    inked += (p & 255) > 128;
-  }
-  EXPECT_GT(inked, 300);
+    const Bmp strip = ParseBmp(ReadAll(kDir + "/font/overlay.bmp"), "overlay.bmp");
+    std::ifstream txt(kDir + "/font/overlay.txt");
+    int height = 0;
+    ASSERT_TRUE(txt >> height);
+    EXPECT_EQ(height, strip.H);
+    EXPECT_GE(height, 10);  // 8 points at 96 dpi
+    EXPECT_LE(height, 16);
+    int previous = -1;
+    for (int c = 32; c <= 126; ++c) {
+        int code = 0, x = 0, advance = 0;
+        ASSERT_TRUE(txt >> code >> x >> advance) << c;
+        EXPECT_EQ(code, c);
+        EXPECT_GT(x, previous) << c;
+        EXPECT_LT(x, strip.W) << c;
+        EXPECT_GT(advance, 0) << c;
+        EXPECT_LE(advance, 16) << c;
+        previous = x;
+    }
+    // Grey coverage only: every pixel has equal channels, and the glyphs drew
+    // something.
+    long inked = 0;
+    for (uint32_t p : strip.Rgb) {
+        ASSERT_EQ((p >> 16) & 255, p & 255);
+        ASSERT_EQ((p >> 8) & 255, p & 255);
+        inked += (p & 255) > 128;
+    }
+    EXPECT_GT(inked, 300);
 }
 
-int Generate(const std::string &command) {
-  return std::system((command + " >/dev/null 2>&1").c_str());
-}
+int Generate(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
 std::string TempDir(const char *tag) {
-  std::string t = (fs::temp_directory_path() /
-                   (std::string("korvath-assets-") + tag + "-XXXXXX"))
-                      .string();
-  return mkdtemp(t.data()) ? t : std::string();
+    std::string t = (fs::temp_directory_path() / (std::string("korvath-assets-") + tag + "-XXXXXX")).string();
+    return mkdtemp(t.data()) ? t : std::string();
 }
 
 TEST(Generator, SameBytesWhateverTheThreadCount) {
-  const std::string a = TempDir("a"), b = TempDir("b");
-  ASSERT_FALSE(a.empty());
-  ASSERT_FALSE(b.empty());
-  for (const char *part : {"fonts", "sounds"}) {
-    ASSERT_EQ(Generate(std::string(KORVATH_ASSETGEN) + " " + a + " --only " +
-                       part + " --threads 1"),
-              0);
-    ASSERT_EQ(Generate(std::string(KORVATH_ASSETGEN) + " " + b + " --only " +
-                       part + " --threads 4"),
-              0);
-    int files = 0;
-    for (const auto &e : fs::directory_iterator(fs::path(a) / part)) {
-      const fs::path other = fs::path(b) / part / e.path().filename();
-      ASSERT_TRUE(fs::exists(other)) << other;
-      EXPECT_EQ(ReadAll(e.path().string()), ReadAll(other.string()))
-          << e.path();
-      ++files;
+    const std::string a = TempDir("a"), b = TempDir("b");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    for (const char *part : {"fonts", "sounds"}) {
+        ASSERT_EQ(Generate(std::string(KORVATH_ASSETGEN) + " " + a + " --only " + part + " --threads 1"), 0);
+        ASSERT_EQ(Generate(std::string(KORVATH_ASSETGEN) + " " + b + " --only " + part + " --threads 4"), 0);
+        int files = 0;
+        for (const auto &e : fs::directory_iterator(fs::path(a) / part)) {
+            const fs::path other = fs::path(b) / part / e.path().filename();
+            ASSERT_TRUE(fs::exists(other)) << other;
+            EXPECT_EQ(ReadAll(e.path().string()), ReadAll(other.string())) << e.path();
+            ++files;
+        }
+        EXPECT_EQ(files, std::string(part) == "fonts" ? 40 : kSoundCount);
+        // And the same as the build's own folder.
+        EXPECT_EQ(ReadAll(a + "/" + part + "/7." + (std::string(part) == "fonts" ? "bmp" : "wav")),
+                  ReadAll(kDir + "/" + part + "/7." + (std::string(part) == "fonts" ? "bmp" : "wav")));
     }
-    EXPECT_EQ(files, std::string(part) == "fonts" ? 40 : kSoundCount);
-    // And the same as the build's own folder.
-    EXPECT_EQ(ReadAll(a + "/" + part + "/7." +
-                      (std::string(part) == "fonts" ? "bmp" : "wav")),
-              ReadAll(kDir + "/" + part + "/7." +
-                      (std::string(part) == "fonts" ? "bmp" : "wav")));
-  }
-  fs::remove_all(a);
-  fs::remove_all(b);
+    fs::remove_all(a);
+    fs::remove_all(b);
 }
 
 TEST(Generator, RefusesUnknownListsAndUnwritableFolders) {
-  const std::string out = TempDir("c");
-  ASSERT_FALSE(out.empty());
-  EXPECT_NE(Generate(std::string(KORVATH_ASSETGEN) + " " + out +
-                     " --only nosuchlist"),
-            0);
-  EXPECT_NE(Generate(std::string(KORVATH_ASSETGEN)), 0);
-  // A plain file where a folder must go.
-  std::ofstream(out + "/fonts") << "in the way";
-  EXPECT_NE(
-      Generate(std::string(KORVATH_ASSETGEN) + " " + out + " --only fonts"), 0);
-  fs::remove_all(out);
+    const std::string out = TempDir("c");
+    ASSERT_FALSE(out.empty());
+    EXPECT_NE(Generate(std::string(KORVATH_ASSETGEN) + " " + out + " --only nosuchlist"), 0);
+    EXPECT_NE(Generate(std::string(KORVATH_ASSETGEN)), 0);
+    // A plain file where a folder must go.
+    std::ofstream(out + "/fonts") << "in the way";
+    EXPECT_NE(Generate(std::string(KORVATH_ASSETGEN) + " " + out + " --only fonts"), 0);
+    fs::remove_all(out);
 }
 
-} // namespace
-} // namespace korvath
+}  // namespace
+}  // namespace korvath

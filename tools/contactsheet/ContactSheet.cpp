@@ -17,9 +17,7 @@
 
 // Fontconfig keeps its pattern caches until the process ends; with the leak
 // checker of a sanitizer build those would count as leaks and fail the run.
-extern "C" const char *__lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
@@ -31,205 +29,183 @@ constexpr int kGap = 12;
 constexpr int kLabelHeight = 30;
 
 struct Bmp {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Rgb; // 0xRRGGBB, top row first
+    int Width = 0, Height = 0;
+    std::vector<uint32_t> Rgb;  // 0xRRGGBB, top row first
 };
 
 // Reads an uncompressed 24-bit BMP (bottom-up or top-down); empty on failure.
 bool ReadBmp(const std::string &path, Bmp &out, std::string &why) {
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    why = "missing";
-    return false;
-  }
-  std::vector<uint8_t> d;
-  uint8_t buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-    d.insert(d.end(), buf, buf + n);
-  std::fclose(f);
-  auto u16 = [&d](size_t i) {
-    return static_cast<uint32_t>(d[i] | d[i + 1] << 8);
-  };
-  auto u32 = [&](size_t i) { return u16(i) | u16(i + 2) << 16; };
-  if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') {
-    why = "not a BMP";
-    return false;
-  }
-  const uint32_t offset = u32(10);
-  const int w = static_cast<int>(u32(18));
-  const int h = static_cast<int>(u32(22));
-  if (u16(28) != 24 || u32(30) != 0 || w <= 0 || h == 0) {
-    why = "not an uncompressed 24-bit BMP";
-    return false;
-  }
-  const int rows = std::abs(h);
-  const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
-  if (offset + stride * rows > d.size()) {
-    why = "truncated";
-    return false;
-  }
-  out.Width = w;
-  out.Height = rows;
-  out.Rgb.resize(static_cast<size_t>(w) * rows);
-  for (int y = 0; y < rows; ++y) {
-    const uint8_t *p = d.data() + offset + stride * (h > 0 ? rows - 1 - y : y);
-    for (int x = 0; x < w; ++x, p += 3)
-      out.Rgb[static_cast<size_t>(y) * w + x] =
-          static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
-  }
-  return true;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = "missing";
+        return false;
+    }
+    std::vector<uint8_t> d;
+    uint8_t buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) d.insert(d.end(), buf, buf + n);
+    std::fclose(f);
+    auto u16 = [&d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8); };
+    auto u32 = [&](size_t i) { return u16(i) | u16(i + 2) << 16; };
+    if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') {
+        why = "not a BMP";
+        return false;
+    }
+    const uint32_t offset = u32(10);
+    const int w = static_cast<int>(u32(18));
+    const int h = static_cast<int>(u32(22));
+    if (u16(28) != 24 || u32(30) != 0 || w <= 0 || h == 0) {
+        why = "not an uncompressed 24-bit BMP";
+        return false;
+    }
+    const int rows = std::abs(h);
+    const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+    if (offset + stride * rows > d.size()) {
+        why = "truncated";
+        return false;
+    }
+    out.Width = w;
+    out.Height = rows;
+    out.Rgb.resize(static_cast<size_t>(w) * rows);
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t *p = d.data() + offset + stride * (h > 0 ? rows - 1 - y : y);
+        for (int x = 0; x < w; ++x, p += 3)
+            out.Rgb[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
+    }
+    return true;
 }
 
 // The picture as a cairo surface, key pixels on a checkerboard.
 cairo_surface_t *Render(const Bmp &bmp, const PictureInfo &info) {
-  cairo_surface_t *s =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, bmp.Width, bmp.Height);
-  cairo_surface_flush(s);
-  unsigned char *data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < bmp.Height; ++y) {
-    uint32_t *row =
-        reinterpret_cast<uint32_t *>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < bmp.Width; ++x) {
-      const uint32_t rgb = bmp.Rgb[static_cast<size_t>(y) * bmp.Width + x];
-      const bool key = info.Transparent && rgb == info.Key;
-      row[x] = key ? (((x >> 3) + (y >> 3)) & 1 ? 0x9a9a9a : 0x6a6a6a) : rgb;
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bmp.Width, bmp.Height);
+    cairo_surface_flush(s);
+    unsigned char *data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < bmp.Height; ++y) {
+        uint32_t *row = reinterpret_cast<uint32_t *>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < bmp.Width; ++x) {
+            const uint32_t rgb = bmp.Rgb[static_cast<size_t>(y) * bmp.Width + x];
+            const bool key = info.Transparent && rgb == info.Key;
+            row[x] = key ? (((x >> 3) + (y >> 3)) & 1 ? 0x9a9a9a : 0x6a6a6a) : rgb;
+        }
     }
-  }
-  cairo_surface_mark_dirty(s);
-  return s;
+    cairo_surface_mark_dirty(s);
+    return s;
 }
 
-void Label(cairo_t *cr, const std::string &text, double x, double y,
-           double width, bool bad) {
-  PangoLayout *layout = pango_cairo_create_layout(cr);
-  PangoFontDescription *desc =
-      pango_font_description_from_string("Liberation Sans 9");
-  pango_layout_set_font_description(layout, desc);
-  pango_font_description_free(desc);
-  pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-  pango_layout_set_text(layout, text.c_str(), -1);
-  cairo_move_to(cr, x, y);
-  if (bad)
-    cairo_set_source_rgb(cr, 1, 0.3, 0.3);
-  else
-    cairo_set_source_rgb(cr, 0.9, 0.9, 0.85);
-  pango_cairo_show_layout(cr, layout);
-  g_object_unref(layout);
+void Label(cairo_t *cr, const std::string &text, double x, double y, double width, bool bad) {
+    PangoLayout *layout = pango_cairo_create_layout(cr);
+    PangoFontDescription *desc = pango_font_description_from_string("Liberation Sans 9");
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    cairo_move_to(cr, x, y);
+    if (bad)
+        cairo_set_source_rgb(cr, 1, 0.3, 0.3);
+    else
+        cairo_set_source_rgb(cr, 0.9, 0.9, 0.85);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
 }
 
 struct Cell {
-  int Index;
-  int X, Y, W, H; // picture box
+    int Index;
+    int X, Y, W, H;  // picture box
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: korvath-contact-sheet ASSETDIR OUTDIR\n");
-    return 2;
-  }
-  const std::string in = argv[1], out = argv[2];
-  std::error_code ec;
-  std::filesystem::create_directories(out, ec);
-  if (ec) {
-    std::fprintf(stderr, "korvath-contact-sheet: cannot create %s: %s\n",
-                 out.c_str(), ec.message().c_str());
-    return 1;
-  }
-  int problems = 0, sheets = 0;
-  for (int l = 0; l < kImageListCount; ++l) {
-    const ImageListInfo &li = ListInfo(static_cast<ImageList>(l));
-    // Shelf layout: rows of cells left to right, a new sheet when one fills.
-    std::vector<std::vector<Cell>> pages(1);
-    int x = kGap, y = kGap + 24, shelf = 0;
-    for (int i = 0; i < li.Count; ++i) {
-      const PictureInfo &info = li.Items[i];
-      const int w = std::max(info.Width, 110),
-                h = info.HasPicture ? info.Height : 20;
-      if (x + w + kGap > kSheetWidth) {
-        x = kGap;
-        y += shelf + kLabelHeight + kGap;
-        shelf = 0;
-      }
-      if (y + h + kLabelHeight > kMaxSheetHeight && !pages.back().empty()) {
-        pages.emplace_back();
-        x = kGap;
-        y = kGap + 24;
-        shelf = 0;
-      }
-      pages.back().push_back({i, x, y, info.Width, h});
-      x += w + kGap;
-      shelf = std::max(shelf, h);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: korvath-contact-sheet ASSETDIR OUTDIR\n");
+        return 2;
     }
-    for (size_t p = 0; p < pages.size(); ++p) {
-      int height = 0;
-      for (const Cell &c : pages[p])
-        height = std::max(height, c.Y + c.H + kLabelHeight + kGap);
-      cairo_surface_t *sheet =
-          cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSheetWidth, height);
-      cairo_t *cr = cairo_create(sheet);
-      cairo_set_source_rgb(cr, 0.16, 0.16, 0.18);
-      cairo_paint(cr);
-      Label(cr,
-            std::string(li.Name) + " (" + li.Dir + "), sheet " +
-                std::to_string(p + 1) + " of " + std::to_string(pages.size()),
-            kGap, 6, kSheetWidth - 2 * kGap, false);
-      for (const Cell &c : pages[p]) {
-        const PictureInfo &info = li.Items[c.Index];
-        std::string text = std::to_string(c.Index) + " " +
-                           (info.Name[0] ? info.Name : "(no name)");
-        bool bad = false;
-        if (!info.HasPicture) {
-          text += " - no picture";
-        } else {
-          const std::string path =
-              in + "/" + li.Dir + "/" + std::to_string(c.Index) + ".bmp";
-          Bmp bmp;
-          std::string why;
-          if (ReadBmp(path, bmp, why) &&
-              (bmp.Width != info.Width || bmp.Height != info.Height))
-            why = "is " + std::to_string(bmp.Width) + "x" +
-                  std::to_string(bmp.Height);
-          if (why.empty()) {
-            cairo_surface_t *pic = Render(bmp, info);
-            cairo_set_source_surface(cr, pic, c.X, c.Y);
-            cairo_paint(cr);
-            cairo_surface_destroy(pic);
-            text += "  " + std::to_string(info.Width) + "x" +
-                    std::to_string(info.Height);
-          } else {
-            bad = true;
-            ++problems;
-            std::fprintf(stderr, "korvath-contact-sheet: %s: %s\n",
-                         path.c_str(), why.c_str());
-            cairo_rectangle(cr, c.X + 0.5, c.Y + 0.5, c.W - 1, c.H - 1);
-            cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
-            cairo_set_line_width(cr, 1);
-            cairo_stroke(cr);
-            text += " - " + why;
-          }
+    const std::string in = argv[1], out = argv[2];
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    if (ec) {
+        std::fprintf(stderr, "korvath-contact-sheet: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+        return 1;
+    }
+    int problems = 0, sheets = 0;
+    for (int l = 0; l < kImageListCount; ++l) {
+        const ImageListInfo &li = ListInfo(static_cast<ImageList>(l));
+        // Shelf layout: rows of cells left to right, a new sheet when one fills.
+        std::vector<std::vector<Cell>> pages(1);
+        int x = kGap, y = kGap + 24, shelf = 0;
+        for (int i = 0; i < li.Count; ++i) {
+            const PictureInfo &info = li.Items[i];
+            const int w = std::max(info.Width, 110), h = info.HasPicture ? info.Height : 20;
+            if (x + w + kGap > kSheetWidth) {
+                x = kGap;
+                y += shelf + kLabelHeight + kGap;
+                shelf = 0;
+            }
+            if (y + h + kLabelHeight > kMaxSheetHeight && !pages.back().empty()) {
+                pages.emplace_back();
+                x = kGap;
+                y = kGap + 24;
+                shelf = 0;
+            }
+            pages.back().push_back({i, x, y, info.Width, h});
+            x += w + kGap;
+            shelf = std::max(shelf, h);
         }
-        Label(cr, text, c.X, c.Y + c.H + 3, std::max(c.W, 110), bad);
-      }
-      cairo_destroy(cr);
-      const std::string name =
-          out + "/" + li.Dir + "-" + std::to_string(p + 1) + ".png";
-      if (cairo_surface_write_to_png(sheet, name.c_str()) !=
-          CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "korvath-contact-sheet: cannot write %s\n",
-                     name.c_str());
-        ++problems;
-      }
-      cairo_surface_destroy(sheet);
-      ++sheets;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            int height = 0;
+            for (const Cell &c : pages[p]) height = std::max(height, c.Y + c.H + kLabelHeight + kGap);
+            cairo_surface_t *sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSheetWidth, height);
+            cairo_t *cr = cairo_create(sheet);
+            cairo_set_source_rgb(cr, 0.16, 0.16, 0.18);
+            cairo_paint(cr);
+            Label(cr,
+                  std::string(li.Name) + " (" + li.Dir + "), sheet " + std::to_string(p + 1) + " of " +
+                      std::to_string(pages.size()),
+                  kGap, 6, kSheetWidth - 2 * kGap, false);
+            for (const Cell &c : pages[p]) {
+                const PictureInfo &info = li.Items[c.Index];
+                std::string text = std::to_string(c.Index) + " " + (info.Name[0] ? info.Name : "(no name)");
+                bool bad = false;
+                if (!info.HasPicture) {
+                    text += " - no picture";
+                } else {
+                    const std::string path = in + "/" + li.Dir + "/" + std::to_string(c.Index) + ".bmp";
+                    Bmp bmp;
+                    std::string why;
+                    if (ReadBmp(path, bmp, why) && (bmp.Width != info.Width || bmp.Height != info.Height))
+                        why = "is " + std::to_string(bmp.Width) + "x" + std::to_string(bmp.Height);
+                    if (why.empty()) {
+                        cairo_surface_t *pic = Render(bmp, info);
+                        cairo_set_source_surface(cr, pic, c.X, c.Y);
+                        cairo_paint(cr);
+                        cairo_surface_destroy(pic);
+                        text += "  " + std::to_string(info.Width) + "x" + std::to_string(info.Height);
+                    } else {
+                        bad = true;
+                        ++problems;
+                        std::fprintf(stderr, "korvath-contact-sheet: %s: %s\n", path.c_str(), why.c_str());
+                        cairo_rectangle(cr, c.X + 0.5, c.Y + 0.5, c.W - 1, c.H - 1);
+                        cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
+                        cairo_set_line_width(cr, 1);
+                        cairo_stroke(cr);
+                        text += " - " + why;
+                    }
+                }
+                Label(cr, text, c.X, c.Y + c.H + 3, std::max(c.W, 110), bad);
+            }
+            cairo_destroy(cr);
+            const std::string name = out + "/" + li.Dir + "-" + std::to_string(p + 1) + ".png";
+            if (cairo_surface_write_to_png(sheet, name.c_str()) != CAIRO_STATUS_SUCCESS) {
+                std::fprintf(stderr, "korvath-contact-sheet: cannot write %s\n", name.c_str());
+                ++problems;
+            }
+            cairo_surface_destroy(sheet);
+            ++sheets;
+        }
     }
-  }
-  std::printf("korvath-contact-sheet: %d sheets in %s", sheets, out.c_str());
-  if (problems)
-    std::printf(", %d pictures missing or wrong (see above)", problems);
-  std::printf("\n");
-  return problems ? 1 : 0;
+    std::printf("korvath-contact-sheet: %d sheets in %s", sheets, out.c_str());
+    if (problems) std::printf(", %d pictures missing or wrong (see above)", problems);
+    std::printf("\n");
+    return problems ? 1 : 0;
 }
