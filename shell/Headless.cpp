@@ -127,7 +127,9 @@ int RunHeadless(const HeadlessOptions& options) {
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    HeadlessPlatform screen(assets);
+    // The surface is large: keep it off the stack.
+    const auto headless = std::make_unique<HeadlessPlatform>(assets);
+    HeadlessPlatform& screen = *headless;
     SoundRecorder platform(screen);
     m.Form1 = &platform;
 

@@ -60,9 +60,10 @@ int RunWindow(const std::string& tracePath) {
         // The window stays open without ticks until it is closed.
         window->ShowError(e.what());
     }
+    const bool started = m.TimerEnabled;
 
     int64_t tick = 0;
-    if (m.TimerEnabled) trace.Write(tick, m, platform.Sounds());
+    if (started) trace.Write(tick, m, platform.Sounds());
     platform.ClearSounds();
     SdlPlatform::Handlers handlers;
     handlers.KeyDown = [&](uint16_t key, uint8_t shift) {
@@ -84,7 +85,9 @@ int RunWindow(const std::string& tracePath) {
         std::cerr << "korvath: " << error << std::endl;
         return 1;
     }
-    return 0;
+    // A start-up that failed is not a successful run, even after the window
+    // was closed in the ordinary way.
+    return started ? 0 : 1;
 }
 
 int Main(int argc, char** argv) {
