@@ -7,7 +7,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <chrono>
 #include <deque>
+#include <thread>
 
 #include "platform/KeyMap.h"
 #include "platform/SdlSound.h"
@@ -42,6 +45,7 @@ struct SdlPlatform::Impl {
     bool minimised = false;
     bool switching = false;
     bool fullScreen = false;
+    bool windowless = false;  // off-screen driver: no real window, always active
     int storedX = 0, storedY = 0, storedW = kScreenWidth, storedH = kScreenHeight;
 
     bool timerEnabled = false;
@@ -72,7 +76,7 @@ struct SdlPlatform::Impl {
         switch (ev.window.event) {
             case SDL_WINDOWEVENT_CLOSE: closed = true; break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: focused = windowless; break;
             case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
@@ -90,6 +94,16 @@ SdlPlatform::SdlPlatform() = default;
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> assets, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        error = "korvath: no display available (is DISPLAY set?); use --headless to run without a window";
+        SDL_Quit();
+        return nullptr;
+    }
+    // Without a display SDL falls back to its off-screen driver; that counts
+    // as no display unless it was asked for (SDL_VIDEODRIVER), as in tests.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool windowless = driver == "offscreen" || driver == "dummy";
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (windowless && !(requested && *requested)) {
         error = "korvath: no display available (is DISPLAY set?); use --headless to run without a window";
         SDL_Quit();
         return nullptr;
@@ -122,7 +136,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> ass
     SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
     s.Present();
     SDL_RaiseWindow(s.window);
-    s.focused = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    // An off-screen window never gets the focus; it counts as always active.
+    s.focused = windowless || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    s.windowless = windowless;
     s.sound.Open(s.surface.assets());
     return p;
 }
@@ -203,8 +219,14 @@ void SdlPlatform::Run(const Handlers& handlers) {
             handlers.Tick();
             continue;
         }
-        const int waitMs = static_cast<int>(((due - now) * 1000 + s.frequency - 1) / s.frequency);
-        if (SDL_WaitEventTimeout(&ev, waitMs > 0 ? waitMs : 1)) handle(ev);
+        // Wait for events until about a millisecond before the tick is due,
+        // then sleep the rest precisely (event waits only count whole ms).
+        const uint64_t leftUs = (due - now) * 1000000 / s.frequency;
+        if (leftUs > 1500) {
+            if (SDL_WaitEventTimeout(&ev, static_cast<int>(leftUs / 1000) - 1)) handle(ev);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(leftUs));
+        }
     }
 }
 
