@@ -16,6 +16,7 @@
 
 #include "assets/Catalogue.h"
 #include "assets/gen/Output.h"
+#include "platform/Assets.h"
 
 namespace korvath {
 namespace {
@@ -202,6 +203,25 @@ TEST(Generator, RefusesUnknownListsAndUnwritableFolders) {
     std::ofstream(out + "/fonts") << "in the way";
     EXPECT_NE(Generate(std::string(KORVATH_ASSETGEN) + " " + out + " --only fonts"), 0);
     fs::remove_all(out);
+}
+
+}  // namespace
+}  // namespace korvath
+
+namespace korvath {
+namespace {
+
+TEST(GeneratedAssets, TheLoaderAcceptsTheWholeFolder) {
+    std::shared_ptr<const Assets> assets;
+    ASSERT_NO_THROW(assets = LoadAssets(kDir));
+    ASSERT_TRUE(assets);
+    // Keyed pictures come through with both drawn and undrawn pixels where the art has them.
+    const Picture& frame = assets->Lists[static_cast<int>(ImageList::Reels)][10];
+    EXPECT_EQ(frame.Width, 570);
+    EXPECT_TRUE(std::count(frame.Opaque.begin(), frame.Opaque.end(), 0) > 0);
+    EXPECT_TRUE(std::count(frame.Opaque.begin(), frame.Opaque.end(), 1) > 0);
+    EXPECT_EQ(assets->Sounds.size(), static_cast<size_t>(kSoundCount));
+    EXPECT_TRUE(assets->Sounds[34].Looped);
 }
 
 }  // namespace
