@@ -1,0 +1,78 @@
+// The reels screen's pictures against the screen geometry: every win line
+// drawing crosses exactly the cells that LineTable names, and the reel frame
+// leaves the five reel windows clear.
+#include <gtest/gtest.h>
+
+#include "assets/Catalogue.h"
+#include "assets/gen/Output.h"
+#include "math/ReelsMath.h"
+
+namespace korvath {
+namespace {
+
+gen::Image Finished(ImageList list, int index) {
+    cairo_surface_t* s = gen::PaintItem(list, index);
+    gen::Image img = gen::Finish(s, PictureAt(list, index));
+    cairo_surface_destroy(s);
+    return img;
+}
+
+// Screen rows of the three cells of a reel at rest.
+struct Span {
+    int top, bottom;  // [top, bottom)
+};
+constexpr Span kCellRows[3] = {{108, 178}, {180, 284}, {292, 362}};
+
+TEST(ReelsArt, EachLineCrossesTheCellsItsTableRowNames) {
+    for (int j = 0; j < 9; ++j) {
+        const PictureInfo& info = PictureAt(ImageList::Line, j);
+        const gen::Image img = Finished(ImageList::Line, j);
+        ASSERT_EQ(img.Width, 570);
+        for (int k = 0; k < 5; ++k) {
+            const int x = 49 + 112 * k + 49 - 37;  // the cell's centre column in the picture
+            int hits[3] = {0, 0, 0};
+            for (int y = 0; y < img.Height; ++y) {
+                if (img.Rgb[static_cast<size_t>(y) * img.Width + x] == info.Key) continue;
+                for (int r = 0; r < 3; ++r)
+                    if (y + 100 >= kCellRows[r].top && y + 100 < kCellRows[r].bottom) ++hits[r];
+            }
+            for (int r = 0; r < 3; ++r) {
+                if (r == LineTable[j][k])
+                    EXPECT_GT(hits[r], 2) << "line " << j + 1 << " misses reel " << k << " row " << r;
+                else
+                    EXPECT_EQ(hits[r], 0) << "line " << j + 1 << " crosses reel " << k << " row " << r;
+            }
+        }
+    }
+}
+
+TEST(ReelsArt, LinesReachBothEdgesOfTheFrame) {
+    for (int j = 0; j < 9; ++j) {
+        const PictureInfo& info = PictureAt(ImageList::Line, j);
+        const gen::Image img = Finished(ImageList::Line, j);
+        for (int x : {0, img.Width - 1}) {
+            bool any = false;
+            for (int y = 0; y < img.Height; ++y) any |= img.Rgb[static_cast<size_t>(y) * img.Width + x] != info.Key;
+            EXPECT_TRUE(any) << "line " << j + 1 << " stops short of column " << x;
+        }
+    }
+}
+
+TEST(ReelsArt, TheReelFrameLeavesTheReelWindowsClear) {
+    const PictureInfo& info = PictureAt(ImageList::Reels, 10);
+    const gen::Image img = Finished(ImageList::Reels, 10);
+    ASSERT_EQ(img.Width, 570);
+    ASSERT_EQ(img.Height, 270);
+    // the frame is drawn at (37, 100); reel i covers screen x 49 + 112 i .. + 98, y 105 .. 365
+    for (int i = 0; i < 5; ++i)
+        for (int y = 105; y < 365; ++y)
+            for (int x = 49 + 112 * i; x < 147 + 112 * i; ++x)
+                ASSERT_EQ(img.Rgb[static_cast<size_t>(y - 100) * img.Width + (x - 37)], info.Key)
+                    << "frame covers reel " << i << " at screen (" << x << ", " << y << ")";
+    // and it does show around them
+    EXPECT_NE(img.Rgb[2 * img.Width + 2], info.Key);
+    EXPECT_NE(img.Rgb[static_cast<size_t>(135) * img.Width + 117], info.Key);  // between reels 0 and 1
+}
+
+}  // namespace
+}  // namespace korvath
