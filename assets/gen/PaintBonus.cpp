@@ -26,7 +26,7 @@ void MeterField(cairo_t* cr, const char* label, double top) {
     GoldText(cr, label, kSerif, 17, 55, top + 9, 74);
 }
 
-void LeftPanel(cairo_t* cr, int w, int h) {
+void LeftPanel(cairo_t* cr, int w, int) {
     TavernScene(cr, 0, 0);
     // Sign board on the wall.
     Plaque(cr, 18, 18, w - 36, 76, 10, 3.5);
@@ -46,7 +46,7 @@ void LeftPanel(cairo_t* cr, int w, int h) {
     cairo_stroke(cr);
 }
 
-void RightPanel(cairo_t* cr, int w, int h) {
+void RightPanel(cairo_t* cr, int w, int) {
     TavernScene(cr, 492, 0);
     Plaque(cr, 12, 18, w - 24, 250, 10, 3, Hex(0x3a1a10), Hex(0x1e0c08));
     GoldText(cr, "PRIZES", kSerif, 20, w / 2.0, 38, w - 50);
@@ -131,7 +131,7 @@ void RollingBarrel(cairo_t* cr, int w, int h, int frame) {
     GoldText(cr, "?", kSerif, 34, 50, 70, 40, 2);
 }
 
-void OpeningBarrel(cairo_t* cr, int w, int h, int frame) {
+void OpeningBarrel(cairo_t* cr, int frame) {
     const int k = frame - 9;  // 0..5
     if (k <= 2) {
         Barrel(cr, 50, 8, 84, 118, 0.3 + 0.35 * k, 0.0);
@@ -846,7 +846,7 @@ bool PaintBonus(Canvas& c) {
     else if (f == 2) Caption(cr, w, h);
     else if (f == 3 || f == 4) Candle(cr, w, h, f - 3);
     else if (f >= 5 && f <= 8) RollingBarrel(cr, w, h, f);
-    else if (f >= 9 && f <= 14) OpeningBarrel(cr, w, h, f);
+    else if (f >= 9 && f <= 14) OpeningBarrel(cr, f);
     else if (f >= 15 && f <= 27) Bottle(cr, w, h, f);
     else if (f >= 28 && f <= 48) Pan(cr, w, h, f);
     else if (f >= 49 && f <= 69) Meat(cr, w, h, f);
