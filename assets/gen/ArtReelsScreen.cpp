@@ -124,10 +124,10 @@ void DrawScreenBackground(cairo_t* cr) {
     LinearV(cr, 0, 47, {{0, Hex(0x2a140a)}, {0.5, Hex(0x3e2010)}, {1, Hex(0x1e0e06)}});
     cairo_new_path(cr);
     GoldRule(cr, 0, 46, 640, 3);
-    MeterField(cr, 95, 50, 8, 26, "PAID", 40.5);
-    MeterField(cr, 265, 56, 8, 26, "CREDITS", 40.5);
-    MeterField(cr, 419, 38, 8, 26, "BET", 40.5);
-    MeterField(cr, 562, 38, 8, 26, "LAST BET", 40.5);
+    MeterField(cr, 95, 50, 8, 26, "PAID", 39.5);
+    MeterField(cr, 265, 56, 8, 26, "CREDITS", 39.5);
+    MeterField(cr, 419, 38, 8, 26, "BET", 39.5);
+    MeterField(cr, 562, 38, 8, 26, "LAST BET", 39.5);
 
     // the niche of the fire bottle between PAID and CREDITS
     cairo_new_path(cr);

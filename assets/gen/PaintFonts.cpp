@@ -37,9 +37,10 @@ void DigitPath(cairo_t* cr, const char* font, int d, double cx, double cy, doubl
 
 }  // namespace
 
-// Background of the red and yellow digits: the dark plate colour of the
-// bonus game's prize and multiplier tabs.
-constexpr unsigned kSmallDigitPlate = 0x1a0c08;
+// Background of the red and yellow digits: the dark number windows of the
+// bonus game's prize and multiplier badges, which run from #0c0706 to
+// #24120c over 16 rows starting one row above the digits.
+constexpr unsigned kWindowTop = 0x0c0706, kWindowBottom = 0x24120c;
 
 bool PaintFonts(Canvas& c) {
     cairo_t* cr = c.cr;
@@ -48,14 +49,14 @@ bool PaintFonts(Canvas& c) {
     cairo_new_path(cr);
     if (font == 0) {
         // gold on transparent: a dark brown rim keeps the edge readable on any panel
-        DigitPath(cr, "Liberation Sans Narrow Bold 40", d, 6, 9, 14, 9);
-        art::Stroke(cr, Hex(0x3a1c06), 2.0);
-        art::LinearV(cr, 2, 16, {{0, Hex(0xfff6c8)}, {0.45, Hex(0xf8d060)}, {0.6, Hex(0xe8a830)}, {1, Hex(0xc07018)}});
+        DigitPath(cr, "Liberation Sans Narrow Bold 40", d, 6, 9, 14.5, 9.4);
+        art::Stroke(cr, Hex(0x4a2208), 1.5);
+        art::LinearV(cr, 2, 16, {{0, Hex(0xfffbe0)}, {0.4, Hex(0xffe080)}, {0.6, Hex(0xf8c040)}, {1, Hex(0xe09028)}});
         return true;
     }
     if (font == 1 || font == 2) {
         cairo_rectangle(cr, 0, 0, c.w, c.h);
-        art::Fill(cr, Hex(kSmallDigitPlate));
+        art::LinearV(cr, -1, 15, {{0, Hex(kWindowTop)}, {1, Hex(kWindowBottom)}});
         cairo_new_path(cr);
         DigitPath(cr, "DejaVu Sans Condensed Bold 40", d, 5, 7, 11, 8.4);
         art::Stroke(cr, Hex(0x080402), 1.2);
