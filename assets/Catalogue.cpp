@@ -13,8 +13,8 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 
 // Shorthands: an opaque picture, a keyed picture.
-constexpr PictureInfo Opaque(const char *name, int w, int h) { return {name, w, h, false, 0, true}; }
-constexpr PictureInfo Keyed(const char *name, int w, int h, uint32_t key) { return {name, w, h, true, key, true}; }
+constexpr PictureInfo Opaque(const char* name, int w, int h) { return {name, w, h, false, 0, true}; }
+constexpr PictureInfo Keyed(const char* name, int w, int h, uint32_t key) { return {name, w, h, true, key, true}; }
 
 const PictureInfo kReels[51] = {
     Opaque("screen", 640, 480),          // 0
@@ -437,9 +437,9 @@ const ImageListInfo kLists[kImageListCount] = {
 
 }  // namespace
 
-const ImageListInfo &ListInfo(ImageList list) { return kLists[static_cast<int>(list)]; }
+const ImageListInfo& ListInfo(ImageList list) { return kLists[static_cast<int>(list)]; }
 
-const PictureInfo &PictureAt(ImageList list, int index) { return kLists[static_cast<int>(list)].Items[index]; }
+const PictureInfo& PictureAt(ImageList list, int index) { return kLists[static_cast<int>(list)].Items[index]; }
 
 const SoundInfo SoundCatalogue[kSoundCount] = {
     {"reels_start", false, 2.07},   // 0

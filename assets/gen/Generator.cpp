@@ -27,7 +27,7 @@
 
 // Fontconfig keeps its pattern caches until the process ends; with the leak
 // checker of a sanitizer build those would count as leaks and fail the run.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
@@ -49,7 +49,7 @@ void Usage() {
                  "diablo more crazy\n");
 }
 
-bool Parse(int argc, char **argv, Options &o) {
+bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--png") {
@@ -69,13 +69,13 @@ bool Parse(int argc, char **argv, Options &o) {
 }
 
 // Writes the finished picture as a PNG for review; key pixels become clear.
-void WritePng(const Image &image, const PictureInfo &info, const std::string &path) {
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.Width, image.Height);
+void WritePng(const Image& image, const PictureInfo& info, const std::string& path) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.Width, image.Height);
     cairo_surface_flush(s);
-    unsigned char *data = cairo_image_surface_get_data(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
     for (int y = 0; y < image.Height; ++y) {
-        uint32_t *row = reinterpret_cast<uint32_t *>(data + static_cast<size_t>(y) * stride);
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < image.Width; ++x) {
             const uint32_t rgb = image.Rgb[static_cast<size_t>(y) * image.Width + x];
             row[x] = (info.Transparent && rgb == info.Key) ? 0 : (0xFF000000u | rgb);
@@ -92,12 +92,12 @@ void WritePng(const Image &image, const PictureInfo &info, const std::string &pa
 struct Job {
     long Cost;  // rough work estimate, for ordering big items first
     std::string What;
-    std::function<void(const std::string &scratch)> Run;
+    std::function<void(const std::string& scratch)> Run;
 };
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     Options opt;
     if (!Parse(argc, argv, opt)) {
         Usage();
@@ -112,24 +112,29 @@ int main(int argc, char **argv) {
     }
     const auto start = std::chrono::steady_clock::now();
     namespace fs = std::filesystem;
-    std::error_code ec;
+    std::string dirError;  // the first folder that could not be made
+    auto makeDir = [&dirError](const std::string& dir) {
+        std::error_code e;
+        fs::create_directories(dir, e);
+        if (e && dirError.empty()) dirError = dir + ": " + e.message();
+    };
 
     std::vector<Job> jobs;
-    auto wanted = [&opt](const std::string &part) { return opt.Only.empty() || opt.Only == part; };
+    auto wanted = [&opt](const std::string& part) { return opt.Only.empty() || opt.Only == part; };
     for (int l = 0; l < kImageListCount; ++l) {
         const ImageList list = static_cast<ImageList>(l);
-        const ImageListInfo &li = ListInfo(list);
+        const ImageListInfo& li = ListInfo(list);
         if (!wanted(li.Dir)) continue;
         const std::string dir = opt.Out + "/" + li.Dir;
-        fs::create_directories(dir, ec);
+        makeDir(dir);
         for (int i = 0; i < li.Count; ++i) {
-            const PictureInfo &info = li.Items[i];
+            const PictureInfo& info = li.Items[i];
             if (!info.HasPicture) continue;
             const std::string base = dir + "/" + std::to_string(i);
             jobs.push_back({static_cast<long>(info.Width) * info.Height,
                             std::string(li.Name) + " " + std::to_string(i) + " \"" + info.Name + "\"",
-                            [list, i, base, &info, png = opt.Png](const std::string &) {
-                                cairo_surface_t *s = PaintItem(list, i);
+                            [list, i, base, &info, png = opt.Png](const std::string&) {
+                                cairo_surface_t* s = PaintItem(list, i);
                                 const Image image = Finish(s, info);
                                 cairo_surface_destroy(s);
                                 WriteFileAtomic(base + ".bmp", EncodeBmp(image));
@@ -138,34 +143,35 @@ int main(int argc, char **argv) {
         }
     }
     if (wanted("sounds")) {
-        fs::create_directories(opt.Out + "/sounds", ec);
+        makeDir(opt.Out + "/sounds");
         for (int i = 0; i < kSoundCount; ++i) {
             const std::string path = opt.Out + "/sounds/" + std::to_string(i) + ".wav";
             jobs.push_back(
                 {static_cast<long>(SoundCatalogue[i].Duration * 400000),
                  "sound " + std::to_string(i) + " \"" + SoundCatalogue[i].Name + "\"",
-                 [i, path](const std::string &scratch) { WriteFileAtomic(path, EncodeWav(MakeSound(i, scratch))); }});
+                 [i, path](const std::string& scratch) { WriteFileAtomic(path, EncodeWav(MakeSound(i, scratch))); }});
         }
     }
     if (wanted("font")) {
-        fs::create_directories(opt.Out + "/font", ec);
         const std::string dir = opt.Out + "/font";
-        jobs.push_back({1000, "overlay font", [dir](const std::string &) {
+        makeDir(dir);
+        jobs.push_back({1000, "overlay font", [dir](const std::string&) {
                             const OverlayStrip f = MakeOverlayFont();
                             WriteFileAtomic(dir + "/overlay.bmp", EncodeBmp(f.Strip));
                             WriteFileAtomic(dir + "/overlay.txt",
                                             std::vector<uint8_t>(f.Metrics.begin(), f.Metrics.end()));
                         }});
     }
-    if (ec) {
-        std::fprintf(stderr, "korvath-assetgen: cannot create folders under %s: %s\n", opt.Out.c_str(),
-                     ec.message().c_str());
+    if (!dirError.empty()) {
+        std::fprintf(stderr,
+                     "korvath-assetgen: cannot create the folder %s; choose an output folder you can write to\n",
+                     dirError.c_str());
         return 1;
     }
-    std::stable_sort(jobs.begin(), jobs.end(), [](const Job &a, const Job &b) { return a.Cost > b.Cost; });
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.Cost > b.Cost; });
 
     char scratchTemplate[] = "/tmp/korvath-assetgen-XXXXXX";
-    const char *scratchDir = mkdtemp(scratchTemplate);
+    const char* scratchDir = mkdtemp(scratchTemplate);
     if (!scratchDir) {
         std::fprintf(stderr, "korvath-assetgen: cannot create a scratch folder in /tmp: %s\n", std::strerror(errno));
         return 1;
@@ -175,9 +181,9 @@ int main(int argc, char **argv) {
     // Fontconfig reads its configuration once; do it before the workers race for
     // it.
     {
-        PangoFontMap *map = pango_cairo_font_map_get_default();
-        PangoContext *context = pango_font_map_create_context(map);
-        PangoLayout *layout = pango_layout_new(context);
+        PangoFontMap* map = pango_cairo_font_map_get_default();
+        PangoContext* context = pango_font_map_create_context(map);
+        PangoLayout* layout = pango_layout_new(context);
         pango_layout_set_text(layout, "x", 1);
         PangoRectangle r;
         pango_layout_get_pixel_extents(layout, nullptr, &r);
@@ -192,12 +198,12 @@ int main(int argc, char **argv) {
     auto worker = [&]() {
         // The default font map is per thread, but make it explicit: every
         // worker renders text through a font map of its own.
-        PangoFontMap *map = pango_cairo_font_map_new();
+        PangoFontMap* map = pango_cairo_font_map_new();
         pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
         for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
             try {
                 jobs[j].Run(scratch);
-            } catch (const std::exception &e) {
+            } catch (const std::exception& e) {
                 errors[j] = jobs[j].What + ": " + e.what();
             }
         }
@@ -206,11 +212,12 @@ int main(int argc, char **argv) {
     };
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
-    for (auto &t : pool) t.join();
-    fs::remove_all(scratch, ec);
+    for (auto& t : pool) t.join();
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
 
     int failed = 0;
-    for (const auto &e : errors)
+    for (const auto& e : errors)
         if (!e.empty()) {
             std::fprintf(stderr, "korvath-assetgen: %s\n", e.c_str());
             ++failed;

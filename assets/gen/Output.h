@@ -25,12 +25,12 @@ struct Image {
 
 // Paints item `index` of `list`: the list's painter, or the labelled
 // placeholder when the painter declines. Returns the raw ARGB32 surface.
-cairo_surface_t *PaintItem(ImageList list, int index);
+cairo_surface_t* PaintItem(ImageList list, int index);
 // Draws the placeholder of an item on a transparent canvas of its size.
-void DrawPlaceholder(cairo_t *cr, ImageList list, int index);
+void DrawPlaceholder(cairo_t* cr, ImageList list, int index);
 
 // Snaps, keys and dithers a painted ARGB32 surface as `info` demands.
-Image Finish(cairo_surface_t *surface, const PictureInfo &info);
+Image Finish(cairo_surface_t* surface, const PictureInfo& info);
 
 // RGB565 value of a 0xRRGGBB colour (plain truncation).
 constexpr uint16_t To565(uint32_t rgb) {
@@ -43,17 +43,17 @@ constexpr uint32_t Expand565(uint16_t v) {
 }
 
 // Serialises a picture as an uncompressed bottom-up 24-bit BMP.
-std::vector<uint8_t> EncodeBmp(const Image &image);
+std::vector<uint8_t> EncodeBmp(const Image& image);
 // Serialises unsigned 8-bit mono samples as a RIFF WAVE file at kWaveRate.
-std::vector<uint8_t> EncodeWav(const std::vector<uint8_t> &samples);
+std::vector<uint8_t> EncodeWav(const std::vector<uint8_t>& samples);
 
 // Writes `bytes` to `path` through a temporary file and a rename, so a reader
 // never sees a half-written file. Throws std::runtime_error on failure.
-void WriteFileAtomic(const std::string &path, const std::vector<uint8_t> &bytes);
+void WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Sound `index` of the catalogue, exactly its catalogue length. `scratch` is
 // a private folder for the speech synthesiser's temporary files.
-std::vector<uint8_t> MakeSound(int index, const std::string &scratch);
+std::vector<uint8_t> MakeSound(int index, const std::string& scratch);
 
 // The test overlay font (Liberation Sans 8 at 96 dpi): the strip as a grey
 // picture and the text of its metrics file.

@@ -11,17 +11,17 @@
 namespace korvath::gen {
 
 OverlayStrip MakeOverlayFont() {
-    PangoFontMap *map = pango_cairo_font_map_get_default();
-    PangoContext *context = pango_font_map_create_context(map);
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoContext* context = pango_font_map_create_context(map);
     pango_cairo_context_set_resolution(context, 96.0);
-    cairo_font_options_t *options = cairo_font_options_create();
+    cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
     pango_cairo_context_set_font_options(context, options);
 
-    PangoLayout *layout = pango_layout_new(context);
-    PangoFontDescription *desc = pango_font_description_from_string("Liberation Sans 8");
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* desc = pango_font_description_from_string("Liberation Sans 8");
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
 
@@ -41,8 +41,8 @@ OverlayStrip MakeOverlayFont() {
         height = std::max(height, logical.height);
     }
 
-    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t *cr = cairo_create(surface);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -63,10 +63,10 @@ OverlayStrip MakeOverlayFont() {
     out.Strip.Width = width;
     out.Strip.Height = height;
     out.Strip.Rgb.resize(static_cast<size_t>(width) * height);
-    const unsigned char *data = cairo_image_surface_get_data(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y) {
-        const uint32_t *row = reinterpret_cast<const uint32_t *>(data + static_cast<size_t>(y) * stride);
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int i = 0; i < width; ++i) {
             const uint32_t grey = (row[i] >> 8) & 255;  // green carries the coverage
             out.Strip.Rgb[static_cast<size_t>(y) * width + i] = grey << 16 | grey << 8 | grey;

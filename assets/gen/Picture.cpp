@@ -16,7 +16,7 @@ namespace korvath::gen {
 
 namespace {
 
-using PainterFn = bool (*)(Canvas &);
+using PainterFn = bool (*)(Canvas&);
 constexpr PainterFn kPainters[kImageListCount] = {PaintReels, PaintItems, PaintLine,   PaintLineNum, PaintFonts,
                                                   PaintCard,  PaintBonus, PaintDiablo, PaintMore,    PaintCrazy};
 
@@ -39,9 +39,9 @@ Rgb PlaceholderColour(ImageList list, int index) {
 
 // Writes `text` centred on (cx, cy), in the largest bold size up to `maxPx`
 // that fits `width`.
-void FitText(cairo_t *cr, const std::string &text, double cx, double cy, double width, double maxPx, Rgb colour) {
-    PangoLayout *layout = pango_cairo_create_layout(cr);
-    PangoFontDescription *desc = pango_font_description_from_string("Liberation Sans Bold");
+void FitText(cairo_t* cr, const std::string& text, double cx, double cy, double width, double maxPx, Rgb colour) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* desc = pango_font_description_from_string("Liberation Sans Bold");
     PangoRectangle ink, logical;
     for (double px = std::max(maxPx, 5.0);; px -= 1.0) {
         pango_font_description_set_absolute_size(desc, px * PANGO_SCALE);
@@ -60,15 +60,15 @@ void FitText(cairo_t *cr, const std::string &text, double cx, double cy, double 
 // Rank and suit of a card code: code / 4 is the rank 2..A, code % 4 the suit
 // (diamonds, clubs, spades, hearts).
 std::string CardLabel(int code) {
-    static const char *const kRanks[13] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
-    static const char *const kSuits[4] = {"\u2666", "\u2663", "\u2660", "\u2665"};
+    static const char* const kRanks[13] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
+    static const char* const kSuits[4] = {"\u2666", "\u2663", "\u2660", "\u2665"};
     return std::string(kRanks[code / 4]) + kSuits[code % 4];
 }
 
 }  // namespace
 
-void DrawPlaceholder(cairo_t *cr, ImageList list, int index) {
-    const PictureInfo &info = PictureAt(list, index);
+void DrawPlaceholder(cairo_t* cr, ImageList list, int index) {
+    const PictureInfo& info = PictureAt(list, index);
     const double w = info.Width, h = info.Height;
     const Rgb fill = PlaceholderColour(list, index);
     const Rgb ink = (fill.r * 0.3 + fill.g * 0.59 + fill.b * 0.11) > 0.5 ? Rgb{0.05, 0.05, 0.05} : Rgb{1, 1, 1};
@@ -99,10 +99,10 @@ void DrawPlaceholder(cairo_t *cr, ImageList list, int index) {
     cairo_restore(cr);
 }
 
-cairo_surface_t *PaintItem(ImageList list, int index) {
-    const PictureInfo &info = PictureAt(list, index);
-    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, info.Width, info.Height);
-    cairo_t *cr = cairo_create(surface);
+cairo_surface_t* PaintItem(ImageList list, int index) {
+    const PictureInfo& info = PictureAt(list, index);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, info.Width, info.Height);
+    cairo_t* cr = cairo_create(surface);
     Canvas canvas{cr, info.Width, info.Height, list, index, info};
     cairo_save(cr);
     const bool painted = kPainters[static_cast<int>(list)](canvas);
@@ -148,21 +148,21 @@ int Quantise(int v, int bits, double t) {
 
 }  // namespace
 
-Image Finish(cairo_surface_t *surface, const PictureInfo &info) {
+Image Finish(cairo_surface_t* surface, const PictureInfo& info) {
     Image image;
     image.Width = cairo_image_surface_get_width(surface);
     image.Height = cairo_image_surface_get_height(surface);
     image.Rgb.resize(static_cast<size_t>(image.Width) * image.Height);
-    const unsigned char *data = cairo_image_surface_get_data(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const uint16_t key565 = To565(info.Key);
     for (int y = 0; y < image.Height; ++y) {
-        const uint32_t *row = reinterpret_cast<const uint32_t *>(data + static_cast<size_t>(y) * stride);
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < image.Width; ++x) {
             const uint32_t argb = row[x];
             const int a = argb >> 24;
             int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
-            uint32_t &out = image.Rgb[static_cast<size_t>(y) * image.Width + x];
+            uint32_t& out = image.Rgb[static_cast<size_t>(y) * image.Width + x];
             if (info.Transparent) {
                 if (a < 128) {
                     out = info.Key;
@@ -186,18 +186,18 @@ Image Finish(cairo_surface_t *surface, const PictureInfo &info) {
 
 namespace {
 
-void Put16(std::vector<uint8_t> &v, uint32_t x) {
+void Put16(std::vector<uint8_t>& v, uint32_t x) {
     v.push_back(x & 255);
     v.push_back((x >> 8) & 255);
 }
-void Put32(std::vector<uint8_t> &v, uint32_t x) {
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
     Put16(v, x & 0xFFFF);
     Put16(v, x >> 16);
 }
 
 }  // namespace
 
-std::vector<uint8_t> EncodeBmp(const Image &image) {
+std::vector<uint8_t> EncodeBmp(const Image& image) {
     const uint32_t rowBytes = (image.Width * 3 + 3) & ~3u;
     const uint32_t pixelBytes = rowBytes * image.Height;
     std::vector<uint8_t> v;
@@ -219,7 +219,7 @@ std::vector<uint8_t> EncodeBmp(const Image &image) {
     Put32(v, 0);
     Put32(v, 0);
     for (int y = image.Height - 1; y >= 0; --y) {
-        const uint32_t *row = &image.Rgb[static_cast<size_t>(y) * image.Width];
+        const uint32_t* row = &image.Rgb[static_cast<size_t>(y) * image.Width];
         for (int x = 0; x < image.Width; ++x) {
             v.push_back(row[x] & 255);
             v.push_back((row[x] >> 8) & 255);
@@ -230,11 +230,11 @@ std::vector<uint8_t> EncodeBmp(const Image &image) {
     return v;
 }
 
-std::vector<uint8_t> EncodeWav(const std::vector<uint8_t> &samples) {
+std::vector<uint8_t> EncodeWav(const std::vector<uint8_t>& samples) {
     const uint32_t n = static_cast<uint32_t>(samples.size());
     std::vector<uint8_t> v;
     v.reserve(44 + n + 1);
-    auto tag = [&v](const char *t) {
+    auto tag = [&v](const char* t) {
         for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(t[i]));
     };
     tag("RIFF");
@@ -255,9 +255,9 @@ std::vector<uint8_t> EncodeWav(const std::vector<uint8_t> &samples) {
     return v;
 }
 
-void WriteFileAtomic(const std::string &path, const std::vector<uint8_t> &bytes) {
+void WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string tmp = path + ".tmp";
-    FILE *f = std::fopen(tmp.c_str(), "wb");
+    FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot create " + tmp + "; check that the folder exists and is writable");
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (std::fclose(f) != 0 || !ok) {

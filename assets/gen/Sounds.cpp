@@ -19,7 +19,7 @@
 
 #include "assets/gen/Output.h"
 
-extern char **environ;
+extern char** environ;
 
 namespace korvath::gen {
 
@@ -102,7 +102,7 @@ struct Note {
 };
 
 // Renders one note of `voice` into the buffer.
-void Play(Buffer &b, Voice voice, const Note &n) {
+void Play(Buffer& b, Voice voice, const Note& n) {
     const double tail = voice == Voice::Bell ? 1.2 : voice == Voice::Keys ? 0.5 : 0.12;
     const long first = std::lround(n.Start * kRate);
     const long count = std::lround((n.Length + tail) * kRate);
@@ -179,7 +179,7 @@ void Play(Buffer &b, Voice voice, const Note &n) {
 }
 
 // Drum hits.
-void Kick(Buffer &b, double at, double vel) {
+void Kick(Buffer& b, double at, double vel) {
     const long first = std::lround(at * kRate);
     double phase = 0;
     for (long k = 0; k < static_cast<long>(0.25 * kRate); ++k) {
@@ -189,7 +189,7 @@ void Kick(Buffer &b, double at, double vel) {
     }
 }
 
-void NoiseHit(Buffer &b, double at, double vel, double decay, double tone, double colour, uint64_t seed) {
+void NoiseHit(Buffer& b, double at, double vel, double decay, double tone, double colour, uint64_t seed) {
     Rng rng(seed);
     const long first = std::lround(at * kRate);
     double lp = 0, prev = 0;
@@ -203,15 +203,15 @@ void NoiseHit(Buffer &b, double at, double vel, double decay, double tone, doubl
         b.Add(first + k, (hp + body * 0.8) * std::exp(-t / decay) * vel);
     }
 }
-void Snare(Buffer &b, double at, double vel, uint64_t seed) { NoiseHit(b, at, vel * 0.6, 0.05, 190, 0.7, seed); }
-void Hat(Buffer &b, double at, double vel, uint64_t seed) { NoiseHit(b, at, vel * 0.25, 0.012, 0, 1.0, seed); }
+void Snare(Buffer& b, double at, double vel, uint64_t seed) { NoiseHit(b, at, vel * 0.6, 0.05, 190, 0.7, seed); }
+void Hat(Buffer& b, double at, double vel, uint64_t seed) { NoiseHit(b, at, vel * 0.25, 0.012, 0, 1.0, seed); }
 
 // Parses a note line: space-separated "pitch/beats" tokens, pitches like
 // A4, C#5, Bb3, chords joined with '+', "r" for a rest. Plays them one after
 // the other from `startBeat`.
-void Line(Buffer &b, Voice voice, double beat, double startBeat, const char *text, double vel) {
+void Line(Buffer& b, Voice voice, double beat, double startBeat, const char* text, double vel) {
     double at = startBeat;
-    const char *p = text;
+    const char* p = text;
     while (*p) {
         while (*p == ' ') ++p;
         if (!*p) break;
@@ -236,7 +236,7 @@ void Line(Buffer &b, Voice voice, double beat, double startBeat, const char *tex
         }
         double len = 1;
         if (*p == '/') {
-            char *end = nullptr;
+            char* end = nullptr;
             len = std::strtod(p + 1, &end);
             p = end;
         }
@@ -248,7 +248,7 @@ void Line(Buffer &b, Voice voice, double beat, double startBeat, const char *tex
 
 // A drum pattern: one character per step of `step` beats: k kick, s snare,
 // h hat, K/S/H accented, '.' nothing.
-void Drums(Buffer &b, double beat, double step, const char *pattern, double vel, uint64_t seed) {
+void Drums(Buffer& b, double beat, double step, const char* pattern, double vel, uint64_t seed) {
     for (int i = 0; pattern[i]; ++i) {
         const double at = i * step * beat;
         const char c = pattern[i];
@@ -265,7 +265,7 @@ void Drums(Buffer &b, double beat, double step, const char *pattern, double vel,
 // A small Schroeder room: four damped combs into two all-passes. For a
 // looped buffer the signal is run through three times and the last pass
 // kept, so the echo of the end is heard at the beginning.
-void Reverb(Buffer &b, double wet, double size = 1.0) {
+void Reverb(Buffer& b, double wet, double size = 1.0) {
     static const int kComb[4] = {557, 593, 641, 677};
     static const int kAll[2] = {277, 221};
     std::vector<std::vector<double>> comb(4), all(2);
@@ -328,7 +328,7 @@ struct Syllable {
     double Velocity;
 };
 
-void Speak(Buffer &b, const Syllable &s, uint64_t seed) {
+void Speak(Buffer& b, const Syllable& s, uint64_t seed) {
     Rng rng(seed);
     Resonator r[3];
     r[0].Tune(s.F1, 90);
@@ -361,8 +361,8 @@ void Speak(Buffer &b, const Syllable &s, uint64_t seed) {
 
 // ---- speech of the devil, through espeak-ng when it is there ----
 
-bool ReadWav16(const std::string &path, std::vector<double> &out, int &rate) {
-    FILE *f = std::fopen(path.c_str(), "rb");
+bool ReadWav16(const std::string& path, std::vector<double>& out, int& rate) {
+    FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::vector<uint8_t> d;
     uint8_t buf[65536];
@@ -392,16 +392,16 @@ bool ReadWav16(const std::string &path, std::vector<double> &out, int &rate) {
 
 // Runs espeak-ng for `text` at `speed` words a minute; false when it is
 // missing or fails.
-bool Espeak(const std::string &text, int speed, const std::string &path) {
+bool Espeak(const std::string& text, int speed, const std::string& path) {
     const std::string s = std::to_string(speed);
-    const char *argv[] = {"espeak-ng", "-v", "en+m3",      "-p",         "20",   "-s",
+    const char* argv[] = {"espeak-ng", "-v", "en+m3",      "-p",         "20",   "-s",
                           s.c_str(),   "-w", path.c_str(), text.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid;
-    const int rc = posix_spawnp(&pid, "espeak-ng", &actions, nullptr, const_cast<char *const *>(argv), environ);
+    const int rc = posix_spawnp(&pid, "espeak-ng", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
     int status = 0;
@@ -410,7 +410,7 @@ bool Espeak(const std::string &text, int speed, const std::string &path) {
 }
 
 // Speech with its leading and trailing silence cut off.
-std::vector<double> Trimmed(const std::vector<double> &v) {
+std::vector<double> Trimmed(const std::vector<double>& v) {
     size_t a = 0, e = v.size();
     while (a < e && std::fabs(v[a]) < 0.01) ++a;
     while (e > a && std::fabs(v[e - 1]) < 0.01) --e;
@@ -421,7 +421,7 @@ constexpr double kDevilStretch = 1.16;  // slowed down this much, the voice drop
 
 // The phrase spoken into `b`, lowered and roughened, fitted to the buffer
 // with room for the echo. False when the synthesiser is not available.
-bool DevilPhrase(Buffer &b, const std::string &text, const std::string &scratch, int index) {
+bool DevilPhrase(Buffer& b, const std::string& text, const std::string& scratch, int index) {
     const double room = b.Size() / kRate - 0.12;
     const std::string path = scratch + "/speech-" + std::to_string(index) + ".wav";
     std::vector<double> speech;
@@ -457,14 +457,14 @@ bool DevilPhrase(Buffer &b, const std::string &text, const std::string &scratch,
 }
 
 // Without a speech synthesiser: a low muttering of formant syllables.
-void DevilMutter(Buffer &b, uint64_t seed) {
+void DevilMutter(Buffer& b, uint64_t seed) {
     static const double kVowels[5][3] = {
         {700, 1100, 2500}, {450, 800, 2800}, {300, 2200, 3000}, {550, 1700, 2500}, {350, 650, 2400}};
     Rng rng(seed);
     const double total = b.Size() / kRate - 0.2;
     for (double at = 0.05; at + 0.2 < total;) {
         const double len = 0.1 + 0.12 * rng.Uniform();
-        const auto &v = kVowels[static_cast<int>(rng.Uniform() * 5)];
+        const auto& v = kVowels[static_cast<int>(rng.Uniform() * 5)];
         const double f0 = 85 + 25 * rng.Uniform();
         Speak(b, {at, 0.03, len, f0, f0 * 0.9, v[0], v[1], v[2], 0.9}, seed + static_cast<uint64_t>(at * 1000));
         at += len + 0.05 + (rng.Uniform() < 0.2 ? 0.15 : 0.0);
@@ -473,7 +473,7 @@ void DevilMutter(Buffer &b, uint64_t seed) {
 
 // ---- the recipes ----
 
-void ReelsStart(Buffer &b) {
+void ReelsStart(Buffer& b) {
     // A motor spinning up: rising buzz, ratchet clicks speeding up, a thump at
     // the start.
     Rng rng(1);
@@ -499,7 +499,7 @@ void ReelsStart(Buffer &b) {
     Reverb(b, 0.15);
 }
 
-void StopThunk(Buffer &b, double at, double vel, uint64_t seed) {
+void StopThunk(Buffer& b, double at, double vel, uint64_t seed) {
     const long first = std::lround(at * kRate);
     double phase = 0;
     for (long k = 0; k < static_cast<long>(0.3 * kRate); ++k) {
@@ -511,19 +511,19 @@ void StopThunk(Buffer &b, double at, double vel, uint64_t seed) {
     NoiseHit(b, at + 0.002, vel * 0.25, 0.004, 0, 1.0, seed + 7);  // the latch
 }
 
-void Stop(Buffer &b) {
+void Stop(Buffer& b) {
     StopThunk(b, 0.0, 1.0, 11);
     Reverb(b, 0.2);
 }
 
-void WinStop(Buffer &b) {
+void WinStop(Buffer& b) {
     StopThunk(b, 0.0, 0.9, 21);
     Play(b, Voice::Bell, {0.02, 0.3, NoteFreq(88), 0.5});   // E6
     Play(b, Voice::Bell, {0.06, 0.3, NoteFreq(93), 0.35});  // A6
     Reverb(b, 0.25);
 }
 
-void WinTada(Buffer &b) {
+void WinTada(Buffer& b) {
     const double beat = 0.11;
     Line(b, Voice::Brass, beat, 0, "A4/1 C#5/1 E5/1 A5/4", 0.55);
     Line(b, Voice::Brass, beat, 3, "E4+A4+C#5/4", 0.35);
@@ -532,23 +532,23 @@ void WinTada(Buffer &b) {
     Reverb(b, 0.3);
 }
 
-void Blip(Buffer &b, const int *notes, int count, double step) {
+void Blip(Buffer& b, const int* notes, int count, double step) {
     for (int i = 0; i < count; ++i) Play(b, Voice::Pulse, {i * step, step * 0.8, NoteFreq(notes[i]), 0.9});
     Reverb(b, 0.15);
 }
 
-void LineBeep(Buffer &b) {
+void LineBeep(Buffer& b) {
     Play(b, Voice::Pulse, {0.0, 0.12, NoteFreq(81), 0.8});  // A5
     Play(b, Voice::Bell, {0.0, 0.12, NoteFreq(93), 0.25});
     Reverb(b, 0.35);
 }
 
-void Tic(Buffer &b) {
+void Tic(Buffer& b) {
     NoiseHit(b, 0.0, 0.8, 0.003, 2200, 1.0, 31);
     Play(b, Voice::Bell, {0.0, 0.02, NoteFreq(100), 0.4});
 }
 
-void CardFlip(Buffer &b) {
+void CardFlip(Buffer& b) {
     // Air swept past a card: noise through a resonance gliding upwards, then a
     // snap.
     Rng rng(41);
@@ -563,14 +563,14 @@ void CardFlip(Buffer &b) {
     NoiseHit(b, len * 0.72, 0.5, 0.004, 1500, 1.0, 42);
 }
 
-void WinCard(Buffer &b) {
+void WinCard(Buffer& b) {
     Play(b, Voice::Bell, {0.0, 0.15, NoteFreq(88), 0.6});  // E6
     Play(b, Voice::Bell, {0.09, 0.3, NoteFreq(93), 0.6});  // A6
     Play(b, Voice::Bell, {0.09, 0.3, NoteFreq(97), 0.3});  // C#7
     Reverb(b, 0.35);
 }
 
-void Chert(Buffer &b) {
+void Chert(Buffer& b) {
     // "HO ho ho ho", each lower and softer than the one before.
     const double f0[4] = {128, 112, 100, 90};
     for (int i = 0; i < 4; ++i)
@@ -578,7 +578,7 @@ void Chert(Buffer &b) {
     Reverb(b, 0.4, 1.3);
 }
 
-void Bill(Buffer &b) {
+void Bill(Buffer& b) {
     // The acceptor's rollers pull the note in, then a confirming ding.
     Rng rng(61);
     double phase = 0, lp = 0;
@@ -593,7 +593,7 @@ void Bill(Buffer &b) {
     Reverb(b, 0.15);
 }
 
-void Barrel(Buffer &b) {
+void Barrel(Buffer& b) {
     // A barrel rolling on boards: a low rumble pulsing with each turn, wooden
     // knocks.
     Rng rng(71);
@@ -609,7 +609,7 @@ void Barrel(Buffer &b) {
     Reverb(b, 0.2);
 }
 
-void BarrelOpen(Buffer &b) {
+void BarrelOpen(Buffer& b) {
     // The lid creaks (stick-slip pulses through the wood's resonances) and pops.
     Rng rng(81);
     Resonator r1, r2;
@@ -634,14 +634,14 @@ void BarrelOpen(Buffer &b) {
     Reverb(b, 0.3);
 }
 
-void BonusEnd(Buffer &b) {
+void BonusEnd(Buffer& b) {
     const double beat = 0.075;
     Line(b, Voice::Keys, beat, 0, "E5/1 C5/1 A4/1 E5+A5/3", 0.7);
     Line(b, Voice::Triangle, beat, 3, "A2/3", 0.6);
     Reverb(b, 0.3);
 }
 
-void CrazyStart(Buffer &b) {
+void CrazyStart(Buffer& b) {
     // A drum roll and a rising sweep, then the big chord.
     const double hit = 1.55;
     for (int i = 0; i < 28; ++i) {
@@ -666,14 +666,14 @@ void CrazyStart(Buffer &b) {
 
 // ---- music loops ----
 
-void PokerEnterMusic(Buffer &b) {  // double-up: tense, A harmonic minor
+void PokerEnterMusic(Buffer& b) {  // double-up: tense, A harmonic minor
     const double beat = b.Size() / kRate / 16;
     Line(b, Voice::Triangle, beat, 0,
          "A2/.5 A2/.5 A2/.5 A2/.5 A2/.5 A2/.5 A2/.5 A2/.5 F2/.5 F2/.5 F2/.5 "
          "F2/.5 F2/.5 F2/.5 F2/.5 F2/.5 "
          "D2/.5 D2/.5 D2/.5 D2/.5 E2/.5 E2/.5 E2/.5 E2/.5 E2/.5 E2/.5 E2/.5 "
          "E2/.5 E2/.5 E2/.5 G#2/.5 B2/.5",
-         0.55);
+         0.4);
     Line(b, Voice::Keys, beat, 0,
          "A3+C4+E4/1.5 A3+C4+E4/2.5 F3+A3+C4/1.5 F3+A3+C4/2.5 D3+F3+A3/2 "
          "E3+G#3+B3/2 E3+G#3+B3+D4/1.5 "
@@ -684,14 +684,14 @@ void PokerEnterMusic(Buffer &b) {  // double-up: tense, A harmonic minor
          "A4/.5 F4/.5 A4/.5 C5/.5 D5/.5 "
          "D5/.5 F5/.5 A4/.5 F5/.5 E5/.5 G#4/.5 B4/.5 E5/.5 G#4/.5 B4/.5 E5/.5 "
          "G#5/.5 F5/.5 E5/.5 D5/.5 B4/.5",
-         0.4);
+         0.5);
     Drums(b, beat, 0.25, "k.h.s.h.k.hhs.h.k.h.s.h.k.hhs.h.k.h.s.h.k.hhs.h.k.h.s.h.k.hhsshs", 0.45, 1100);
     Reverb(b, 0.3);
 }
 
-void BonusMusic(Buffer &b) {  // bonus game: a lively jig in D minor
+void BonusMusic(Buffer& b) {  // bonus game: a lively jig in D minor
     const double beat = b.Size() / kRate / 8;
-    Line(b, Voice::Triangle, beat, 0, "D2/1 A2/1 D2/1 A2/1 A1/1 E2/1 A1/1 C#2/1", 0.6);
+    Line(b, Voice::Triangle, beat, 0, "D2/1 A2/1 D2/1 A2/1 A1/1 E2/1 A1/1 C#2/1", 0.45);
     Line(b, Voice::Keys, beat, 0,
          "r/.5 D3+F3+A3/.5 r/.5 D3+F3+A3/.5 r/.5 D3+F3+A3/.5 r/.5 D3+F3+A3/.5 "
          "r/.5 C#3+E3+G3/.5 r/.5 C#3+E3+G3/.5 r/.5 C#3+E3+A3/.5 r/.5 C#3+E3+G3/.5",
@@ -705,9 +705,9 @@ void BonusMusic(Buffer &b) {  // bonus game: a lively jig in D minor
     Reverb(b, 0.3);
 }
 
-void PayoutMusic(Buffer &b) {  // waiting for the attendant: slow, A minor
+void PayoutMusic(Buffer& b) {  // waiting for the attendant: slow, A minor
     const double beat = b.Size() / kRate / 8;
-    Line(b, Voice::Triangle, beat, 0, "A2/2 G2/2 F2/2 E2/2", 0.55);
+    Line(b, Voice::Triangle, beat, 0, "A2/2 G2/2 F2/2 E2/2", 0.42);
     Line(b, Voice::Bell, beat, 0,
          "A3/.5 C4/.5 E4/.5 A4/.5 G3/.5 B3/.5 D4/.5 G4/.5 F3/.5 A3/.5 C4/.5 "
          "F4/.5 E3/.5 G#3/.5 B3/.5 E4/.5",
@@ -717,14 +717,14 @@ void PayoutMusic(Buffer &b) {  // waiting for the attendant: slow, A minor
     Reverb(b, 0.4, 1.2);
 }
 
-void SuperWinMusic(Buffer &b) {  // super win: driving, E minor
+void SuperWinMusic(Buffer& b) {  // super win: driving, E minor
     const double beat = b.Size() / kRate / 16;
     Line(b, Voice::Triangle, beat, 0,
          "E2/.5 E3/.5 E2/.5 E3/.5 E2/.5 E3/.5 E2/.5 E3/.5 C2/.5 C3/.5 C2/.5 "
          "C3/.5 C2/.5 C3/.5 C2/.5 C3/.5 "
          "D2/.5 D3/.5 D2/.5 D3/.5 D2/.5 D3/.5 D2/.5 D3/.5 B1/.5 B2/.5 B1/.5 "
          "B2/.5 B1/.5 B2/.5 D#2/.5 F#2/.5",
-         0.55);
+         0.42);
     Line(b, Voice::Brass, beat, 0,
          "E3+G3+B3/1.5 E3+G3+B3/2.5 C3+E3+G3/1.5 C3+E3+G3/2.5 D3+F#3+A3/1.5 "
          "D3+F#3+A3/2.5 "
@@ -738,7 +738,7 @@ void SuperWinMusic(Buffer &b) {  // super win: driving, E minor
     Reverb(b, 0.3);
 }
 
-const char *const kRemarks[12] = {
+const char* const kRemarks[12] = {
     "Feeling lucky, mortal?",
     "Spin again!",
     "Ha!",
@@ -754,19 +754,19 @@ const char *const kRemarks[12] = {
     "The house always wins. Well, almost always.",
 };
 
-void Remark(Buffer &b, int index, const std::string &scratch) {
+void Remark(Buffer& b, int index, const std::string& scratch) {
     if (!DevilPhrase(b, kRemarks[index - 22], scratch, index)) DevilMutter(b, 2200 + index);
     Reverb(b, 0.35, 1.3);
 }
 
 // Gain to the common loudness, bounded so that nothing clips, then 8 bits.
-std::vector<uint8_t> Finish(Buffer &b) {
+std::vector<uint8_t> Finish(Buffer& b) {
     const long n = b.Size();
     if (b.loop) {
         double mean = 0;
         for (double v : b.s) mean += v;
         mean /= n;
-        for (double &v : b.s) v -= mean;  // a constant offset is harmless in a loop, but costs headroom
+        for (double& v : b.s) v -= mean;  // a constant offset is harmless in a loop, but costs headroom
     } else {
         // Fade the very edges so the sound starts and ends at rest.
         const long in = std::min<long>(n / 4, 22), out = std::min<long>(n / 4, 220);
@@ -785,7 +785,7 @@ std::vector<uint8_t> Finish(Buffer &b) {
     // knee does not flatten them.
     constexpr double kTargetRms = 0.2, kKnee = 0.6, kCeiling = 0.9, kMaxOver = 1.5;
     const double gain = (rms > 0 && peak > 0) ? std::min(kTargetRms / rms, kMaxOver * kCeiling / peak) : 0.0;
-    for (double &v : b.s) {
+    for (double& v : b.s) {
         const double a = std::fabs(v * gain);
         const double shaped = a <= kKnee ? a : kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee));
         v = std::copysign(shaped, v);
@@ -802,8 +802,8 @@ std::vector<uint8_t> Finish(Buffer &b) {
 
 }  // namespace
 
-std::vector<uint8_t> MakeSound(int index, const std::string &scratch) {
-    const SoundInfo &info = SoundCatalogue[index];
+std::vector<uint8_t> MakeSound(int index, const std::string& scratch) {
+    const SoundInfo& info = SoundCatalogue[index];
     Buffer b;
     b.loop = info.Looped;
     b.s.assign(static_cast<size_t>(std::lround(info.Duration * kRate)), 0.0);

@@ -13,8 +13,8 @@ namespace {
 TEST(Catalogue, ListsHaveTheirNamesFoldersAndCounts) {
     struct Row {
         ImageList List;
-        const char *Name;
-        const char *Dir;
+        const char* Name;
+        const char* Dir;
         int Count;
     };
     const Row rows[] = {
@@ -24,8 +24,8 @@ TEST(Catalogue, ListsHaveTheirNamesFoldersAndCounts) {
         {ImageList::Bonus, "DXImageListBonus", "bonus", 98}, {ImageList::Diablo, "DXImageListDiablo", "diablo", 23},
         {ImageList::More, "DXImageListMore", "more", 37},    {ImageList::Crazy, "DXImageListCrazy", "crazy", 9},
     };
-    for (const Row &r : rows) {
-        const ImageListInfo &li = ListInfo(r.List);
+    for (const Row& r : rows) {
+        const ImageListInfo& li = ListInfo(r.List);
         EXPECT_STREQ(li.Name, r.Name);
         EXPECT_STREQ(li.Dir, r.Dir);
         EXPECT_EQ(li.Count, r.Count) << r.Name;
@@ -36,7 +36,7 @@ TEST(Catalogue, SpotChecksOfNamesSizesAndKeys) {
     struct Row {
         ImageList List;
         int Index;
-        const char *Name;
+        const char* Name;
         int W, H;
         bool Transparent;
         uint32_t Key;
@@ -90,8 +90,8 @@ TEST(Catalogue, SpotChecksOfNamesSizesAndKeys) {
         {ImageList::Crazy, 6, "hvost", 102, 143, true, 0x0000FF},
         {ImageList::Crazy, 8, "fon", 640, 480, false, 0},
     };
-    for (const Row &r : rows) {
-        const PictureInfo &p = PictureAt(r.List, r.Index);
+    for (const Row& r : rows) {
+        const PictureInfo& p = PictureAt(r.List, r.Index);
         const std::string where = std::string(ListInfo(r.List).Name) + " " + std::to_string(r.Index);
         EXPECT_STREQ(p.Name, r.Name) << where;
         EXPECT_EQ(p.Width, r.W) << where;
@@ -107,7 +107,7 @@ TEST(Catalogue, SpotChecksOfNamesSizesAndKeys) {
 TEST(Catalogue, WinLinesHaveTheirHeights) {
     const int heights[9] = {137, 46, 228, 250, 244, 138, 212, 234, 157};
     for (int i = 0; i < 9; ++i) {
-        const PictureInfo &p = PictureAt(ImageList::Line, i);
+        const PictureInfo& p = PictureAt(ImageList::Line, i);
         EXPECT_EQ(p.Width, 570);
         EXPECT_EQ(p.Height, heights[i]) << "line" << i + 1;
         EXPECT_EQ(p.Name, "line" + std::to_string(i + 1));
@@ -124,9 +124,9 @@ TEST(Catalogue, CentreSymbolsZeroThreeSixSevenAreKeyedWhite) {
 TEST(Catalogue, OnlyBonus92HasNoPicture) {
     int without = 0;
     for (int l = 0; l < kImageListCount; ++l) {
-        const ImageListInfo &li = ListInfo(static_cast<ImageList>(l));
+        const ImageListInfo& li = ListInfo(static_cast<ImageList>(l));
         for (int i = 0; i < li.Count; ++i) {
-            const PictureInfo &p = li.Items[i];
+            const PictureInfo& p = li.Items[i];
             if (!p.HasPicture) {
                 ++without;
                 EXPECT_EQ(static_cast<ImageList>(l), ImageList::Bonus);
@@ -149,14 +149,14 @@ TEST(Catalogue, SoundsAndTheirLoopFlags) {
     }
     struct Row {
         int Index;
-        const char *Name;
+        const char* Name;
         double Duration;
     };
     const Row rows[] = {{0, "reels_start", 2.07}, {6, "line", 0.60},  {10, "line", 0.60},
                         {11, "PokerEnter", 6.12}, {12, "Tic", 0.05},  {15, "chert", 1.26},
                         {16, "bonus-fon", 3.50},  {21, "sliv", 5.64}, {34, "crazyFon", 7.35},
                         {35, "crazyStart", 2.77}};
-    for (const Row &r : rows) {
+    for (const Row& r : rows) {
         EXPECT_STREQ(SoundCatalogue[r.Index].Name, r.Name);
         EXPECT_DOUBLE_EQ(SoundCatalogue[r.Index].Duration, r.Duration) << r.Name;
     }

@@ -24,12 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 const std::string kDir = KORVATH_GENERATED_ASSETS;
 
-std::vector<uint8_t> ReadAll(const std::string &path) {
+std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
-uint32_t Le16(const std::vector<uint8_t> &v, size_t i) { return v[i] | v[i + 1] << 8; }
-uint32_t Le32(const std::vector<uint8_t> &v, size_t i) { return Le16(v, i) | Le16(v, i + 2) << 16; }
+uint32_t Le16(const std::vector<uint8_t>& v, size_t i) { return v[i] | v[i + 1] << 8; }
+uint32_t Le32(const std::vector<uint8_t>& v, size_t i) { return Le16(v, i) | Le16(v, i + 2) << 16; }
 
 struct Bmp {
     int W = 0, H = 0;
@@ -37,7 +37,7 @@ struct Bmp {
 };
 
 // Parses the generator's BMP format; fails the test on anything else.
-Bmp ParseBmp(const std::vector<uint8_t> &d, const std::string &what) {
+Bmp ParseBmp(const std::vector<uint8_t>& d, const std::string& what) {
     Bmp b;
     EXPECT_GE(d.size(), 54u) << what;
     if (d.size() < 54) return b;
@@ -54,7 +54,7 @@ Bmp ParseBmp(const std::vector<uint8_t> &d, const std::string &what) {
     b.Rgb.resize(static_cast<size_t>(b.W) * b.H);
     for (int y = 0; y < b.H; ++y)
         for (int x = 0; x < b.W; ++x) {
-            const uint8_t *p = &d[offset + stride * (b.H - 1 - y) + 3 * x];
+            const uint8_t* p = &d[offset + stride * (b.H - 1 - y) + 3 * x];
             b.Rgb[static_cast<size_t>(y) * b.W + x] = static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
         }
     return b;
@@ -62,9 +62,9 @@ Bmp ParseBmp(const std::vector<uint8_t> &d, const std::string &what) {
 
 TEST(GeneratedAssets, EveryPictureHasItsSizeAndKeepsOffItsKey) {
     for (int l = 0; l < kImageListCount; ++l) {
-        const ImageListInfo &li = ListInfo(static_cast<ImageList>(l));
+        const ImageListInfo& li = ListInfo(static_cast<ImageList>(l));
         for (int i = 0; i < li.Count; ++i) {
-            const PictureInfo &info = li.Items[i];
+            const PictureInfo& info = li.Items[i];
             const std::string path = kDir + "/" + li.Dir + "/" + std::to_string(i) + ".bmp";
             if (!info.HasPicture) {
                 EXPECT_FALSE(fs::exists(path)) << path;
@@ -91,7 +91,7 @@ struct Wav {
     std::vector<uint8_t> Samples;
 };
 
-Wav ParseWav(const std::vector<uint8_t> &d, const std::string &what) {
+Wav ParseWav(const std::vector<uint8_t>& d, const std::string& what) {
     Wav w;
     EXPECT_GE(d.size(), 44u) << what;
     if (d.size() < 44) return w;
@@ -110,7 +110,7 @@ Wav ParseWav(const std::vector<uint8_t> &d, const std::string &what) {
 
 TEST(GeneratedAssets, SoundsHaveTheirLengthsAndLoopsHaveNoClick) {
     for (int i = 0; i < kSoundCount; ++i) {
-        const SoundInfo &info = SoundCatalogue[i];
+        const SoundInfo& info = SoundCatalogue[i];
         const std::string path = kDir + "/sounds/" + std::to_string(i) + ".wav";
         const Wav w = ParseWav(ReadAll(path), path);
         ASSERT_FALSE(w.Samples.empty()) << path;
@@ -164,9 +164,9 @@ TEST(GeneratedAssets, OverlayFontStripMatchesItsMetrics) {
     EXPECT_GT(inked, 300);
 }
 
-int Generate(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int Generate(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
-std::string TempDir(const char *tag) {
+std::string TempDir(const char* tag) {
     std::string t = (fs::temp_directory_path() / (std::string("korvath-assets-") + tag + "-XXXXXX")).string();
     return mkdtemp(t.data()) ? t : std::string();
 }
@@ -175,11 +175,11 @@ TEST(Generator, SameBytesWhateverTheThreadCount) {
     const std::string a = TempDir("a"), b = TempDir("b");
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
-    for (const char *part : {"fonts", "sounds"}) {
+    for (const char* part : {"fonts", "sounds"}) {
         ASSERT_EQ(Generate(std::string(KORVATH_ASSETGEN) + " " + a + " --only " + part + " --threads 1"), 0);
         ASSERT_EQ(Generate(std::string(KORVATH_ASSETGEN) + " " + b + " --only " + part + " --threads 4"), 0);
         int files = 0;
-        for (const auto &e : fs::directory_iterator(fs::path(a) / part)) {
+        for (const auto& e : fs::directory_iterator(fs::path(a) / part)) {
             const fs::path other = fs::path(b) / part / e.path().filename();
             ASSERT_TRUE(fs::exists(other)) << other;
             EXPECT_EQ(ReadAll(e.path().string()), ReadAll(other.string())) << e.path();

@@ -12,9 +12,9 @@ namespace korvath::gen {
 namespace {
 
 // A surface of one premultiplied ARGB colour.
-cairo_surface_t *Flat(int w, int h, double r, double g, double b, double a) {
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t *cr = cairo_create(s);
+cairo_surface_t* Flat(int w, int h, double r, double g, double b, double a) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, r, g, b, a);
     cairo_paint(cr);
@@ -23,8 +23,8 @@ cairo_surface_t *Flat(int w, int h, double r, double g, double b, double a) {
     return s;
 }
 
-Image FinishFlat(const PictureInfo &info, double r, double g, double b, double a) {
-    cairo_surface_t *s = Flat(info.Width, info.Height, r, g, b, a);
+Image FinishFlat(const PictureInfo& info, double r, double g, double b, double a) {
+    cairo_surface_t* s = Flat(info.Width, info.Height, r, g, b, a);
     Image image = Finish(s, info);
     cairo_surface_destroy(s);
     return image;
@@ -52,7 +52,7 @@ TEST(Finish, OpaquePixelsNeverMatchTheKeyIn565) {
     };
     const Row rows[] = {{0x0000FF, 0, 0, 1}, {0x0302FF, 0, 0, 1}, {0x0302FF, 3 / 255.0, 2 / 255.0, 1},
                         {0xFFFFFF, 1, 1, 1}, {0x000000, 0, 0, 0}, {0x1D1510, 0x1D / 255.0, 0x15 / 255.0, 0x10 / 255.0}};
-    for (const Row &r : rows) {
+    for (const Row& r : rows) {
         const PictureInfo info{"t", 8, 8, true, r.Key, true};
         const Image image = FinishFlat(info, r.R, r.G, r.B, 1.0);
         for (uint32_t p : image.Rgb) {
@@ -98,7 +98,7 @@ TEST(Finish, ColoursExactIn565StayFlatAndOthersDitherToTheirValue) {
     EXPECT_NEAR(green / mid.Rgb.size(), 100.0, 1.0);
 }
 
-uint32_t Le32(const std::vector<uint8_t> &v, size_t i) {
+uint32_t Le32(const std::vector<uint8_t>& v, size_t i) {
     return v[i] | v[i + 1] << 8 | v[i + 2] << 16 | v[i + 3] << 24;
 }
 

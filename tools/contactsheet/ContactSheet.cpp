@@ -17,7 +17,7 @@
 
 // Fontconfig keeps its pattern caches until the process ends; with the leak
 // checker of a sanitizer build those would count as leaks and fail the run.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
@@ -34,8 +34,8 @@ struct Bmp {
 };
 
 // Reads an uncompressed 24-bit BMP (bottom-up or top-down); empty on failure.
-bool ReadBmp(const std::string &path, Bmp &out, std::string &why) {
-    FILE *f = std::fopen(path.c_str(), "rb");
+bool ReadBmp(const std::string& path, Bmp& out, std::string& why) {
+    FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         why = "missing";
         return false;
@@ -67,7 +67,7 @@ bool ReadBmp(const std::string &path, Bmp &out, std::string &why) {
     out.Height = rows;
     out.Rgb.resize(static_cast<size_t>(w) * rows);
     for (int y = 0; y < rows; ++y) {
-        const uint8_t *p = d.data() + offset + stride * (h > 0 ? rows - 1 - y : y);
+        const uint8_t* p = d.data() + offset + stride * (h > 0 ? rows - 1 - y : y);
         for (int x = 0; x < w; ++x, p += 3)
             out.Rgb[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
     }
@@ -75,13 +75,13 @@ bool ReadBmp(const std::string &path, Bmp &out, std::string &why) {
 }
 
 // The picture as a cairo surface, key pixels on a checkerboard.
-cairo_surface_t *Render(const Bmp &bmp, const PictureInfo &info) {
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bmp.Width, bmp.Height);
+cairo_surface_t* Render(const Bmp& bmp, const PictureInfo& info) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bmp.Width, bmp.Height);
     cairo_surface_flush(s);
-    unsigned char *data = cairo_image_surface_get_data(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
     for (int y = 0; y < bmp.Height; ++y) {
-        uint32_t *row = reinterpret_cast<uint32_t *>(data + static_cast<size_t>(y) * stride);
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < bmp.Width; ++x) {
             const uint32_t rgb = bmp.Rgb[static_cast<size_t>(y) * bmp.Width + x];
             const bool key = info.Transparent && rgb == info.Key;
@@ -92,9 +92,9 @@ cairo_surface_t *Render(const Bmp &bmp, const PictureInfo &info) {
     return s;
 }
 
-void Label(cairo_t *cr, const std::string &text, double x, double y, double width, bool bad) {
-    PangoLayout *layout = pango_cairo_create_layout(cr);
-    PangoFontDescription *desc = pango_font_description_from_string("Liberation Sans 9");
+void Label(cairo_t* cr, const std::string& text, double x, double y, double width, bool bad) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* desc = pango_font_description_from_string("Liberation Sans 9");
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
@@ -116,7 +116,7 @@ struct Cell {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: korvath-contact-sheet ASSETDIR OUTDIR\n");
         return 2;
@@ -130,12 +130,12 @@ int main(int argc, char **argv) {
     }
     int problems = 0, sheets = 0;
     for (int l = 0; l < kImageListCount; ++l) {
-        const ImageListInfo &li = ListInfo(static_cast<ImageList>(l));
+        const ImageListInfo& li = ListInfo(static_cast<ImageList>(l));
         // Shelf layout: rows of cells left to right, a new sheet when one fills.
         std::vector<std::vector<Cell>> pages(1);
         int x = kGap, y = kGap + 24, shelf = 0;
         for (int i = 0; i < li.Count; ++i) {
-            const PictureInfo &info = li.Items[i];
+            const PictureInfo& info = li.Items[i];
             const int w = std::max(info.Width, 110), h = info.HasPicture ? info.Height : 20;
             if (x + w + kGap > kSheetWidth) {
                 x = kGap;
@@ -154,17 +154,17 @@ int main(int argc, char **argv) {
         }
         for (size_t p = 0; p < pages.size(); ++p) {
             int height = 0;
-            for (const Cell &c : pages[p]) height = std::max(height, c.Y + c.H + kLabelHeight + kGap);
-            cairo_surface_t *sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSheetWidth, height);
-            cairo_t *cr = cairo_create(sheet);
+            for (const Cell& c : pages[p]) height = std::max(height, c.Y + c.H + kLabelHeight + kGap);
+            cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSheetWidth, height);
+            cairo_t* cr = cairo_create(sheet);
             cairo_set_source_rgb(cr, 0.16, 0.16, 0.18);
             cairo_paint(cr);
             Label(cr,
                   std::string(li.Name) + " (" + li.Dir + "), sheet " + std::to_string(p + 1) + " of " +
                       std::to_string(pages.size()),
                   kGap, 6, kSheetWidth - 2 * kGap, false);
-            for (const Cell &c : pages[p]) {
-                const PictureInfo &info = li.Items[c.Index];
+            for (const Cell& c : pages[p]) {
+                const PictureInfo& info = li.Items[c.Index];
                 std::string text = std::to_string(c.Index) + " " + (info.Name[0] ? info.Name : "(no name)");
                 bool bad = false;
                 if (!info.HasPicture) {
@@ -176,7 +176,7 @@ int main(int argc, char **argv) {
                     if (ReadBmp(path, bmp, why) && (bmp.Width != info.Width || bmp.Height != info.Height))
                         why = "is " + std::to_string(bmp.Width) + "x" + std::to_string(bmp.Height);
                     if (why.empty()) {
-                        cairo_surface_t *pic = Render(bmp, info);
+                        cairo_surface_t* pic = Render(bmp, info);
                         cairo_set_source_surface(cr, pic, c.X, c.Y);
                         cairo_paint(cr);
                         cairo_surface_destroy(pic);
