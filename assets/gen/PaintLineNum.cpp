@@ -27,21 +27,22 @@ bool PaintLineNum(Canvas& c) {
 
     const Rgb col = art::LineColour(line);
     const double w = c.w, h = c.h;
-    // badge with a point towards the reels
+    // badge with a point towards the reels; the reel frame covers the
+    // columns next to it (screen x 37..39 and 604..607), so the tip stops short
     cairo_new_path(cr);
     if (left) {
-        cairo_move_to(cr, 4, 5);
-        cairo_line_to(cr, w - 12, 5);
-        cairo_line_to(cr, w - 1.5, h / 2);
-        cairo_line_to(cr, w - 12, h - 5);
-        cairo_line_to(cr, 4, h - 5);
+        cairo_move_to(cr, 3, 5);
+        cairo_line_to(cr, w - 14, 5);
+        cairo_line_to(cr, w - 4.5, h / 2);
+        cairo_line_to(cr, w - 14, h - 5);
+        cairo_line_to(cr, 3, h - 5);
         cairo_close_path(cr);
     } else {
-        cairo_move_to(cr, w - 4, 5);
-        cairo_line_to(cr, 12, 5);
-        cairo_line_to(cr, 1.5, h / 2);
-        cairo_line_to(cr, 12, h - 5);
-        cairo_line_to(cr, w - 4, h - 5);
+        cairo_move_to(cr, w - 3, 5);
+        cairo_line_to(cr, 14, 5);
+        cairo_line_to(cr, 5.5, h / 2);
+        cairo_line_to(cr, 14, h - 5);
+        cairo_line_to(cr, w - 3, h - 5);
         cairo_close_path(cr);
     }
     art::Stroke(cr, Hex(0x140806), 3.5);
@@ -50,7 +51,7 @@ bool PaintLineNum(Canvas& c) {
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
     const std::string text(1, char('1' + line));
-    const double cx = left ? (4 + w - 12) / 2 + 1 : (12 + w - 4) / 2 - 1;
+    const double cx = left ? (3 + w - 14) / 2 + 1 : (14 + w - 3) / 2 - 1;
     art::TextPath(cr, text.c_str(), "DejaVu Sans Bold 13", cx, h / 2);
     art::Stroke(cr, Hex(0x140806), 3);
     art::Fill(cr, Hex(0xfffbe8));
