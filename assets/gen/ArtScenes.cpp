@@ -210,10 +210,10 @@ void SuitPath(cairo_t* cr, int suit, double cx, double cy, double s) {
 
 Rgb SuitColour(int suit) { return (suit == 0 || suit == 3) ? Hex(0xb8141a) : Hex(0x281a14); }
 
-void Flame(cairo_t* cr, double x, double y, double w, double h, double phase, double alpha) {
+void Flame(cairo_t* cr, double x, double y, double w, double h, double phase, double alpha, bool glow) {
     const double bend = std::sin(phase * 2 * M_PI) * w * 0.35;
     cairo_save(cr);
-    Glow(cr, x, y - h * 0.4, h * 0.9, pal::Flame, 0.35 * alpha);
+    if (glow) Glow(cr, x, y - h * 0.4, h * 0.9, pal::Flame, 0.35 * alpha);
     for (int layer = 0; layer < 3; ++layer) {
         const double k = 1.0 - layer * 0.3;
         const double lw = w * k, lh = h * k;

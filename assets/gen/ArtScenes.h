@@ -49,7 +49,9 @@ void SuitPath(cairo_t* cr, int suit, double cx, double cy, double size);
 Rgb SuitColour(int suit);
 
 // A candle flame with its tip at (x, y - h), base at (x, y); phase 0..1 bends it.
-void Flame(cairo_t* cr, double x, double y, double w, double h, double phase, double alpha = 1.0);
+// `glow` adds a soft halo around it (keep it off where the halo would be cut
+// at a picture's edge).
+void Flame(cairo_t* cr, double x, double y, double w, double h, double phase, double alpha = 1.0, bool glow = true);
 // A soft glow disc of colour c.
 void Glow(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha);
 

@@ -62,7 +62,7 @@ void RightPanel(cairo_t* cr, int w, int) {
 void Caption(cairo_t* cr, int w, int h) {
     TavernScene(cr, 0, 357);
     Plaque(cr, 6, 10, w - 12, h - 20, 14, 4, Hex(0xb02014), Hex(0x4a0806));
-    for (int i = 0; i < 7; ++i) Flame(cr, 22 + i * 32, h - 12, 18, 26 + 10 * Hash(i, 0, 3), Hash(i, 1, 3), 0.9);
+    for (int i = 0; i < 7; ++i) Flame(cr, 22 + i * 32, h - 12, 18, 26 + 10 * Hash(i, 0, 3), Hash(i, 1, 3), 0.9, false);
     GoldText(cr, "BONUS", kSerif, 46, w / 2.0, 44, w - 40, 2);
     GoldText(cr, "GAME!", kSerif, 40, w / 2.0, 86, w - 60, 2);
 }
@@ -72,7 +72,7 @@ void Candle(cairo_t* cr, int w, int h, int frame) {
     // joins the centre panel at (267, 362).
     TavernScene(cr, 267, 362);
     const double cx = w / 2.0;
-    Glow(cr, cx, 24, 30, pal::Candle, 0.35);
+    Glow(cr, cx, 24, 24, pal::Candle, 0.35);
     // Holder.
     cairo_save(cr);
     cairo_translate(cr, cx, h - 8);
@@ -100,7 +100,7 @@ void Candle(cairo_t* cr, int w, int h, int frame) {
     SetColour(cr, kInk);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    Flame(cr, cx + (frame ? 1 : -1), 38, 12, frame ? 30 : 25, frame ? 0.2 : 0.8);
+    Flame(cr, cx + (frame ? 1 : -1), 38, 12, frame ? 30 : 25, frame ? 0.2 : 0.8, 1.0, false);
 }
 
 // ---- Barrels -----------------------------------------------------------------

@@ -38,15 +38,16 @@ void Rising(cairo_t* cr, int frame) {
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, 248, kHearthFloor + 2);
         cairo_clip(cr);
-        if (frame >= 15 && frame < 20) Glow(cr, cx, 150, 120, pal::Flame, 0.3);
+        if (frame >= 15 && frame < 20) Glow(cr, cx, 150, 110, pal::Flame, 0.3);
         Figure(cr, kFigureX, figY, arms, frame >= 16 ? 1.0 : 0.5, frame * 0.13);
         cairo_restore(cr);
     }
-    // Flames in front of the rising devil.
+    // Flames in front of the rising devil, their glow kept inside the panel.
+    Glow(cr, cx, kHearthFloor - 20, 120, pal::Flame, 0.4 * flare);
     for (int i = 0; i < 9; ++i) {
         const double x = 270 - kPanelX + 14 + i * 21;
         const double fh = (30 + 50 * Hash(i, frame, 77)) * (0.4 + 1.2 * flare);
-        Flame(cr, x, kHearthFloor + 4, 22 + 10 * flare, fh, Hash(i, frame + 1, 78), 0.95);
+        Flame(cr, x, kHearthFloor + 4, 22 + 10 * flare, fh, Hash(i, frame + 1, 78), 0.95, false);
     }
     if (flare > 0.5)
         for (int i = 0; i < 8; ++i)
