@@ -60,11 +60,16 @@ void RightPanel(cairo_t* cr, int w, int) {
 }
 
 void Caption(cairo_t* cr, int w, int h) {
+    // Drawn at (0, 357); the machine's banner covers the strip from y 370 to
+    // about 395 on every frame, so the caption keeps below it.
     TavernScene(cr, 0, 357);
-    Plaque(cr, 6, 10, w - 12, h - 20, 14, 4, Hex(0xb02014), Hex(0x4a0806));
-    for (int i = 0; i < 7; ++i) Flame(cr, 22 + i * 32, h - 12, 18, 26 + 10 * Hash(i, 0, 3), Hash(i, 1, 3), 0.9, false);
-    GoldText(cr, "BONUS", kSerif, 46, w / 2.0, 44, w - 40, 2);
-    GoldText(cr, "GAME!", kSerif, 40, w / 2.0, 86, w - 60, 2);
+    for (int i = 0; i < 8; ++i)
+        Flame(cr, 16 + i * 29, 50, 22, 30 + 16 * Hash(i, 0, 3), Hash(i, 1, 3), 1.0, false);
+    Plaque(cr, 4, 42, w - 8, h - 46, 12, 4, Hex(0xb02014), Hex(0x4a0806));
+    // The credit-value badge stands over the left end (x 7..39, y 38..81).
+    GoldText(cr, "BONUS GAME!", kSerif, 34, 138, 72, 180, 2);
+    TextFit(cr, "open the barrels: 1 3 5 7 9", "Liberation Serif Bold Italic", 15, 138, 103, 184,
+            Hex(0xffe6a0), 1.2, kInk);
 }
 
 void Candle(cairo_t* cr, int w, int h, int frame) {
