@@ -38,7 +38,7 @@ struct Options {
     std::string Out;
     std::string Only;  // empty: everything
     bool Png = false;
-    int Threads = 0;  // 0: one per core
+    int Threads = 0;  // 0: one per core, at most 8
 };
 
 void Usage() {
@@ -191,7 +191,9 @@ int main(int argc, char** argv) {
         g_object_unref(context);
     }
 
-    int threads = opt.Threads > 0 ? opt.Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // By default one thread per core, but no more than a build's usual -j8.
+    int threads =
+        opt.Threads > 0 ? opt.Threads : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     threads = std::min<int>(threads, std::max<size_t>(1, jobs.size()));
     std::atomic<size_t> next{0};
     std::vector<std::string> errors(jobs.size());

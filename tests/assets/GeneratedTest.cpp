@@ -194,6 +194,26 @@ TEST(Generator, SameBytesWhateverTheThreadCount) {
     fs::remove_all(b);
 }
 
+TEST(Generator, SoundsAreMadeEvenWithoutTheSpeechSynthesiser) {
+    const std::string out = TempDir("d");
+    ASSERT_FALSE(out.empty());
+    // With an empty search path espeak-ng cannot be found; the remarks fall back to our own voice.
+    ASSERT_EQ(Generate("PATH=/nonexistent " + std::string(KORVATH_ASSETGEN) + " " + out + " --only sounds"), 0);
+    for (int i = 22; i <= 33; ++i) {
+        const std::string path = out + "/sounds/" + std::to_string(i) + ".wav";
+        const std::vector<uint8_t> fallback = ReadAll(path);
+        const Wav w = ParseWav(fallback, path);
+        EXPECT_NEAR(w.Samples.size() / static_cast<double>(kWaveRate), SoundCatalogue[i].Duration, 0.01) << path;
+        const auto [lo, hi] = std::minmax_element(w.Samples.begin(), w.Samples.end());
+        EXPECT_GT(*hi - *lo, 25) << path;
+        // Not the spoken remark of the build (which had the synthesiser, when it is installed).
+        if (std::system("command -v espeak-ng >/dev/null 2>&1") == 0) {
+            EXPECT_NE(fallback, ReadAll(kDir + "/sounds/" + std::to_string(i) + ".wav")) << path;
+        }
+    }
+    fs::remove_all(out);
+}
+
 TEST(Generator, RefusesUnknownListsAndUnwritableFolders) {
     const std::string out = TempDir("c");
     ASSERT_FALSE(out.empty());
