@@ -19,6 +19,11 @@ namespace {
 
 constexpr uint32_t kLcgMul = 134775813u;
 constexpr uint32_t kPow9[5] = {1, 9, 81, 729, 6561};
+// LineTable as a compile-time constant, for the vector kernel.
+constexpr uint8_t kLineRows[9][5] = {
+    {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
+    {0, 0, 1, 0, 0}, {2, 2, 1, 2, 2}, {1, 2, 2, 2, 1}, {1, 0, 0, 0, 1},
+};
 
 std::unique_ptr<const LinePayTable> MakeLinePayTable() {
     auto t = std::make_unique<LinePayTable>();
@@ -54,8 +59,12 @@ inline void SumLines(const int32_t line[9], int32_t pays[kCombGroups]) {
 // walk the reels in step: within a reel every lane draws until it holds
 // three different symbols, and a lane that is done stops its generator.
 // Each reel's cells go straight into the codes of the nine lines.
+// One vector of eight lanes. `state` runs on freely, one step per draw,
+// whether the lane still draws or not, so the generator never waits for the
+// acceptance test; `done` keeps the state at the draw that completed the
+// lane's reel, where the next reel starts.
 struct Lanes {
-    __m256i state, taken, rows, cells, busy;
+    __m256i state, done, taken, rows, cells, busy;
 };
 
 __attribute__((target("avx2"), always_inline)) inline __m256i NextState(__m256i state) {
@@ -73,7 +82,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Below9(__m256i x) 
 
 // The first draw of a reel: every lane takes its value.
 __attribute__((target("avx2"), always_inline)) inline void FirstDraw(Lanes& l) {
-    l.state = NextState(l.state);
+    l.state = NextState(l.done);
     const __m256i v = Below9(l.state);
     l.taken = _mm256_sllv_epi32(_mm256_set1_epi32(1), v);
     l.cells = v;
@@ -81,56 +90,75 @@ __attribute__((target("avx2"), always_inline)) inline void FirstDraw(Lanes& l) {
     l.busy = _mm256_set1_epi32(-1);
 }
 
-// One draw in every lane still short of three symbols on the current reel;
-// returns the byte mask of the lanes still short after it.
+// One draw in every lane; lanes still short of three symbols on the current
+// reel take it when it is new to the reel. Returns the byte mask of the
+// lanes still short after it.
 __attribute__((target("avx2"), always_inline)) inline int DrawStep(Lanes& l) {
-    const __m256i active = l.busy;
-    const __m256i next = NextState(l.state);
-    const __m256i v = Below9(next);
+    l.state = NextState(l.state);
+    const __m256i v = Below9(l.state);
     const __m256i bit = _mm256_sllv_epi32(_mm256_set1_epi32(1), v);
-    const __m256i ok = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(l.taken, bit), bit), active);
-    l.state = _mm256_blendv_epi8(l.state, next, active);
+    const __m256i ok = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(l.taken, bit), bit), l.busy);
     l.taken = _mm256_or_si256(l.taken, bit);  // a stale bit in a finished lane does no harm
-    l.cells = _mm256_or_si256(l.cells, _mm256_and_si256(_mm256_sllv_epi32(v, _mm256_slli_epi32(l.rows, 3)), ok));
+    // Cells shift up a byte per accepted symbol: the reel's last row ends in
+    // the low byte.
+    l.cells = _mm256_blendv_epi8(l.cells, _mm256_or_si256(_mm256_slli_epi32(l.cells, 8), v), ok);
     l.rows = _mm256_sub_epi32(l.rows, ok);
-    l.busy = _mm256_cmpgt_epi32(_mm256_set1_epi32(3), l.rows);
-    return _mm256_movemask_epi8(l.busy);
+    const __m256i busy = _mm256_cmpgt_epi32(_mm256_set1_epi32(3), l.rows);
+    l.done = _mm256_blendv_epi8(l.done, l.state, _mm256_andnot_si256(busy, l.busy));
+    l.busy = busy;
+    return _mm256_movemask_epi8(busy);
 }
 
 // Adds the reel's three cells, weighted by 9^reel, to the nine line codes.
-__attribute__((target("avx2"), always_inline)) inline void AddReel(const Lanes& l, int reel, __m256i code[9]) {
+template <int Reel>
+__attribute__((target("avx2"), always_inline)) inline void AddReel(const Lanes& l, __m256i code[9]) {
     const __m256i byte = _mm256_set1_epi32(0xFF);
-    const __m256i weight = _mm256_set1_epi32(static_cast<int>(kPow9[reel]));
-    const __m256i row0 = _mm256_mullo_epi32(_mm256_and_si256(l.cells, byte), weight);
-    const __m256i row1 = _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(l.cells, 8), byte), weight);
-    const __m256i row2 = _mm256_mullo_epi32(_mm256_srli_epi32(l.cells, 16), weight);
-    for (int j = 0; j < 9; ++j) {
-        const uint8_t row = LineTable[j][reel];
-        code[j] = _mm256_add_epi32(code[j], row == 0 ? row0 : row == 1 ? row1 : row2);
-    }
+    const __m256i weight = _mm256_set1_epi32(static_cast<int>(kPow9[Reel]));
+    const __m256i rows[3] = {
+        _mm256_mullo_epi32(_mm256_srli_epi32(l.cells, 16), weight),
+        _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(l.cells, 8), byte), weight),
+        _mm256_mullo_epi32(_mm256_and_si256(l.cells, byte), weight),
+    };
+    code[0] = _mm256_add_epi32(code[0], rows[kLineRows[0][Reel]]);
+    code[1] = _mm256_add_epi32(code[1], rows[kLineRows[1][Reel]]);
+    code[2] = _mm256_add_epi32(code[2], rows[kLineRows[2][Reel]]);
+    code[3] = _mm256_add_epi32(code[3], rows[kLineRows[3][Reel]]);
+    code[4] = _mm256_add_epi32(code[4], rows[kLineRows[4][Reel]]);
+    code[5] = _mm256_add_epi32(code[5], rows[kLineRows[5][Reel]]);
+    code[6] = _mm256_add_epi32(code[6], rows[kLineRows[6][Reel]]);
+    code[7] = _mm256_add_epi32(code[7], rows[kLineRows[7][Reel]]);
+    code[8] = _mm256_add_epi32(code[8], rows[kLineRows[8][Reel]]);
+}
+
+// One reel in all sixteen lanes.
+template <int Reel>
+__attribute__((target("avx2"), always_inline)) inline void DrawReel(Lanes& a, Lanes& b, __m256i codeA[9],
+                                                                    __m256i codeB[9]) {
+    FirstDraw(a);
+    FirstDraw(b);
+    int busy;
+    do {
+        busy = DrawStep(a);
+        busy |= DrawStep(b);
+    } while (busy);
+    AddReel<Reel>(a, codeA);
+    AddReel<Reel>(b, codeB);
 }
 
 __attribute__((target("avx2"))) void BlockAvx2(const LinePayTable& lines, uint32_t first,
                                                int32_t pays[kPayBlock][kCombGroups]) {
     static_assert(kPayBlock == 16);
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    Lanes a{}, b{};
-    a.state = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), lanes);
-    b.state = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first + 8u)), lanes);
+    Lanes a, b;
+    a.done = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), lanes);
+    b.done = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first + 8u)), lanes);
     __m256i codeA[9], codeB[9];
-    for (int j = 0; j < 9; ++j) codeA[j] = codeB[j] = zero;
-    for (int reel = 0; reel < 5; ++reel) {
-        FirstDraw(a);
-        FirstDraw(b);
-        int busy;
-        do {
-            busy = DrawStep(a);
-            busy |= DrawStep(b);
-        } while (busy);
-        AddReel(a, reel, codeA);
-        AddReel(b, reel, codeB);
-    }
+    for (int j = 0; j < 9; ++j) codeA[j] = codeB[j] = _mm256_setzero_si256();
+    DrawReel<0>(a, b, codeA, codeB);
+    DrawReel<1>(a, b, codeA, codeB);
+    DrawReel<2>(a, b, codeA, codeB);
+    DrawReel<3>(a, b, codeA, codeB);
+    DrawReel<4>(a, b, codeA, codeB);
     alignas(32) uint32_t codes[2][9][8];
     for (int j = 0; j < 9; ++j) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(codes[0][j]), codeA[j]);
