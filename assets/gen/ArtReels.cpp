@@ -689,7 +689,7 @@ void SymTrident(cairo_t* cr) {
     cairo_scale(cr, 1.08, 1.08);
     auto body = [&](double grow) {
         cairo_new_path(cr);
-        cairo_rectangle(cr, -4.5 - grow, -18, 9 + grow * 2, 58 + grow);
+        cairo_rectangle(cr, -3.5 - grow, -18, 7 + grow * 2, 58 + grow);
         // crossbar and side prongs
         cairo_move_to(cr, -20 - grow, -44 - grow);
         cairo_curve_to(cr, -22 - grow, -20, -12, -14 + grow, 0, -14 + grow);
@@ -705,11 +705,15 @@ void SymTrident(cairo_t* cr) {
         cairo_line_to(cr, 4 + grow, -18);
         cairo_close_path(cr);
     };
+    // a hot glow around the iron
+    body(5.0);
+    LinearV(cr, -60, 50, {{0, Hex(0xffe070)}, {0.3, Hex(0xff8a1e)}, {1, Hex(0xc02010)}});
+    cairo_new_path(cr);
     body(2.2);
     SetColour(cr, kInk);
     cairo_fill(cr);
     body(0);
-    LinearH(cr, -20, 20, {{0, Hex(0x3a2a4a)}, {0.45, Hex(0x9a88b8)}, {0.55, Hex(0x6a5a86)}, {1, Hex(0x241a30)}});
+    LinearH(cr, -20, 20, {{0, Hex(0x2a2228)}, {0.45, Hex(0x8a7a80)}, {0.55, Hex(0x5a4a50)}, {1, Hex(0x1a1418)}});
     cairo_new_path(cr);
     // glowing tips
     for (const auto& t : {std::array<double, 2>{-20, -44}, std::array<double, 2>{20, -44}, std::array<double, 2>{0, -52}}) {
