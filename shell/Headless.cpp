@@ -176,7 +176,7 @@ int RunHeadless(const HeadlessOptions& options) {
 }
 
 const char* HeadlessUsage() {
-    return "usage: korvath                 the cabinet in a window\n"
+    return "usage: korvath [--trace FILE]  the cabinet in a window (KORVATH_TRACE=FILE also traces)\n"
            "       korvath --headless --ticks N [--seed S] [--keys FILE] [--trace FILE]\n"
            "               [--ini FILE] [--shot TICK:FILE.png ...]\n"
            "\n"

@@ -34,8 +34,8 @@ int RunWindow(const std::string& tracePath) {
     std::string error;
     std::unique_ptr<SdlPlatform> window = SdlPlatform::Open(assets, error);
     if (!window) {
-        std::cerr << "korvath: no display to open the window on (" << error
-                  << "); start it from a desktop session, or use --headless" << std::endl;
+        if (error.empty()) error = "korvath: no display to open the window on; use --headless to run without one";
+        std::cerr << error << std::endl;
         return 1;
     }
 

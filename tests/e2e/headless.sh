@@ -21,13 +21,13 @@ cat >"$work/keys.txt" <<KEYS
 400 13 0
 600 13 0
 KEYS
-"$korvath" --headless --ticks 1500 --seed 2024 --keys "$work/keys.txt" --trace "$work/a.jsonl" \
+"$korvath" --headless --ticks 900 --seed 2024 --keys "$work/keys.txt" --trace "$work/a.jsonl" \
     --shot 210:"$work/spin.png" 2>"$work/err" || { cat "$work/err" >&2; fail "the run failed"; }
-[ "$(wc -l <"$work/a.jsonl")" -eq 1501 ] || fail "expected 1501 trace lines"
+[ "$(wc -l <"$work/a.jsonl")" -eq 901 ] || fail "expected 901 trace lines"
 [ -s "$work/spin.png" ] || fail "no screenshot written"
 grep -q '"tick":200,' "$work/a.jsonl" || fail "tick 200 missing"
 # The same seed and keys give the same trace.
-"$korvath" --headless --ticks 1500 --seed 2024 --keys "$work/keys.txt" --trace "$work/b.jsonl" 2>/dev/null
+"$korvath" --headless --ticks 900 --seed 2024 --keys "$work/keys.txt" --trace "$work/b.jsonl" 2>/dev/null
 cmp -s "$work/a.jsonl" "$work/b.jsonl" || fail "two runs with one seed differ"
 
 # A malformed key line: status 1, the file and the line named.

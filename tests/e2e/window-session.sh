@@ -33,7 +33,12 @@ find_window() {
 }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 
-SDL_AUDIODRIVER=dummy KORVATH_TRACE="$trace" "$korvath" 2>"$work/stderr" &
+# Under the sanitizers no leak check for the window program: SDL unloads the
+# X11 libraries it opened, and what they keep for the process can then no
+# longer be told apart from a leak. Our own code is leak-checked by every
+# other test, the headless runs included.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy KORVATH_TRACE="$trace" \
+    "$korvath" 2>"$work/stderr" &
 pid=$!
 wid=""
 wait_for 60 find_window || fail "the window did not appear"
