@@ -115,7 +115,7 @@ TEST_F(SpinStart, ReelsPayTheLargestStoredWinWithinThePrizeAndTheRestGoesToTheBa
     PressAndTick(kEnter);  // cut the count short
     ASSERT_EQ(m.GameState, gsIdle);
     Tick();
-    EXPECT_EQ(m.Store, CreditsToMoney(g, allowed - best * 20));
+    EXPECT_EQ(m.Store, CreditsToMoney(m, allowed - best * 20));
     EXPECT_EQ(m.AvailablePrize, best * 20);
 }
 
