@@ -473,76 +473,78 @@ void DevilHead(cairo_t* cr, double cx, double cy, double s, const DevilLook& lk)
 
 void DevilFigure(cairo_t* cr, double cx, double baseY, double h, const DevilLook& lk, double armRaise,
                  double tailPhase) {
-    const double s = h * 0.34;  // head width
-    const double headCy = baseY - h + s * 0.75;
-    const double shoulderY = headCy + s * 0.62;
+    const double s = h * 0.32;  // head width
+    const double headCy = baseY - h + s * 0.98;
+    const double shoulderY = headCy + s * 0.6;
     const double hipY = baseY - h * 0.3;
-    const double lw = std::max(1.0, h * 0.008);
+    const double lw = std::max(1.0, h * 0.009);
     const Rgb skinLo = Scale(lk.Skin, 0.6);
+    auto outlined = [&](double width, Rgb colour) {
+        SetColour(cr, lk.Dark);
+        cairo_set_line_width(cr, width + 2 * lw);
+        cairo_stroke_preserve(cr);
+        SetColour(cr, colour);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    };
     cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    // Tail.
-    const double tw = std::sin(tailPhase * 2 * M_PI) * h * 0.06;
-    cairo_move_to(cr, cx + s * 0.2, hipY);
-    cairo_curve_to(cr, cx + s * 0.9, hipY + h * 0.05, cx + s * 0.5 + tw, hipY - h * 0.3, cx + s * 1.1 + tw,
-                   hipY - h * 0.35);
-    SetColour(cr, lk.Dark);
-    cairo_set_line_width(cr, h * 0.03);
-    cairo_stroke(cr);
-    cairo_move_to(cr, cx + s * 1.1 + tw, hipY - h * 0.35);
-    cairo_curve_to(cr, cx + s * 1.1 + tw, hipY - h * 0.35, cx + s * 0.98 + tw, hipY - h * 0.43, cx + s * 1.24 + tw,
-                   hipY - h * 0.47);
-    cairo_line_to(cr, cx + s * 1.22 + tw, hipY - h * 0.33);
+    // Cape behind the body.
+    cairo_move_to(cr, cx - s * 0.5, shoulderY);
+    cairo_curve_to(cr, cx - s * 0.9, shoulderY + h * 0.15, cx - s * 1.0, hipY, cx - s * 0.95, hipY + h * 0.12);
+    cairo_curve_to(cr, cx - s * 0.4, hipY + h * 0.08, cx + s * 0.4, hipY + h * 0.08, cx + s * 0.95, hipY + h * 0.12);
+    cairo_curve_to(cr, cx + s * 1.0, hipY, cx + s * 0.9, shoulderY + h * 0.15, cx + s * 0.5, shoulderY);
     cairo_close_path(cr);
-    cairo_fill(cr);
-    // Legs.
+    cairo_pattern_t* p = cairo_pattern_create_linear(cx - s, 0, cx + s, 0);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.12, 0.02, 0.02);
+    cairo_pattern_add_color_stop_rgb(p, 0.5, 0.3, 0.04, 0.05);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.12, 0.02, 0.02);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    SetColour(cr, lk.Dark);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    // Tail, hanging down on the left and flicking up at its tip.
+    const double tw = std::sin(tailPhase * 2 * M_PI) * h * 0.03;
+    const double tx = cx - s * 0.9 + tw, ty = baseY - h * 0.14;
+    cairo_move_to(cr, cx - s * 0.1, hipY + h * 0.02);
+    cairo_curve_to(cr, cx - s * 0.3, hipY + h * 0.25, cx - s * 0.8 + tw, baseY, tx, ty);
+    outlined(h * 0.022, lk.Skin);
+    cairo_move_to(cr, tx, ty + h * 0.01);
+    cairo_line_to(cr, tx - s * 0.14, ty - h * 0.02);
+    cairo_line_to(cr, tx + s * 0.02, ty - h * 0.08);
+    cairo_line_to(cr, tx + s * 0.1, ty - h * 0.01);
+    cairo_close_path(cr);
+    SetColour(cr, lk.Skin);
+    cairo_fill_preserve(cr);
+    SetColour(cr, lk.Dark);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    // Legs with hooves.
     for (int side : {-1, 1}) {
-        cairo_move_to(cr, cx + side * s * 0.2, hipY);
-        cairo_curve_to(cr, cx + side * s * 0.45, hipY + h * 0.12, cx + side * s * 0.22, hipY + h * 0.2,
-                       cx + side * s * 0.3, baseY - h * 0.03);
-        SetColour(cr, skinLo);
-        cairo_set_line_width(cr, h * 0.07);
-        cairo_stroke(cr);
-        // Hoof.
-        cairo_move_to(cr, cx + side * s * 0.18, baseY);
+        cairo_move_to(cr, cx + side * s * 0.18, hipY);
+        cairo_curve_to(cr, cx + side * s * 0.4, hipY + h * 0.12, cx + side * s * 0.2, hipY + h * 0.18,
+                       cx + side * s * 0.28, baseY - h * 0.05);
+        outlined(h * 0.075, skinLo);
+        cairo_move_to(cr, cx + side * s * 0.1, baseY);
         cairo_line_to(cr, cx + side * s * 0.46, baseY);
-        cairo_line_to(cr, cx + side * s * 0.38, baseY - h * 0.05);
-        cairo_line_to(cr, cx + side * s * 0.22, baseY - h * 0.05);
+        cairo_line_to(cr, cx + side * s * 0.4, baseY - h * 0.055);
+        cairo_line_to(cr, cx + side * s * 0.16, baseY - h * 0.055);
         cairo_close_path(cr);
         SetColour(cr, Hex(0x1e1410));
         cairo_fill(cr);
     }
-    // Arms (behind the body for the shoulders).
-    for (int side : {-1, 1}) {
-        const double raise = armRaise * (side < 0 ? 1.0 : 0.7);
-        const double ex = cx + side * s * 0.85, ey = shoulderY + h * 0.12 - raise * h * 0.2;
-        const double hx = cx + side * s * (0.95 - 0.15 * raise), hy = shoulderY + h * 0.26 - raise * h * 0.45;
-        cairo_move_to(cr, cx + side * s * 0.4, shoulderY + h * 0.02);
-        cairo_curve_to(cr, ex, ey - h * 0.05, ex, ey, hx, hy);
-        SetColour(cr, lk.Dark);
-        cairo_set_line_width(cr, h * 0.07);
-        cairo_stroke_preserve(cr);
-        SetColour(cr, lk.Skin);
-        cairo_set_line_width(cr, h * 0.055);
-        cairo_stroke(cr);
-        // Hand with claws.
-        cairo_arc(cr, hx, hy, h * 0.035, 0, 2 * M_PI);
-        SetColour(cr, lk.Skin);
-        cairo_fill_preserve(cr);
-        SetColour(cr, lk.Dark);
-        cairo_set_line_width(cr, lw);
-        cairo_stroke(cr);
-    }
-    // Body: a dark waistcoat over red skin.
-    cairo_move_to(cr, cx - s * 0.45, shoulderY);
-    cairo_curve_to(cr, cx - s * 0.2, shoulderY - h * 0.03, cx + s * 0.2, shoulderY - h * 0.03, cx + s * 0.45,
+    // Body: red chest under a dark waistcoat.
+    cairo_move_to(cr, cx - s * 0.5, shoulderY);
+    cairo_curve_to(cr, cx - s * 0.2, shoulderY - h * 0.03, cx + s * 0.2, shoulderY - h * 0.03, cx + s * 0.5,
                    shoulderY);
-    cairo_curve_to(cr, cx + s * 0.5, shoulderY + h * 0.15, cx + s * 0.35, hipY, cx + s * 0.3, hipY + h * 0.02);
-    cairo_line_to(cr, cx - s * 0.3, hipY + h * 0.02);
-    cairo_curve_to(cr, cx - s * 0.35, hipY, cx - s * 0.5, shoulderY + h * 0.15, cx - s * 0.45, shoulderY);
+    cairo_curve_to(cr, cx + s * 0.55, shoulderY + h * 0.15, cx + s * 0.38, hipY, cx + s * 0.32, hipY + h * 0.02);
+    cairo_line_to(cr, cx - s * 0.32, hipY + h * 0.02);
+    cairo_curve_to(cr, cx - s * 0.38, hipY, cx - s * 0.55, shoulderY + h * 0.15, cx - s * 0.5, shoulderY);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(cx - s * 0.5, 0, cx + s * 0.5, 0);
+    p = cairo_pattern_create_linear(cx - s * 0.5, 0, cx + s * 0.5, 0);
     cairo_pattern_add_color_stop_rgb(p, 0, skinLo.r, skinLo.g, skinLo.b);
     cairo_pattern_add_color_stop_rgb(p, 0.4, lk.Skin.r, lk.Skin.g, lk.Skin.b);
     cairo_pattern_add_color_stop_rgb(p, 1, skinLo.r, skinLo.g, skinLo.b);
@@ -552,21 +554,59 @@ void DevilFigure(cairo_t* cr, double cx, double baseY, double h, const DevilLook
     SetColour(cr, lk.Dark);
     cairo_set_line_width(cr, lw);
     cairo_stroke(cr);
-    // Waistcoat.
     for (int side : {-1, 1}) {
-        cairo_move_to(cr, cx + side * s * 0.43, shoulderY + h * 0.01);
-        cairo_curve_to(cr, cx + side * s * 0.48, shoulderY + h * 0.15, cx + side * s * 0.34, hipY,
-                       cx + side * s * 0.3, hipY + h * 0.02);
-        cairo_line_to(cr, cx + side * s * 0.04, hipY + h * 0.02);
+        cairo_move_to(cr, cx + side * s * 0.48, shoulderY + h * 0.01);
+        cairo_curve_to(cr, cx + side * s * 0.53, shoulderY + h * 0.15, cx + side * s * 0.36, hipY,
+                       cx + side * s * 0.32, hipY + h * 0.02);
+        cairo_line_to(cr, cx + side * s * 0.05, hipY + h * 0.02);
         cairo_line_to(cr, cx + side * s * 0.12, shoulderY + h * 0.02);
         cairo_close_path(cr);
         SetColour(cr, Hex(0x241410));
         cairo_fill(cr);
         for (int b = 0; b < 3; ++b) {
-            cairo_arc(cr, cx + side * s * 0.08, shoulderY + h * (0.06 + 0.05 * b), h * 0.008, 0, 2 * M_PI);
+            cairo_arc(cr, cx + side * s * 0.09, shoulderY + h * (0.06 + 0.05 * b), h * 0.009, 0, 2 * M_PI);
             SetColour(cr, pal::Gold);
             cairo_fill(cr);
         }
+    }
+    // Belt.
+    cairo_rectangle(cr, cx - s * 0.34, hipY - h * 0.02, s * 0.68, h * 0.035);
+    SetColour(cr, Hex(0x140a08));
+    cairo_fill(cr);
+    RoundedRect(cr, cx - s * 0.07, hipY - h * 0.025, s * 0.14, h * 0.045, 1.5);
+    SetColour(cr, pal::Gold);
+    cairo_fill(cr);
+    // Arms: the left one raised by `armRaise`, the right one holding a
+    // pitchfork upright.
+    for (int side : {-1, 1}) {
+        const double raise = side < 0 ? armRaise : 0.2 * armRaise;
+        const double sx = cx + side * s * 0.48, sy = shoulderY + h * 0.02;
+        const double ex = cx + side * s * 0.82, ey = shoulderY + h * (0.13 - 0.1 * raise);
+        const double hx = cx + side * s * (0.8 + 0.1 * raise), hy = shoulderY + h * (0.24 - 0.36 * raise);
+        if (side > 0) {
+            // Pitchfork behind the hand.
+            const double top = hy - h * 0.3, bottom = hy + h * 0.2;
+            cairo_move_to(cr, hx, bottom);
+            cairo_line_to(cr, hx, top + h * 0.04);
+            outlined(h * 0.014, Hex(0x6a4020));
+            cairo_move_to(cr, hx - s * 0.16, top);
+            cairo_line_to(cr, hx - s * 0.16, top + h * 0.04);
+            cairo_curve_to(cr, hx - s * 0.16, top + h * 0.07, hx + s * 0.16, top + h * 0.07, hx + s * 0.16,
+                           top + h * 0.04);
+            cairo_line_to(cr, hx + s * 0.16, top);
+            cairo_move_to(cr, hx, top - h * 0.01);
+            cairo_line_to(cr, hx, top + h * 0.06);
+            outlined(h * 0.012, pal::Gold);
+        }
+        cairo_move_to(cr, sx, sy);
+        cairo_curve_to(cr, ex, ey - h * 0.04, ex, ey, hx, hy);
+        outlined(h * 0.06, lk.Skin);
+        cairo_arc(cr, hx, hy, h * 0.036, 0, 2 * M_PI);
+        SetColour(cr, lk.Skin);
+        cairo_fill_preserve(cr);
+        SetColour(cr, lk.Dark);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
     }
     cairo_restore(cr);
     DevilHead(cr, cx, headCy, s, lk);

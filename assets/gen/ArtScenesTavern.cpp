@@ -158,8 +158,6 @@ void Paint(cairo_t* cr) {
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(s);
-    Hearth(cr);
-    Candle(cr, 293, 380);
     // Floor edge.
     cairo_rectangle(cr, 0, kFloorY - 3, kW, 5);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, kFloorY - 3, 0, kFloorY + 2);
@@ -168,6 +166,8 @@ void Paint(cairo_t* cr) {
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
+    Hearth(cr);
+    Candle(cr, 293, 380);
 }
 
 }  // namespace
