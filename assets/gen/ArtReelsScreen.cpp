@@ -175,6 +175,28 @@ void DrawScreenBackground(cairo_t* cr) {
     LinearV(cr, 59, 71, {{0, Hex(0xfff0b8)}, {0.6, Hex(0xe8b048)}, {1, Hex(0xb07020)}});
     cairo_new_path(cr);
 
+    // shelves with tavern things beside the torches
+    auto small = [&](int symbol, double cx, double bottom, double scale) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, bottom);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -49, -100);
+        DrawSymbol(cr, symbol);
+        cairo_restore(cr);
+    };
+    for (double x0 : {22.0, 538.0}) {
+        cairo_new_path(cr);
+        cairo_rectangle(cr, x0, 84, 80, 5);
+        LinearV(cr, 84, 89, {{0, Hex(0xfff0b0)}, {0.4, Hex(0xc88a28)}, {1, Hex(0x4a2a0a)}});
+        cairo_new_path(cr);
+    }
+    small(5, 40, 85, 0.3);
+    small(3, 62, 85, 0.3);
+    small(2, 86, 86, 0.26);
+    small(4, 556, 86, 0.3);
+    small(7, 580, 85, 0.3);
+    small(5, 602, 85, 0.28);
+
     // rail over the reel frame
     GoldRule(cr, 30, 90, 614, 3);
 
