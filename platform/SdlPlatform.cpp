@@ -45,7 +45,6 @@ struct SdlPlatform::Impl {
     bool minimised = false;
     bool switching = false;
     bool fullScreen = false;
-    bool windowless = false;  // off-screen driver: no real window, always active
     int storedX = 0, storedY = 0, storedW = kScreenWidth, storedH = kScreenHeight;
 
     bool timerEnabled = false;
@@ -76,7 +75,7 @@ struct SdlPlatform::Impl {
         switch (ev.window.event) {
             case SDL_WINDOWEVENT_CLOSE: closed = true; break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: focused = windowless; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
             case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
@@ -136,9 +135,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> ass
     SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
     s.Present();
     SDL_RaiseWindow(s.window);
-    // An off-screen window never gets the focus; it counts as always active.
+    // An off-screen window never gets the focus; it counts as active until told otherwise.
     s.focused = windowless || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    s.windowless = windowless;
     s.sound.Open(s.surface.assets());
     return p;
 }

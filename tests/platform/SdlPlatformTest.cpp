@@ -1,0 +1,196 @@
+// The window platform on SDL's off-screen video driver and dummy audio:
+// the frame timer, key delivery, focus, closing and the progress screen.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "Fixtures.h"
+#include "platform/SdlPlatform.h"
+
+namespace korvath::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::shared_ptr<const Assets> SoundAndFont() {
+    auto a = std::make_shared<Assets>();
+    a->Font = TinyFont();
+    a->Sounds.resize(kSoundCount);
+    for (int i = 0; i < kSoundCount; ++i) {
+        a->Sounds[i].Looped = i == 11;
+        a->Sounds[i].Samples.assign(2205, 128);
+    }
+    return a;
+}
+
+class SdlPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Software drawing only: no GL library is loaded and unloaded (its
+        // process-long caches would show up in the leak checker).
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so", 1);
+        std::string error;
+        platform = SdlPlatform::Open(SoundAndFont(), error);
+        ASSERT_TRUE(platform) << error;
+    }
+    void TearDown() override {
+        platform.reset();
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
+        unsetenv("SDL_VIDEO_EGL_DRIVER");
+    }
+
+    static void Push(const SDL_Event& ev) {
+        SDL_Event copy = ev;
+        SDL_PushEvent(&copy);
+    }
+    static SDL_Event KeyDown(SDL_Keycode sym, uint16_t mod, bool repeat = false) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.state = SDL_PRESSED;
+        ev.key.repeat = repeat;
+        ev.key.keysym.sym = sym;
+        ev.key.keysym.mod = mod;
+        return ev;
+    }
+    static SDL_Event WindowEvent(uint8_t what) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = what;
+        return ev;
+    }
+
+    std::unique_ptr<SdlPlatform> platform;
+};
+
+TEST_F(SdlPlatformTest, TicksComeAtLeastAnIntervalApartAndAreCounted) {
+    std::vector<Clock::time_point> ticks;
+    int rateAtEnd = -1;
+    SdlPlatform::Handlers h;
+    h.Tick = [&] {
+        ticks.push_back(Clock::now());
+        if (ticks.size() == 10) {
+            rateAtEnd = platform->FrameRate();
+            platform->Close();
+        }
+    };
+    platform->SetTimer(27, true);
+    EXPECT_TRUE(platform->CanDraw());
+    platform->Run(h);
+    ASSERT_EQ(ticks.size(), 10u);
+    for (size_t i = 1; i < ticks.size(); ++i)
+        EXPECT_GE(ticks[i] - ticks[i - 1], std::chrono::microseconds(26900)) << "tick " << i;
+    EXPECT_EQ(rateAtEnd, 10);  // all ten within the last second
+    EXPECT_TRUE(platform->Closed());
+}
+
+TEST_F(SdlPlatformTest, KeyDownsIncludingRepeatsReachTheHandler) {
+    std::vector<std::pair<uint16_t, uint8_t>> keys;
+    SdlPlatform::Handlers h;
+    h.KeyDown = [&](uint16_t k, uint8_t s) { keys.emplace_back(k, s); };
+    h.Tick = [&] { platform->Close(); };
+    Push(KeyDown(SDLK_c, KMOD_LSHIFT));
+    Push(KeyDown(SDLK_c, KMOD_LSHIFT, true));
+    Push(KeyDown(SDLK_VOLUMEUP, KMOD_NONE));  // no virtual-key code: not delivered
+    Push(KeyDown(SDLK_RETURN, KMOD_LALT));
+    platform->SetTimer(27, true);
+    platform->Run(h);
+    const std::vector<std::pair<uint16_t, uint8_t>> want = {{67, 1}, {67, 1}, {13, 2}};
+    EXPECT_EQ(keys, want);
+}
+
+Uint32 PushFocusGained(Uint32, void*) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&ev);
+    return 0;
+}
+
+TEST_F(SdlPlatformTest, TimerStandsStillWithoutTheFocus) {
+    std::vector<Clock::time_point> ticks;
+    SdlPlatform::Handlers h;
+    h.Tick = [&] {
+        ticks.push_back(Clock::now());
+        if (ticks.size() == 2) {
+            Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+            SDL_AddTimer(250, PushFocusGained, nullptr);
+        }
+        if (ticks.size() == 3) platform->Close();
+    };
+    platform->SetTimer(27, true);
+    platform->Run(h);
+    ASSERT_EQ(ticks.size(), 3u);
+    // No tick until the focus returns (SDL timers count whole milliseconds).
+    EXPECT_GE(ticks[2] - ticks[1], std::chrono::milliseconds(245));
+}
+
+TEST_F(SdlPlatformTest, MinimisedWindowCannotDraw) {
+    SdlPlatform::Handlers h;
+    std::vector<bool> canDraw;
+    h.Tick = [&] {
+        canDraw.push_back(platform->CanDraw());
+        if (canDraw.size() == 1) Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+        if (canDraw.size() == 2) Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+        if (canDraw.size() == 3) platform->Close();
+    };
+    platform->SetTimer(5, true);
+    platform->Run(h);
+    EXPECT_EQ(canDraw, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(SdlPlatformTest, QuitEndsTheLoopAlsoWithTheTimerOff) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    int ticks = 0;
+    SdlPlatform::Handlers h;
+    h.Tick = [&] { ++ticks; };
+    platform->SetTimer(27, false);
+    platform->Run(h);
+    EXPECT_TRUE(platform->Closed());
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(SdlPlatformTest, ProgressScreenDrawsAndEscCancels) {
+    EXPECT_TRUE(platform->ShowProgress("###", 0.5));
+    const uint16_t* px = platform->surface().Pixels();
+    // The title, white at scale 2, centred at the top of the screen's middle.
+    int white = 0;
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) white += px[i] == 0xFFFF;
+    EXPECT_GE(white, 3 * 4 * 4 * 3);
+    const uint16_t background = px[0];
+    EXPECT_NE(px[240 * kScreenWidth + 200], background);  // the left half of the bar is filled
+    EXPECT_EQ(px[242 * kScreenWidth + 500], background);  // the right half is not
+    Push(KeyDown(SDLK_ESCAPE, KMOD_NONE));
+    EXPECT_FALSE(platform->ShowProgress("###", 0.6));
+    EXPECT_TRUE(platform->ShowProgress("###", 0.7));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_FALSE(platform->ShowProgress("###", 0.8));
+    EXPECT_TRUE(platform->Closed());
+}
+
+TEST(SdlPlatformOpenTest, NoDisplayIsReportedInPlainWords) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    std::string error;
+    auto p = SdlPlatform::Open(std::make_shared<Assets>(), error);
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    if (p) GTEST_SKIP() << "this machine has a display without X11 or Wayland";
+    EXPECT_EQ(error, "korvath: no display available (is DISPLAY set?); use --headless to run without a window");
+}
+
+}  // namespace
+}  // namespace korvath::test
