@@ -33,6 +33,26 @@ double Noise(double x, double y, double cell, uint32_t seed) {
 }
 
 Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+static void FillWith(cairo_t* cr, cairo_pattern_t* p, std::initializer_list<Stop> stops, bool preserve) {
+    for (const Stop& s : stops) cairo_pattern_add_color_stop_rgb(p, s.At, s.Colour.r, s.Colour.g, s.Colour.b);
+    cairo_set_source(cr, p);
+    if (preserve)
+        cairo_fill_preserve(cr);
+    else
+        cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void FillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops,
+                bool preserve) {
+    FillWith(cr, cairo_pattern_create_linear(x0, y0, x1, y1), stops, preserve);
+}
+
+void FillRadial(cairo_t* cr, double cx0, double cy0, double r0, double cx1, double cy1, double r1,
+                std::initializer_list<Stop> stops, bool preserve) {
+    FillWith(cr, cairo_pattern_create_radial(cx0, cy0, r0, cx1, cy1, r1), stops, preserve);
+}
+
 Rgb Scale(Rgb a, double k) {
     return {std::clamp(a.r * k, 0.0, 1.0), std::clamp(a.g * k, 0.0, 1.0), std::clamp(a.b * k, 0.0, 1.0)};
 }
@@ -128,14 +148,7 @@ void GoldText(cairo_t* cr, const std::string& text, const std::string& family, d
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke_preserve(cr);
     }
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y + ink.y, 0, y + ink.y + ink.height);
-    cairo_pattern_add_color_stop_rgb(p, 0.0, 1.0, 0.95, 0.72);
-    cairo_pattern_add_color_stop_rgb(p, 0.45, pal::Gold.r, pal::Gold.g, pal::Gold.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.55, 0.72, 0.48, 0.16);
-    cairo_pattern_add_color_stop_rgb(p, 1.0, 0.96, 0.78, 0.38);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, 0, y + ink.y, 0, y + ink.y + ink.height, {{0.0, {1.0, 0.95, 0.72}}, {0.45, pal::Gold}, {0.55, {0.72, 0.48, 0.16}}, {1.0, {0.96, 0.78, 0.38}}});
     cairo_restore(cr);
     g_object_unref(l);
 }
@@ -354,12 +367,7 @@ static void Horn(cairo_t* cr, double bx, double by, double side, double s, Rgb d
     cairo_curve_to(cr, bx + side * s * 0.34, by - s * 0.35, bx + side * s * 0.22, by - s * 0.12, bx + side * s * 0.14,
                    by + s * 0.04);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(bx, by, bx + side * s * 0.3, by - s * 0.6);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.95, 0.88, 0.7);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.45, 0.35, 0.22);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, bx, by, bx + side * s * 0.3, by - s * 0.6, {{0, {0.95, 0.88, 0.7}}, {1, {0.45, 0.35, 0.22}}}, true);
     SetColour(cr, dark);
     cairo_set_line_width(cr, std::max(0.8, s * 0.02));
     cairo_stroke(cr);
@@ -395,14 +403,8 @@ void DevilHead(cairo_t* cr, double cx, double cy, double s, const DevilLook& lk)
         cairo_close_path(cr);
     };
     face();
-    cairo_pattern_t* p = cairo_pattern_create_radial(-s * 0.12, -s * 0.18, s * 0.05, 0, 0, s * 0.6);
     const Rgb hi = Mix(lk.Skin, Hex(0xffd0a0), 0.35), lo = Scale(lk.Skin, 0.55);
-    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.6, lk.Skin.r, lk.Skin.g, lk.Skin.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillRadial(cr, -s * 0.12, -s * 0.18, s * 0.05, 0, 0, s * 0.6, {{0, hi}, {0.6, lk.Skin}, {1, lo}}, true);
     SetColour(cr, lk.Dark);
     cairo_set_line_width(cr, lw * 1.3);
     cairo_stroke(cr);
@@ -496,13 +498,7 @@ void DevilFigure(cairo_t* cr, double cx, double baseY, double h, const DevilLook
     cairo_curve_to(cr, cx - s * 0.4, hipY + h * 0.08, cx + s * 0.4, hipY + h * 0.08, cx + s * 0.95, hipY + h * 0.12);
     cairo_curve_to(cr, cx + s * 1.0, hipY, cx + s * 0.9, shoulderY + h * 0.15, cx + s * 0.5, shoulderY);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(cx - s, 0, cx + s, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.12, 0.02, 0.02);
-    cairo_pattern_add_color_stop_rgb(p, 0.5, 0.3, 0.04, 0.05);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.12, 0.02, 0.02);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, cx - s, 0, cx + s, 0, {{0, {0.12, 0.02, 0.02}}, {0.5, {0.3, 0.04, 0.05}}, {1, {0.12, 0.02, 0.02}}}, true);
     SetColour(cr, lk.Dark);
     cairo_set_line_width(cr, lw);
     cairo_stroke(cr);
@@ -544,13 +540,7 @@ void DevilFigure(cairo_t* cr, double cx, double baseY, double h, const DevilLook
     cairo_line_to(cr, cx - s * 0.32, hipY + h * 0.02);
     cairo_curve_to(cr, cx - s * 0.38, hipY, cx - s * 0.55, shoulderY + h * 0.15, cx - s * 0.5, shoulderY);
     cairo_close_path(cr);
-    p = cairo_pattern_create_linear(cx - s * 0.5, 0, cx + s * 0.5, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, skinLo.r, skinLo.g, skinLo.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.4, lk.Skin.r, lk.Skin.g, lk.Skin.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, skinLo.r, skinLo.g, skinLo.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, cx - s * 0.5, 0, cx + s * 0.5, 0, {{0, skinLo}, {0.4, lk.Skin}, {1, skinLo}}, true);
     SetColour(cr, lk.Dark);
     cairo_set_line_width(cr, lw);
     cairo_stroke(cr);

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "assets/gen/Kit.h"
@@ -21,6 +22,17 @@ double Hash(int x, int y, uint32_t seed);
 double Noise(double x, double y, double cell, uint32_t seed);
 
 Rgb Mix(Rgb a, Rgb b, double t);
+
+struct Stop {
+    double At;
+    Rgb Colour;
+};
+// Fill the current path with a linear gradient from (x0, y0) to (x1, y1), or
+// a radial one between two circles; `preserve` keeps the path.
+void FillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops,
+                bool preserve = false);
+void FillRadial(cairo_t* cr, double cx0, double cy0, double r0, double cx1, double cy1, double r1,
+                std::initializer_list<Stop> stops, bool preserve = false);
 Rgb Scale(Rgb a, double k);
 
 // Fills the whole canvas with a warm dark texture (stone or wood grain),

@@ -128,14 +128,7 @@ void Hearth(cairo_t* cr) {
     cairo_fill(cr);
     // Inside: deep red glow rising from the fire.
     arch(0);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.06, 0.01, 0.01);
-    cairo_pattern_add_color_stop_rgb(p, 0.55, 0.25, 0.03, 0.02);
-    cairo_pattern_add_color_stop_rgb(p, 0.85, 0.7, 0.18, 0.04);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.95, 0.5, 0.1);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, 0, top, 0, bottom, {{0, {0.06, 0.01, 0.01}}, {0.55, {0.25, 0.03, 0.02}}, {0.85, {0.7, 0.18, 0.04}}, {1, {0.95, 0.5, 0.1}}});
     // Flames along the bottom of the hearth.
     cairo_save(cr);
     arch(0);
@@ -160,12 +153,7 @@ void Paint(cairo_t* cr) {
     cairo_surface_destroy(s);
     // Floor edge.
     cairo_rectangle(cr, 0, kFloorY - 3, kW, 5);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, kFloorY - 3, 0, kFloorY + 2);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.25, 0.14, 0.08);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.08, 0.04, 0.02);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, 0, kFloorY - 3, 0, kFloorY + 2, {{0, {0.25, 0.14, 0.08}}, {1, {0.08, 0.04, 0.02}}});
     Hearth(cr);
     Candle(cr, 293, 380);
 }

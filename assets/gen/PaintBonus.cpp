@@ -88,13 +88,7 @@ void Candle(cairo_t* cr, int w, int h, int frame) {
     cairo_new_path(cr);
     // Wax with drips.
     RoundedRect(cr, cx - 9, 42, 18, h - 50, 3);
-    cairo_pattern_t* p = cairo_pattern_create_linear(cx - 9, 0, cx + 9, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.75, 0.62, 0.45);
-    cairo_pattern_add_color_stop_rgb(p, 0.4, 0.98, 0.92, 0.78);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.6, 0.48, 0.34);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, cx - 9, 0, cx + 9, 0, {{0, {0.75, 0.62, 0.45}}, {0.4, {0.98, 0.92, 0.78}}, {1, {0.6, 0.48, 0.34}}});
     for (int i = 0; i < 3; ++i) {
         RoundedRect(cr, cx - 8 + i * 6, 42, 4, 10 + i * 7 % 13, 2);
         SetColour(cr, Hex(0xf6ecd6));
@@ -205,15 +199,8 @@ void BottleShape(cairo_t* cr, double cx, double bottom, double s, Rgb glass, dou
         cairo_close_path(cr);
     };
     outline();
-    cairo_pattern_t* p = cairo_pattern_create_linear(-26, 0, 26, 0);
     const Rgb hi = Mix(glass, Hex(0xd0ffd0), 0.4), lo = Scale(glass, 0.45);
-    cairo_pattern_add_color_stop_rgb(p, 0, lo.r, lo.g, lo.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.3, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.55, glass.r, glass.g, glass.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, -26, 0, 26, 0, {{0, lo}, {0.3, hi}, {0.55, glass}, {1, lo}}, true);
     SetColour(cr, kInk);
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
@@ -338,15 +325,8 @@ void PanBody(cairo_t* cr, double cx, double base, double s, Rgb metal, double li
     cairo_line_to(cr, -30, 0);
     cairo_curve_to(cr, -42, 0, -46, -10, -46, -52);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(-46, 0, 46, 0);
     const Rgb hi = Mix(metal, Hex(0xffffff), 0.45), lo = Scale(metal, 0.4);
-    cairo_pattern_add_color_stop_rgb(p, 0, lo.r, lo.g, lo.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.3, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.6, metal.r, metal.g, metal.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, -46, 0, 46, 0, {{0, lo}, {0.3, hi}, {0.6, metal}, {1, lo}}, true);
     SetColour(cr, kInk);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
@@ -370,12 +350,7 @@ void PanBody(cairo_t* cr, double cx, double base, double s, Rgb metal, double li
     cairo_curve_to(cr, -44, -20, 44, -20, 48, 0);
     cairo_curve_to(cr, 30, 5, -30, 5, -48, 0);
     cairo_close_path(cr);
-    p = cairo_pattern_create_linear(0, -16, 0, 4);
-    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, 0, -16, 0, 4, {{0, hi}, {1, lo}}, true);
     SetColour(cr, kInk);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
@@ -439,14 +414,8 @@ void Ham(cairo_t* cr, double cx, double cy, double s, Rgb flesh) {
     cairo_curve_to(cr, 4, -22, -34, -22, -34, 0);
     cairo_curve_to(cr, -34, 18, 2, 20, 14, 4);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(-14, -8, 2, -10, 0, 26);
     const Rgb hi = Mix(flesh, Hex(0xffc090), 0.35), lo = Scale(flesh, 0.5);
-    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.6, flesh.r, flesh.g, flesh.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillRadial(cr, -14, -8, 2, -10, 0, 26, {{0, hi}, {0.6, flesh}, {1, lo}}, true);
     SetColour(cr, kInk);
     cairo_set_line_width(cr, 1.3);
     cairo_stroke(cr);
@@ -536,13 +505,7 @@ void TopHat(cairo_t* cr, double cx, double brimY, double s, double tilt) {
     cairo_curve_to(cr, -10, -70, 10, -70, 32, -64);
     cairo_curve_to(cr, 30, -52, 30, -30, 28, 0);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(-32, 0, 32, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.1, 0.06, 0.06);
-    cairo_pattern_add_color_stop_rgb(p, 0.35, 0.32, 0.24, 0.26);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.08, 0.05, 0.05);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, -32, 0, 32, 0, {{0, {0.1, 0.06, 0.06}}, {0.35, {0.32, 0.24, 0.26}}, {1, {0.08, 0.05, 0.05}}}, true);
     SetColour(cr, Hex(0x050302));
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
@@ -643,7 +606,6 @@ void Chest(cairo_t* cr, double cx, double bottom, double s, double open, bool tr
     cairo_translate(cr, cx, bottom);
     cairo_scale(cr, s, s);
     const double hw = 48, bodyH = 40, lidH = 20;
-    cairo_pattern_t* p;
     if (open > 0) {
         // The lid swings back on its hinges: its inside rises behind the chest.
         const double top = -bodyH - 6 - lidH * 1.5 * open;
@@ -652,12 +614,7 @@ void Chest(cairo_t* cr, double cx, double bottom, double s, double open, bool tr
         cairo_curve_to(cr, -hw * 0.5, top - 8 * open, hw * 0.5, top - 8 * open, hw - 6, top);
         cairo_line_to(cr, hw - 2, -bodyH - 4);
         cairo_close_path(cr);
-        p = cairo_pattern_create_linear(0, top, 0, -bodyH);
-        cairo_pattern_add_color_stop_rgb(p, 0, 0.42, 0.24, 0.12);
-        cairo_pattern_add_color_stop_rgb(p, 1, 0.2, 0.1, 0.05);
-        cairo_set_source(cr, p);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(p);
+        FillLinear(cr, 0, top, 0, -bodyH, {{0, {0.42, 0.24, 0.12}}, {1, {0.2, 0.1, 0.05}}}, true);
         SetColour(cr, kInk);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
@@ -678,12 +635,7 @@ void Chest(cairo_t* cr, double cx, double bottom, double s, double open, bool tr
     }
     // Body.
     RoundedRect(cr, -hw, -bodyH, 2 * hw, bodyH, 3);
-    p = cairo_pattern_create_linear(0, -bodyH, 0, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.55, 0.32, 0.16);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.28, 0.15, 0.07);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, 0, -bodyH, 0, 0, {{0, {0.55, 0.32, 0.16}}, {1, {0.28, 0.15, 0.07}}}, true);
     SetColour(cr, kInk);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
@@ -703,12 +655,7 @@ void Chest(cairo_t* cr, double cx, double bottom, double s, double open, bool tr
         cairo_move_to(cr, -hw, -bodyH);
         cairo_curve_to(cr, -hw, -bodyH - lidH * 1.3, hw, -bodyH - lidH * 1.3, hw, -bodyH);
         cairo_close_path(cr);
-        p = cairo_pattern_create_linear(0, -bodyH - lidH, 0, -bodyH);
-        cairo_pattern_add_color_stop_rgb(p, 0, 0.62, 0.38, 0.18);
-        cairo_pattern_add_color_stop_rgb(p, 1, 0.36, 0.2, 0.1);
-        cairo_set_source(cr, p);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(p);
+        FillLinear(cr, 0, -bodyH - lidH, 0, -bodyH, {{0, {0.62, 0.38, 0.18}}, {1, {0.36, 0.2, 0.1}}}, true);
         SetColour(cr, kInk);
         cairo_stroke(cr);
         for (double x : {-hw + 10, hw - 14.0}) {

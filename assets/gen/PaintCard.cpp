@@ -21,12 +21,7 @@ void CardShape(cairo_t* cr) { RoundedRect(cr, 0.5, 0.5, kW - 1, kH - 1, kR); }
 
 void Face(cairo_t* cr) {
     CardShape(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(kW / 2, kH / 2, 10, kW / 2, kH / 2, 90);
-    cairo_pattern_add_color_stop_rgb(p, 0, kIvory.r, kIvory.g, kIvory.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, kIvoryDark.r, kIvoryDark.g, kIvoryDark.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillRadial(cr, kW / 2, kH / 2, 10, kW / 2, kH / 2, 90, {{0, kIvory}, {1, kIvoryDark}}, true);
     SetColour(cr, Hex(0x5a3a20));
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
@@ -100,13 +95,7 @@ void CourtHalf(cairo_t* cr, int rank, int suit, double w, double h) {
     cairo_curve_to(cr, 2, h - 14, 10, h - 20, cx, h - 21);
     cairo_curve_to(cr, w - 10, h - 20, w - 2, h - 14, w - 2, h + 1);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, robeLo.r, robeLo.g, robeLo.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.5, robe.r, robe.g, robe.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, robeLo.r, robeLo.g, robeLo.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, 0, 0, w, 0, {{0, robeLo}, {0.5, robe}, {1, robeLo}}, true);
     SetColour(cr, ink);
     cairo_stroke(cr);
     // Gold trim down the front and collar.

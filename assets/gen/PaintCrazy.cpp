@@ -24,13 +24,7 @@ const Rgb kSkinLo = Hex(0x7a0e0a);
 const Rgb kLine = Hex(0x3a0604);
 
 void SkinFill(cairo_t* cr, double x0, double x1) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, kSkinLo.r, kSkinLo.g, kSkinLo.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.4, kSkin.r * 1.15, kSkin.g * 1.2, kSkin.b * 1.2);
-    cairo_pattern_add_color_stop_rgb(p, 1, kSkinLo.r, kSkinLo.g, kSkinLo.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, x0, 0, x1, 0, {{0, kSkinLo}, {0.4, {kSkin.r * 1.15, kSkin.g * 1.2, kSkin.b * 1.2}}, {1, kSkinLo}}, true);
     SetColour(cr, kLine);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);

@@ -43,13 +43,7 @@ void CreditBadge(cairo_t* cr, int w, int h, int value) {
     // A gold coin with the value, "CREDIT" below.
     const double cx = w / 2.0, cy = 15.5, r = 14.5;
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - 4, cy - 5, 2, cx, cy, r);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.93, 0.65);
-    cairo_pattern_add_color_stop_rgb(p, 0.7, pal::Gold.r, pal::Gold.g, pal::Gold.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.5, 0.32, 0.1);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    FillRadial(cr, cx - 4, cy - 5, 2, cx, cy, r, {{0, {1.0, 0.93, 0.65}}, {0.7, pal::Gold}, {1, {0.5, 0.32, 0.1}}});
     cairo_arc(cr, cx, cy, r - 2.5, 0, 2 * M_PI);
     SetColour(cr, Hex(0x7a4a14));
     cairo_set_line_width(cr, 0.8);
@@ -108,13 +102,7 @@ void Glass(cairo_t* cr, int w, int h, int stage) {
         shape();
         cairo_clip(cr);
         cairo_rectangle(cr, 0, level, w, h);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-        cairo_pattern_add_color_stop_rgb(p, 0, 0.72, 0.42, 0.06);
-        cairo_pattern_add_color_stop_rgb(p, 0.4, 0.98, 0.72, 0.2);
-        cairo_pattern_add_color_stop_rgb(p, 1, 0.7, 0.4, 0.06);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        FillLinear(cr, 0, 0, w, 0, {{0, {0.72, 0.42, 0.06}}, {0.4, {0.98, 0.72, 0.2}}, {1, {0.7, 0.4, 0.06}}});
         for (int i = 0; i < 4; ++i) {
             cairo_arc(cr, 8 + i * 3.5, bottom - 5 - i * 5.5, 0.9, 0, 2 * M_PI);
             SetColour(cr, Hex(0xffe8a0));
