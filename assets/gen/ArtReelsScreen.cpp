@@ -252,9 +252,9 @@ void DrawScreenBackground(cairo_t* cr) {
 
     // a pitchfork hung on the wall between the board and the column
     cairo_save(cr);
-    cairo_translate(cr, 557, 412);
-    cairo_rotate(cr, 0.35);
-    cairo_scale(cr, 0.55, 0.55);
+    cairo_translate(cr, 560, 410);
+    cairo_rotate(cr, 0.2);
+    cairo_scale(cr, 0.5, 0.5);
     cairo_translate(cr, -49, -54);
     DrawSymbol(cr, 8);
     cairo_restore(cr);
