@@ -743,15 +743,14 @@ const char* const kRemarks[12] = {
     "Spin again!",
     "Ha!",
     "Your soul is mine.",
-    "Every coin you feed me keeps my fire warm. Go on, one more spin.",
-    "The reels never sleep, and neither do I. Come closer, the fire is warm "
-    "tonight.",
-    "Care to double it?",
-    "Mmm, yes.",
+    "Every coin you feed me keeps my fire warm. Go on, spin.",
+    "The reels never sleep, and neither do I. Come closer, the fire is warm.",
+    "Care to double it, mortal?",
+    "So close.",
     "Fortune favours the bold.",
     "I have waited a thousand years for a player like you.",
     "Don't stop now, friend.",
-    "The house always wins. Well, almost always.",
+    "The house always wins. Well... almost.",
 };
 
 void Remark(Buffer& b, int index, const std::string& scratch) {
