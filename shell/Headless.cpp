@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -112,6 +114,10 @@ int RunHeadless(const HeadlessOptions& options) {
         std::string error;
         if (!ParseKeyScript(text.str(), options.KeysPath, keys, error)) return fail(error);
     }
+
+    if (!options.IniPath.empty() && access(options.IniPath.c_str(), R_OK) != 0)
+        err << "korvath: note: cannot read " << options.IniPath << " (" << std::strerror(errno)
+            << "); the default settings are used" << std::endl;
 
     TraceWriter trace;
     if (!options.TracePath.empty()) {

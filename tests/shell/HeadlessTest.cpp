@@ -135,6 +135,7 @@ TEST(HeadlessRunTest, TraceKeysInOrderAndOneLinePerTick) {
         EXPECT_TRUE(lines[i].ends_with("]}")) << lines[i];
     }
     EXPECT_EQ(Value(lines[1], "TotalOut"), 100000) << "the first tick collects the start win";
+    EXPECT_NE(run.err.str().find("none.ini"), std::string::npos) << "a missing --ini file is noted";
 }
 
 TEST(HeadlessRunTest, KeysArriveBeforeTheirTickAndEscEndsTheRun) {
