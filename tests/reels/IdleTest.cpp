@@ -88,22 +88,20 @@ TEST_F(IdleState, LinesButtonsTakeOnlyWhatTheCreditPays) {
     }
 }
 
-TEST_F(IdleState, BetAndLinesAreIgnoredDuringFreeGames) {
-    EnterIdle(1000);
-    m.StateTicks = 1;  // past the settlement, which would count a free game
-    m.PrevGameState = gsIdle;
-    m.FreeGames = 3;
-    m.BetPerLine = 2;
-    m.Lines = 1;
-    PressAndTick(kBet);
-    EXPECT_EQ(m.BetPerLine, 2);
-    EXPECT_EQ(m.GameState, gsSpin);  // the free spin starts by itself
-    EnterIdle(1000);
-    m.StateTicks = 1;
-    m.FreeGames = 3;
-    PressAndTick(kLines9);
-    EXPECT_EQ(m.Lines, 1);
-    EXPECT_FALSE(p.Played(10));
+TEST_F(IdleState, BetLinesHelpAndPayoutAreIgnoredDuringFreeGamesWhoseSpinStartsByItself) {
+    for (const uint16_t key : {kBet, kLines9, kHelp, kPayout}) {
+        SCOPED_TRACE(key);
+        EnterIdle(1000);
+        m.StateTicks = 1;  // past the settlement, which would count a free game
+        m.FreeGames = 3;
+        m.BetPerLine = 2;
+        m.Lines = 1;
+        PressAndTick(key);
+        EXPECT_EQ(m.GameState, gsSpin);
+        EXPECT_EQ(m.BetPerLine, 2);
+        EXPECT_EQ(m.Lines, 1);
+        for (const int sound : {4, 5, 10}) EXPECT_FALSE(p.Played(sound)) << sound;
+    }
 }
 
 TEST_F(IdleState, NoCreditIgnoresStartBetLinesAndPayout) {
@@ -118,19 +116,13 @@ TEST_F(IdleState, NoCreditIgnoresStartBetLinesAndPayout) {
     }
 }
 
-TEST_F(IdleState, HelpOpensWithItsSoundButNotDuringFreeGames) {
+TEST_F(IdleState, HelpOpensWithItsSound) {
     EnterIdle(1000);
     m.HelpPage = 3;
     PressAndTick(kHelp);
     EXPECT_EQ(m.GameState, gsHelp);
     EXPECT_EQ(m.HelpPage, 1);
     EXPECT_EQ(SoundCount(4), 1);
-
-    EnterIdle(1000);
-    m.StateTicks = 1;
-    m.FreeGames = 2;
-    PressAndTick(kHelp);
-    EXPECT_NE(m.GameState, gsHelp);
 }
 
 TEST_F(IdleState, FirstIdleTickBooksWhatWasAllowedButNotPaidIntoTheBank) {
@@ -224,14 +216,6 @@ TEST_F(IdleState, PayoutOfFifteenTenthsPaysOneCreditAndDropsTheRest) {
     Tick();
     EXPECT_EQ(m.Store, store);  // nothing to settle: paid what was allowed
     EXPECT_EQ(PaidMeter(), "1");
-}
-
-TEST_F(IdleState, PayoutIsNotCalledDuringFreeGames) {
-    EnterIdle(1000);
-    m.StateTicks = 1;
-    m.FreeGames = 2;
-    PressAndTick(kPayout);
-    EXPECT_NE(m.GameState, gsPayout);
 }
 
 TEST_F(IdleState, PayoutPanelShowsHalfACreditAsItsPictureAtTheLowestCreditValue) {
