@@ -1,0 +1,111 @@
+// The feature screens' pictures against what the game expects of them: the
+// cards carry their suit colour in the order of the card codes and keep their
+// rounded corners clear, and the super-win devil's seven parts stay joined
+// in one figure wherever the figure routine moves them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "assets/Catalogue.h"
+#include "assets/gen/Output.h"
+#include "reels/vReels.h"
+#include "shell/Machine.h"
+#include "tests/support/RecordingPlatform.h"
+
+namespace korvath {
+namespace {
+
+gen::Image Finished(ImageList list, int index) {
+    cairo_surface_t* s = gen::PaintItem(list, index);
+    gen::Image img = gen::Finish(s, PictureAt(list, index));
+    cairo_surface_destroy(s);
+    return img;
+}
+
+bool Reddish(uint32_t rgb) {
+    const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+    return r > 140 && g < 90 && b < 90;
+}
+
+TEST(SceneArt, CardsShowTheirSuitColourInCodeOrder) {
+    // Codes: rank * 4 + suit, suits diamonds, clubs, spades, hearts.
+    for (int code = 0; code < 52; ++code) {
+        const gen::Image img = Finished(ImageList::Card, code);
+        int red = 0;
+        for (int y = 2; y < 36; ++y)
+            for (int x = 2; x < 18; ++x) red += Reddish(img.Rgb[static_cast<size_t>(y) * img.Width + x]);
+        const int suit = code % 4;
+        if (suit == 0 || suit == 3)
+            EXPECT_GT(red, 20) << "card " << code << " should have a red index";
+        else
+            EXPECT_EQ(red, 0) << "card " << code << " should have a black index";
+    }
+}
+
+TEST(SceneArt, CardsAreDistinctWithClearRoundedCorners) {
+    std::vector<gen::Image> cards;
+    for (int i = 0; i < 54; ++i) {
+        cards.push_back(Finished(ImageList::Card, i));
+        const gen::Image& c = cards.back();
+        const uint32_t key = PictureAt(ImageList::Card, i).Key;
+        for (auto [x, y] : std::array<std::pair<int, int>, 4>{{{0, 0}, {90, 0}, {0, 133}, {90, 133}}})
+            EXPECT_EQ(c.Rgb[static_cast<size_t>(y) * c.Width + x], key) << "card " << i << " corner " << x << "," << y;
+        EXPECT_NE(c.Rgb[static_cast<size_t>(67) * c.Width + 45], key) << "card " << i << " has a hole in the middle";
+    }
+    for (int i = 0; i < 54; ++i)
+        for (int j = i + 1; j < 54; ++j) EXPECT_NE(cards[i].Rgb, cards[j].Rgb) << "cards " << i << " and " << j;
+}
+
+TEST(SceneArt, TheDevilStaysInOnePieceAsItSways) {
+    std::vector<gen::Image> parts;
+    for (int i = 0; i < 7; ++i) parts.push_back(Finished(ImageList::Crazy, i));
+    test::RecordingPlatform platform;
+    Machine m;
+    m.Form1 = &platform;
+    constexpr int W = 640, H = 480;
+    std::vector<uint8_t> mask(W * H);
+    std::vector<int> stack;
+    for (int n = 0; n < 360; ++n) {
+        platform.Clear();
+        DrawCrazyFigure(m, static_cast<uint16_t>(n));
+        std::fill(mask.begin(), mask.end(), 0);
+        int drawn = 0, first = -1, opaque = 0;
+        for (const test::DrawCall& d : platform.draws) {
+            if (d.list != ImageList::Crazy || d.index > 6) continue;
+            ++drawn;
+            const gen::Image& img = parts[d.index];
+            const uint32_t key = PictureAt(ImageList::Crazy, d.index).Key;
+            for (int y = 0; y < img.Height; ++y)
+                for (int x = 0; x < img.Width; ++x) {
+                    const int sx = d.x + x, sy = d.y + y;
+                    if (sx < 0 || sy < 0 || sx >= W || sy >= H) continue;
+                    if (img.Rgb[static_cast<size_t>(y) * img.Width + x] == key) continue;
+                    if (!mask[sy * W + sx]) ++opaque;
+                    mask[sy * W + sx] = 1;
+                    if (first < 0) first = sy * W + sx;
+                }
+        }
+        ASSERT_EQ(drawn, 7) << "clock " << n;
+        // Flood fill from one opaque pixel: every opaque pixel is reached.
+        int reached = 0;
+        stack.assign(1, first);
+        mask[first] = 2;
+        while (!stack.empty()) {
+            const int p = stack.back();
+            stack.pop_back();
+            ++reached;
+            const int x = p % W, y = p / W;
+            const int next[4] = {x > 0 ? p - 1 : -1, x < W - 1 ? p + 1 : -1, y > 0 ? p - W : -1, y < H - 1 ? p + W : -1};
+            for (int q : next)
+                if (q >= 0 && mask[q] == 1) {
+                    mask[q] = 2;
+                    stack.push_back(q);
+                }
+        }
+        EXPECT_EQ(reached, opaque) << "the figure falls apart at clock " << n;
+    }
+}
+
+}  // namespace
+}  // namespace korvath
