@@ -475,27 +475,30 @@ bool PaintMessage(cairo_t* cr, int index, int w, int h) {
 }
 
 bool PaintBonusCell(cairo_t* cr, int frame) {
+    // The bonus barrel on its reel catching fire: from the parchment of the
+    // reel to a blaze over nine frames.
     const double t = (frame + 1) / 9.0;
     const double w = 94, h = 86;
+    const Rgb parchment = Hex(0xe8dcb8);
     cairo_rectangle(cr, 0, 0, w, h);
-    Radial(cr, w / 2, h / 2, 60,
-           {{0, Mix(Hex(0x6a1008), Hex(0xfff0a0), t)}, {0.45, Mix(Hex(0x4a0806), Hex(0xff8a1e), t)},
-            {1, Mix(Hex(0x1a0604), Hex(0xb01808), t)}});
+    Radial(cr, w / 2, h / 2, 62,
+           {{0, Mix(parchment, Hex(0xfff0a0), t)}, {0.5, Mix(parchment, Hex(0xff8a1e), t)},
+            {1, Mix(Scale(parchment, 0.8), Hex(0xa01808), t)}});
     cairo_new_path(cr);
-    // flames around the cell, growing and flickering
+    // flames rising from below and along the sides, growing and flickering
     for (int i = 0; i < 9; ++i) {
         const double n = Noise(uint32_t(i), uint32_t(frame), 5);
-        const double fx = 5 + i * 10.5, fh = (14 + 44 * t) * (0.6 + 0.4 * n);
-        Flame(cr, fx, h + 2, 6 + 2 * t, fh, (fx - w / 2) * 0.12 + 3 * (n - 0.5));
+        const double fx = 5 + i * 10.5, fh = (6 + 52 * t) * (0.6 + 0.4 * n);
+        Flame(cr, fx, h + 2, 3 + 5 * t, fh, (fx - w / 2) * 0.12 + 3 * (n - 0.5));
     }
     for (int e = 0; e < 2; ++e)
         for (int i = 0; i < 3; ++i) {
             const double n = Noise(uint32_t(i + 10 * e), uint32_t(frame), 6);
             const double fx = e ? w - 3 : 3, fy = 30 + i * 20;
-            Flame(cr, fx, fy, 4 + t, (8 + 16 * t) * (0.6 + 0.4 * n), e ? -3 : 3);
+            Flame(cr, fx, fy, 2 + 3 * t, (4 + 20 * t) * (0.6 + 0.4 * n), e ? -3 : 3);
         }
-    // the barrel in the middle, growing slightly
-    const double sc = 0.66 + 0.08 * t;
+    // the barrel, throbbing slightly
+    const double sc = 0.8 + 0.03 * std::sin(frame * 1.6);
     cairo_save(cr);
     cairo_translate(cr, w / 2, h / 2);
     cairo_scale(cr, sc, sc);
