@@ -128,7 +128,7 @@ TEST_F(IdleState, HelpOpensWithItsSound) {
 TEST_F(IdleState, FirstIdleTickBooksWhatWasAllowedButNotPaidIntoTheBank) {
     const struct {
         int32_t available, paid, storeChange;
-    } cases[] = {{1000, 250, 7500}, {250, 250, 0}, {0, 40, -400}};
+    } cases[] = {{1000, 250, 7500}, {250, 250, 0}, {0, 40, -400}, {300, 0, 3000}};  // last: a lost double-up
     for (const auto& c : cases) {
         EnterIdle(1000);
         m.Store = 5000;
@@ -139,6 +139,33 @@ TEST_F(IdleState, FirstIdleTickBooksWhatWasAllowedButNotPaidIntoTheBank) {
         EXPECT_EQ(m.AvailablePrize, c.paid);
         Tick();  // only the first tick settles
         EXPECT_EQ(m.Store, 5000 + c.storeChange);
+    }
+}
+
+TEST_F(IdleState, OfSeveralTransitionsOnOneTickTheLaterWins) {
+    const struct {
+        const char* what;
+        uint16_t stateTicks;
+        int32_t credit, freeGames, freeGamesWin;
+        uint16_t key;
+        uint8_t shift;
+        uint8_t next;
+    } cases[] = {
+        {"service over attract", 601, 0, 0, 0, kHelp, kAlt, gsService},
+        {"help over attract", 601, 0, 0, 0, kHelp, 0, gsHelp},
+        {"free games end takes the buttons", 0, 1000, 1, 250, kHelp, kAlt, gsFreeGamesEnd},
+        {"free games end does not spin", 0, 1000, 1, 250, kEnter, 0, gsFreeGamesEnd},
+        {"a free spin over the service screen", 1, 1000, 2, 0, kHelp, kAlt, gsSpin},
+        {"payout over nothing", 1, 1000, 0, 0, kPayout, 0, gsPayout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnterIdle(c.credit);
+        m.StateTicks = c.stateTicks;
+        m.FreeGames = c.freeGames;
+        m.FreeGamesWin = c.freeGamesWin;
+        PressAndTick(c.key, c.shift);
+        EXPECT_EQ(m.GameState, c.next);
     }
 }
 
