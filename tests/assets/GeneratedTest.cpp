@@ -175,20 +175,25 @@ TEST(Generator, SameBytesWhateverTheThreadCount) {
     const std::string a = TempDir("a"), b = TempDir("b");
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
-    for (const char* part : {"fonts", "sounds"}) {
-        ASSERT_EQ(Generate(std::string(KORVATH_ASSETGEN) + " " + a + " --only " + part + " --threads 1"), 0);
-        ASSERT_EQ(Generate(std::string(KORVATH_ASSETGEN) + " " + b + " --only " + part + " --threads 4"), 0);
+    // Small lists that draw text (the painters' fonts are per thread) and the sounds.
+    struct Part {
+        const char* Dir;
+        int Files;
+    };
+    for (const Part& part : {Part{"fonts", 40}, Part{"card", 54}, Part{"sounds", kSoundCount}}) {
+        const std::string only = std::string(" --only ") + part.Dir;
+        ASSERT_EQ(Generate(std::string(KORVATH_ASSETGEN) + " " + a + only + " --threads 1"), 0);
+        ASSERT_EQ(Generate(std::string(KORVATH_ASSETGEN) + " " + b + only + " --threads 4"), 0);
         int files = 0;
-        for (const auto& e : fs::directory_iterator(fs::path(a) / part)) {
-            const fs::path other = fs::path(b) / part / e.path().filename();
-            ASSERT_TRUE(fs::exists(other)) << other;
-            EXPECT_EQ(ReadAll(e.path().string()), ReadAll(other.string())) << e.path();
+        for (const auto& e : fs::directory_iterator(fs::path(a) / part.Dir)) {
+            const std::string name = e.path().filename().string();
+            const std::vector<uint8_t> bytes = ReadAll(e.path().string());
+            EXPECT_EQ(bytes, ReadAll((fs::path(b) / part.Dir / name).string())) << e.path();
+            // And the same as the build's own folder.
+            EXPECT_EQ(bytes, ReadAll(kDir + "/" + part.Dir + "/" + name)) << e.path();
             ++files;
         }
-        EXPECT_EQ(files, std::string(part) == "fonts" ? 40 : kSoundCount);
-        // And the same as the build's own folder.
-        EXPECT_EQ(ReadAll(a + "/" + part + "/7." + (std::string(part) == "fonts" ? "bmp" : "wav")),
-                  ReadAll(kDir + "/" + part + "/7." + (std::string(part) == "fonts" ? "bmp" : "wav")));
+        EXPECT_EQ(files, part.Files) << part.Dir;
     }
     fs::remove_all(a);
     fs::remove_all(b);
