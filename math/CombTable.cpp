@@ -182,7 +182,7 @@ public:
     ParallelBuild(uint32_t seedLimit, unsigned threads) : seedLimit_(seedLimit) {
         threads_ = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
         const uint64_t perThread = seedLimit / (static_cast<uint64_t>(threads_) * 8) + 1;
-        rangeSize_ = static_cast<uint32_t>(std::clamp<uint64_t>(perThread, 1u << 16, 1u << 21));
+        rangeSize_ = static_cast<uint32_t>(std::clamp<uint64_t>(perThread, 1u << 16, 1u << 20));
         ranges_ = (seedLimit + rangeSize_ - 1) / rangeSize_;
         results_.resize(ranges_);
     }
@@ -242,6 +242,7 @@ private:
                     }
                     seedsDone_ += blockEnd - block;
                 }
+                if (stop_) return;  // cancelled: the range is incomplete
                 auto result = std::make_unique<RangeResult>();
                 collector->TakeInto(*result);
                 {
