@@ -83,6 +83,15 @@ void HelpStart(cairo_t* cr, int w, int h) {
     TextFit(cr, "H  return    0  next page", kNarrow, 12, w / 2.0, 27, w - 12, Hex(0xffe6a0));
 }
 
+// The shelf of the credit page; the tap picture repeats its face so that it
+// blends in wherever it is drawn along it (page rows 194..222, tap rows
+// 204..219).
+constexpr double kShelfTop = 194, kShelfBottom = 222;
+void ShelfFace(cairo_t* cr, double x, double w, double dy) {
+    cairo_rectangle(cr, x, kShelfTop + 4 - dy, w, kShelfBottom - kShelfTop - 4);
+    FillLinear(cr, 0, kShelfTop + 4 - dy, 0, kShelfBottom - dy, {{0, Hex(0x6a4024)}, {1, Hex(0x2e180c)}});
+}
+
 void Glass(cairo_t* cr, int w, int h, int stage) {
     // A tall beer glass, filled to stage / 4 with foam on top.
     const double top = 3, bottom = h - 2, lx0 = 3, lx1 = 5, rx0 = w - 3, rx1 = w - 5;
@@ -132,27 +141,21 @@ void Glass(cairo_t* cr, int w, int h, int stage) {
     cairo_stroke(cr);
 }
 
-void Tap(cairo_t* cr, int w, int h) {
-    // Drawn over the page; the spout sits at x 31 above the glass.
-    Backdrop(cr, w, h, Hex(0x2a140c), 41, 0.15);
-    cairo_pattern_t* brass = cairo_pattern_create_linear(0, 2, 0, 12);
-    cairo_pattern_add_color_stop_rgb(brass, 0, 1.0, 0.9, 0.6);
-    cairo_pattern_add_color_stop_rgb(brass, 0.5, 0.8, 0.58, 0.2);
-    cairo_pattern_add_color_stop_rgb(brass, 1, 0.45, 0.3, 0.08);
+void Tap(cairo_t* cr, int w, int) {
+    // Drawn over the credit page's shelf at row 204; the spout at x 31 sits
+    // above the glass.
+    ShelfFace(cr, 0, w, 204);
+    const std::initializer_list<Stop> brass = {{0, {1.0, 0.9, 0.6}}, {0.5, {0.8, 0.58, 0.2}}, {1, {0.45, 0.3, 0.08}}};
     RoundedRect(cr, 0, 4, 36, 7, 3);
-    cairo_set_source(cr, brass);
-    cairo_fill(cr);
+    FillLinear(cr, 0, 2, 0, 12, brass);
     RoundedRect(cr, 27, 4, 8, 11, 2);
-    cairo_set_source(cr, brass);
-    cairo_fill(cr);
+    FillLinear(cr, 0, 2, 0, 12, brass);
     // Handle.
     RoundedRect(cr, 40, 0, 15, 15, 4);
     FillVertical(cr, 0, 15, Hex(0xa01c14), Hex(0x4a0a08));
     cairo_new_path(cr);
     RoundedRect(cr, 34, 5, 8, 5, 2);
-    cairo_set_source(cr, brass);
-    cairo_fill(cr);
-    cairo_pattern_destroy(brass);
+    FillLinear(cr, 0, 2, 0, 12, brass);
     TextCentred(cr, "TAP", Font(kNarrow, 7), 47.5, 7.5, Hex(0xf3d68a));
 }
 
@@ -269,17 +272,18 @@ void PayEntry(cairo_t* cr, int symbol, double x, double y) {
 
 void PageCredit(cairo_t* cr, int w, int h) {
     PageFrame(cr, w, h, "CHOOSE THE VALUE OF A CREDIT", 71);
+    // Shelf: a lit top edge, then the face.
+    cairo_rectangle(cr, 5, kShelfTop, w - 10, 4);
+    SetColour(cr, Hex(0xa87040));
+    cairo_fill(cr);
+    ShelfFace(cr, 5, w - 10, 0);
     for (int i = 0; i < 5; ++i) {
         const double cx = 59 + 111 * i;  // the tap and glass of barrel i hang below it
         Barrel(cr, cx, 62, 84, 132, 0, 0.0);
         Plaque(cr, cx - 24, 108, 48, 34, 5, 2);
         TextFit(cr, kValues[i], kSerif, 22, cx, 125, 40, Hex(0xfff0c0), 1.2, Hex(0x2a0806));
-        // The spigot that the tap picture continues.
-        RoundedRect(cr, cx - 33, 198, 14, 10, 2);
-        SetColour(cr, Hex(0x8a6020));
-        cairo_fill(cr);
-        TextCentred(cr, std::to_string(2 * i + 1), Font(kSans, 16), cx + 25, 244, Hex(0xffe6a0), 1.2);
-        TextCentred(cr, "key", Font(kNarrow, 9), cx + 25, 230, kDim);
+        TextCentred(cr, std::to_string(2 * i + 1), Font(kSans, 16), cx + 28, 246, Hex(0xffe6a0), 1.2);
+        TextCentred(cr, "key", Font(kNarrow, 9), cx + 28, 232, kDim);
     }
     TextCentred(cr, "one credit is worth", Font("Liberation Serif Italic", 12), w / 2.0, 48, kDim);
 }
