@@ -4,6 +4,7 @@
 // list (OUTDIR/<list dir>-<n>.png), each picture at its real size with its
 // index, name and size beneath. Pixels of a picture's colour key are shown
 // as a grey checkerboard, so stray fringes around the drawn parts stand out.
+// A last sheet (OUTDIR/sounds-1.png) shows the waveform of every sound.
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -109,6 +110,89 @@ void Label(cairo_t* cr, const std::string& text, double x, double y, double widt
     g_object_unref(layout);
 }
 
+// Reads the samples of an 8-bit mono WAVE file; false with a reason on failure.
+bool ReadWav(const std::string& path, std::vector<uint8_t>& samples, std::string& why) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = "missing";
+        return false;
+    }
+    std::vector<uint8_t> d;
+    uint8_t buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) d.insert(d.end(), buf, buf + n);
+    std::fclose(f);
+    auto u32 = [&d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8 | d[i + 2] << 16 | d[i + 3] << 24); };
+    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
+        why = "not a RIFF WAVE file";
+        return false;
+    }
+    for (size_t i = 12; i + 8 <= d.size();) {
+        const size_t size = u32(i + 4);
+        if (std::memcmp(d.data() + i, "data", 4) == 0) {
+            const size_t end = std::min(d.size(), i + 8 + size);
+            samples.assign(d.begin() + static_cast<long>(i + 8), d.begin() + static_cast<long>(end));
+            return true;
+        }
+        i += 8 + size + (size & 1);
+    }
+    why = "no sound data";
+    return false;
+}
+
+// One sheet of all sounds: each as its waveform (minimum to maximum per
+// column, on a time scale common to all), labelled with index, name, length.
+int SoundSheet(const std::string& in, const std::string& out) {
+    constexpr int kRow = 56, kLeft = 230, kPixelsPerSecond = 140;
+    const int height = kGap + 24 + kSoundCount * kRow;
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSheetWidth, height);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.16, 0.16, 0.18);
+    cairo_paint(cr);
+    Label(cr, "DXWaveList1 (sounds), waveforms at " + std::to_string(kPixelsPerSecond) + " pixels a second", kGap, 6,
+          kSheetWidth - 2 * kGap, false);
+    int problems = 0;
+    for (int i = 0; i < kSoundCount; ++i) {
+        const SoundInfo& info = SoundCatalogue[i];
+        const int top = kGap + 24 + i * kRow, mid = top + kRow / 2 - 4;
+        char text[96];
+        std::snprintf(text, sizeof text, "%d %s  %.2f s%s", i, info.Name, info.Duration, info.Looped ? ", looped" : "");
+        const std::string path = in + "/sounds/" + std::to_string(i) + ".wav";
+        std::vector<uint8_t> samples;
+        std::string why;
+        const bool ok = ReadWav(path, samples, why);
+        if (!ok) {
+            ++problems;
+            std::fprintf(stderr, "korvath-contact-sheet: %s: %s\n", path.c_str(), why.c_str());
+        }
+        Label(cr, ok ? text : std::string(text) + " - " + why, kGap, mid - 8, kLeft - 2 * kGap, !ok);
+        cairo_set_source_rgb(cr, 0.3, 0.3, 0.32);
+        cairo_rectangle(cr, kLeft, mid, kSheetWidth - kLeft - kGap, 1);
+        cairo_fill(cr);
+        if (!ok || samples.empty()) continue;
+        const double perColumn = static_cast<double>(kWaveRate) / kPixelsPerSecond;
+        const int columns = std::min(kSheetWidth - kLeft - kGap, static_cast<int>(samples.size() / perColumn) + 1);
+        cairo_set_source_rgb(cr, 0.35, 0.85, 0.45);
+        for (int x = 0; x < columns; ++x) {
+            const size_t a = static_cast<size_t>(x * perColumn);
+            const size_t b = std::min(samples.size(), static_cast<size_t>((x + 1) * perColumn));
+            if (a >= b) break;
+            const auto [lo, hi] =
+                std::minmax_element(samples.begin() + static_cast<long>(a), samples.begin() + static_cast<long>(b));
+            const double scale = (kRow - 12) / 2.0 / 128.0;
+            cairo_rectangle(cr, kLeft + x, mid - (*hi - 128) * scale, 1, std::max(1.0, (*hi - *lo) * scale));
+        }
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    const std::string name = out + "/sounds-1.png";
+    if (cairo_surface_write_to_png(sheet, name.c_str()) != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "korvath-contact-sheet: cannot write %s\n", name.c_str());
+        ++problems;
+    }
+    cairo_surface_destroy(sheet);
+    return problems;
+}
+
 struct Cell {
     int Index;
     int X, Y, W, H;  // picture box
@@ -165,7 +249,8 @@ int main(int argc, char** argv) {
                   kGap, 6, kSheetWidth - 2 * kGap, false);
             for (const Cell& c : pages[p]) {
                 const PictureInfo& info = li.Items[c.Index];
-                std::string text = std::to_string(c.Index) + " " + (info.Name[0] ? info.Name : "(no name)");
+                std::string text = std::string(li.Dir) + " " + std::to_string(c.Index) + " " +
+                                   (info.Name[0] ? info.Name : "(no name)");
                 bool bad = false;
                 if (!info.HasPicture) {
                     text += " - no picture";
@@ -204,6 +289,8 @@ int main(int argc, char** argv) {
             ++sheets;
         }
     }
+    problems += SoundSheet(in, out);
+    ++sheets;
     std::printf("korvath-contact-sheet: %d sheets in %s", sheets, out.c_str());
     if (problems) std::printf(", %d pictures missing or wrong (see above)", problems);
     std::printf("\n");
