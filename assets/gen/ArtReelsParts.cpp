@@ -303,6 +303,20 @@ void Plaque(cairo_t* cr, int w, int h, Rgb top, Rgb bottom) {
 
 bool PaintMan(cairo_t* cr, int pose) {
     BackgroundAt(cr, 0, 370);
+    // the back bar: a shelf with bottles behind him
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 176, 62, 56, 4);
+    LinearV(cr, 62, 66, {{0, Hex(0xfff0b0)}, {0.4, Hex(0xc88a28)}, {1, Hex(0x4a2a0a)}});
+    cairo_new_path(cr);
+    const int things[3] = {5, 7, 5};
+    for (int i = 0; i < 3; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, 188 + 16 * i, 63);
+        cairo_scale(cr, 0.24, 0.24);
+        cairo_translate(cr, -49, -100);
+        DrawSymbol(cr, things[i]);
+        cairo_restore(cr);
+    }
     Man(cr, pose);
     // the counter in front of him
     cairo_save(cr);
