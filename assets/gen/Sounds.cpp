@@ -240,8 +240,10 @@ void Line(Buffer& b, Voice voice, double beat, double startBeat, const char* tex
             len = std::strtod(p + 1, &end);
             p = end;
         }
+        // Notes on the beat a little stronger than those between: the tune swings.
+        const double accent = std::fabs(at - std::round(at)) < 1e-9 ? 1.0 : 0.82;
         if (!rest)
-            for (int m : pitches) Play(b, voice, {at * beat, len * beat * 0.92, NoteFreq(m), vel});
+            for (int m : pitches) Play(b, voice, {at * beat, len * beat * 0.92, NoteFreq(m), vel * accent});
         at += len;
     }
 }
