@@ -234,7 +234,7 @@ void SymWild(cairo_t* cr) {
     const int n = 16;
     for (int i = 0; i <= n * 2; ++i) {
         const double a = M_PI * i / n - M_PI / 2;
-        const double r = (i % 2 == 0) ? 49 : 34;
+        const double r = (i % 2 == 0) ? 47 : 34;
         const double x = cx + r * std::cos(a), y = cy + r * std::sin(a) * 1.04;
         if (i == 0)
             cairo_move_to(cr, x, y);
