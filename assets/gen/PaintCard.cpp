@@ -150,7 +150,12 @@ void CourtHalf(cairo_t* cr, int rank, int suit, double w, double h) {
         cairo_set_line_width(cr, 0.9);
     }
     // Head.
-    const double hy = h - 31, hr = 8.5;
+    const double hy = h - 28, hr = 8.5;
+    // The head and its headgear, drawn 1.3 times larger round its centre.
+    cairo_save(cr);
+    cairo_translate(cr, cx, hy);
+    cairo_scale(cr, 1.3, 1.3);
+    cairo_translate(cr, -cx, -hy);
     // Horns.
     for (int side : {-1, 1}) {
         cairo_move_to(cr, cx + side * 4, hy - 6);
@@ -244,6 +249,7 @@ void CourtHalf(cairo_t* cr, int rank, int suit, double w, double h) {
         cairo_set_line_width(cr, 1.4);
         cairo_stroke(cr);
     }
+    cairo_restore(cr);
 }
 
 void Court(cairo_t* cr, int rank, int suit) {
