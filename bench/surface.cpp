@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/Surface.h"
@@ -126,6 +127,21 @@ void BM_WholeFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WholeFrame);
+
+// Start-up: reading and checking every generated asset. Uses KORVATH_ASSETS,
+// else the build's assets folder beside bench/.
+void BM_LoadAssets(benchmark::State& state) {
+    std::string dir = DefaultAssetDir();
+    if (!std::getenv("KORVATH_ASSETS")) dir = dir.substr(0, dir.rfind('/')) + "/../assets";
+    try {
+        LoadAssets(dir);
+    } catch (const AssetError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(LoadAssets(dir));
+}
+BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace korvath
