@@ -219,6 +219,44 @@ TEST(Generator, SoundsAreMadeEvenWithoutTheSpeechSynthesiser) {
     fs::remove_all(out);
 }
 
+bool IsPng(const std::string& path) {
+    const std::vector<uint8_t> d = ReadAll(path);
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return d.size() > 8 && std::memcmp(d.data(), kSignature, 8) == 0;
+}
+
+TEST(Generator, WritesReviewPngsBesideTheBmpsOnRequest) {
+    const std::string out = TempDir("p");
+    ASSERT_FALSE(out.empty());
+    ASSERT_EQ(Generate(std::string(KORVATH_ASSETGEN) + " " + out + " --only linenum --png"), 0);
+    for (int i = 0; i < ListInfo(ImageList::LineNum).Count; ++i) {
+        const std::string base = out + "/linenum/" + std::to_string(i);
+        EXPECT_TRUE(fs::exists(base + ".bmp")) << base;
+        EXPECT_TRUE(IsPng(base + ".png")) << base;
+    }
+    EXPECT_FALSE(fs::exists(out + "/reels"));  // --only made nothing else
+    EXPECT_FALSE(fs::exists(out + "/sounds"));
+    fs::remove_all(out);
+}
+
+TEST(ContactSheet, DrawsEverySheetAndReportsMissingPictures) {
+    const std::string sheets = TempDir("s");
+    ASSERT_FALSE(sheets.empty());
+    ASSERT_EQ(Generate(std::string(KORVATH_CONTACT_SHEET) + " " + kDir + " " + sheets), 0);
+    for (int l = 0; l < kImageListCount; ++l)
+        EXPECT_TRUE(IsPng(sheets + "/" + ListInfo(static_cast<ImageList>(l)).Dir + "-1.png")) << l;
+    EXPECT_TRUE(IsPng(sheets + "/sounds-1.png"));
+
+    // A folder with only the fonts: everything else is reported missing.
+    const std::string partial = TempDir("f");
+    ASSERT_FALSE(partial.empty());
+    fs::copy(kDir + "/fonts", partial + "/fonts");
+    EXPECT_NE(Generate(std::string(KORVATH_CONTACT_SHEET) + " " + partial + " " + sheets), 0);
+    EXPECT_TRUE(IsPng(sheets + "/fonts-1.png"));
+    fs::remove_all(partial);
+    fs::remove_all(sheets);
+}
+
 TEST(Generator, RefusesUnknownListsAndUnwritableFolders) {
     const std::string out = TempDir("c");
     ASSERT_FALSE(out.empty());
