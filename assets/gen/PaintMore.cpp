@@ -203,8 +203,10 @@ void CallAttendant(cairo_t* cr, int w, int h, bool lit) {
 }
 
 void HalfCredit(cairo_t* cr, int w, int h) {
-    SetColour(cr, Hex(0x000000));
-    cairo_paint(cr);
+    // Drawn at (275, 96) inside the payout panel's value window (screen rows
+    // 95..116): the same dark gradient behind the digits.
+    cairo_rectangle(cr, 0, 0, w, h);
+    FillLinear(cr, 0, -1, 0, 20, {{0, Hex(0x0c0706)}, {1, Hex(0x24120c)}});
     const bool zero = Embed(cr, ImageList::Fonts, 0, PaintFonts, 0, 0, 12, 18);
     const bool five = Embed(cr, ImageList::Fonts, 5, PaintFonts, 14, 0, 12, 18);
     if (!zero || !five) TextCentred(cr, "0.5", Font(kSans, 17), w / 2.0, h / 2.0, Hex(0xf0f0f0));
