@@ -326,8 +326,8 @@ void Barrel(cairo_t* cr, double cx, double top, double w, double h, double open,
         Glow(cr, cx, top + ry, endW * 1.2, pal::Flame, 0.45 * open);
         // Lid lifting and tilting off to the right.
         cairo_save(cr);
-        cairo_translate(cr, cx + open * endW * 1.0, top + ry - open * h * 0.06);
-        cairo_rotate(cr, open * 0.9);
+        cairo_translate(cr, cx + open * endW * 0.55, top + ry - open * h * 0.07);
+        cairo_rotate(cr, open * 0.6);
         cairo_scale(cr, endW, ry * (1 + open * 1.5));
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);

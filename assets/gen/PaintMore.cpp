@@ -2,6 +2,7 @@
 // badges and indicators, the help caption and help pages, the glass and the
 // tap, the payout panel, the attendant call, the service screen and the
 // green devil of the free games.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -404,10 +405,18 @@ void PageBonus(cairo_t* cr, int w, int h) {
               "After all five barrels, pick the objects again for multipliers: <b>0</b> takes that prize "
               "back. <b>Enter</b> ends the game.",
               Font("Liberation Sans", 13), 22, 46, 350, kText, 4);
-    for (int i = 0; i < 3; ++i) Barrel(cr, 410 + i * 52, 70 + (i % 2) * 14, 44, 64, i == 1 ? 0.8 : 0, 0);
-    Glow(cr, 462, 70, 26, Hex(0xffd060), 0.5);
-    GoldText(cr, "x50", kSerif, 34, 462, 200, 120);
-    TextCentred(cr, "1  3  5  7  9", Font(kSans, 14), 462, 236, Hex(0xffe6a0), 1.2);
+    for (int i = 0; i < 3; ++i) Barrel(cr, 410 + i * 52, 56 + (i % 2) * 14, 44, 64, i == 1 ? 0.8 : 0, 0);
+    Glow(cr, 462, 58, 26, Hex(0xffd060), 0.5);
+    // What the barrels hold: the five objects at rest, as the bonus game shows them.
+    const int objects[5] = {17, 30, 51, 72, 83};
+    for (int i = 0; i < 5; ++i) {
+        const PictureInfo& info = PictureAt(ImageList::Bonus, objects[i]);
+        const double box = 74, k = std::min(box / info.Width, box / info.Height);
+        const double ow = info.Width * k, oh = info.Height * k;
+        const double cx = 62 + i * 92;
+        Embed(cr, ImageList::Bonus, objects[i], PaintBonus, cx - ow / 2, 240 - oh, ow, oh);
+    }
+    GoldText(cr, "x50", kSerif, 34, 515, 205, 80);
 }
 
 void ServiceScreen(cairo_t* cr, int w, int h) {
