@@ -1,7 +1,9 @@
 // The reels screen's pictures against the screen geometry: every win line
-// drawing crosses exactly the cells that LineTable names, and the reel frame
-// leaves the five reel windows clear.
+// drawing crosses exactly the cells that LineTable names, the reel frame
+// leaves the five reel windows clear, and the two reel backgrounds join.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "assets/Catalogue.h"
 #include "assets/gen/Output.h"
@@ -72,6 +74,23 @@ TEST(ReelsArt, TheReelFrameLeavesTheReelWindowsClear) {
     // and it does show around them
     EXPECT_NE(img.Rgb[2 * img.Width + 2], info.Key);
     EXPECT_NE(img.Rgb[static_cast<size_t>(135) * img.Width + 117], info.Key);  // between reels 0 and 1
+}
+
+TEST(ReelsArt, TheNarrowReelBackgroundIsTheMiddleOfTheWideOne) {
+    // ClearReel lies at 49 + 112 i, SmallClearRel over it at 54 + 112 i: no
+    // seam. The dither pattern moves with the picture, so a channel may differ
+    // by one RGB565 step.
+    const gen::Image wide = Finished(ImageList::Reels, 11), narrow = Finished(ImageList::Reels, 13);
+    ASSERT_EQ(wide.Height, narrow.Height);
+    for (int y = 0; y < narrow.Height; ++y)
+        for (int x = 0; x < narrow.Width; ++x) {
+            const uint32_t a = narrow.Rgb[static_cast<size_t>(y) * narrow.Width + x];
+            const uint32_t b = wide.Rgb[static_cast<size_t>(y) * wide.Width + x + 5];
+            for (int shift : {16, 8, 0}) {
+                const int d = std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255));
+                ASSERT_LE(d, shift == 8 ? 5 : 9) << "at (" << x << ", " << y << ")";
+            }
+        }
 }
 
 }  // namespace
