@@ -324,11 +324,12 @@ void Barrel(cairo_t* cr, double cx, double top, double w, double h, double open,
         SetColour(cr, Hex(0x120806));
         cairo_fill(cr);
         Glow(cr, cx, top + ry, endW * 1.2, pal::Flame, 0.45 * open);
-        // Lid lifting and tilting off to the right.
+        // Lid lifting and tilting off to the right, smaller as it goes back.
+        const double shrink = 1 - 0.35 * open;
         cairo_save(cr);
-        cairo_translate(cr, cx + open * endW * 0.55, top + ry - open * h * 0.07);
-        cairo_rotate(cr, open * 0.6);
-        cairo_scale(cr, endW, ry * (1 + open * 1.5));
+        cairo_translate(cr, cx + open * endW * 0.6, top + ry - open * h * 0.03);
+        cairo_rotate(cr, open * 0.5);
+        cairo_scale(cr, endW * shrink, ry * (1 + open * 1.2) * shrink);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
         p = WoodPattern(cx - endW, cx + endW * 2, 0.7);
