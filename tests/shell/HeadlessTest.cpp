@@ -1,7 +1,6 @@
 // The headless runner: its command line, the key script, the trace.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "shell/Headless.h"
@@ -19,10 +18,25 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Value of a scalar key of a trace line.
 int64_t Value(const std::string& line, const std::string& key) {
-    const std::regex re("\"" + key + "\":(-?[0-9]+)[,}]");
-    std::smatch match;
-    if (!std::regex_search(line, match, re)) ADD_FAILURE() << key << " missing in " << line;
-    return match.empty() ? 0 : std::stoll(match[1]);
+    const std::string tag = "\"" + key + "\":";
+    const size_t at = line.find(tag);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << key << " missing in " << line;
+        return 0;
+    }
+    return std::stoll(line.substr(at + tag.size()));
+}
+
+// The keys of a trace line in order: every "name" followed by a colon.
+std::vector<std::string> Keys(const std::string& line) {
+    std::vector<std::string> keys;
+    for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open + 1)) {
+        const size_t close = line.find('"', open + 1);
+        if (close == std::string::npos) break;
+        if (close + 1 < line.size() && line[close + 1] == ':') keys.push_back(line.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return keys;
 }
 
 struct HeadlessRun {
@@ -113,10 +127,7 @@ TEST(HeadlessRunTest, TraceKeysInOrderAndOneLinePerTick) {
     ASSERT_EQ(run.Go(), 0) << run.err.str();
     const std::vector<std::string> lines = run.Trace();
     ASSERT_EQ(lines.size(), 5u);
-    std::vector<std::string> keys;
-    const std::regex keyRe("\"([A-Za-z]+)\":");
-    for (auto it = std::sregex_iterator(lines[0].begin(), lines[0].end(), keyRe); it != std::sregex_iterator(); ++it)
-        keys.push_back((*it)[1]);
+    const std::vector<std::string> keys = Keys(lines[0]);
     const std::vector<std::string> want{
         "tick", "GameState", "StateTicks", "AnimTicks", "LineTicks", "DelayTicks", "CountTicks", "RandSeed", "Credit",
         "Win", "Paid", "TotalIn", "TotalOut", "Store", "AvailablePrize", "AvailableMult", "Lines", "BetPerLine",
