@@ -33,13 +33,15 @@ void Rising(cairo_t* cr, int frame) {
     const double rise = std::clamp((frame - 3) / 11.0, 0.0, 1.0);
     const double ease = 1 - (1 - rise) * (1 - rise);
     const double figY = kFigureY + (1 - ease) * (kHearthFloor - kFigureY + 10);
-    const double arms = frame >= 15 ? std::min(1.0, (frame - 14) / 4.0) : 0.0;
+    // The left arm goes up in triumph, then settles into the floating
+    // figure's pose, so the last frame hands over to it smoothly.
+    const double arms = frame < 15 ? 0.0 : frame <= 17 ? (frame - 14) / 3.0 : 1.0 - 0.65 * (frame - 17) / 3.0;
     if (frame >= 3) {
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, 248, kHearthFloor + 2);
         cairo_clip(cr);
         if (frame >= 15 && frame < 20) Glow(cr, cx, 150, 110, pal::Flame, 0.3);
-        Figure(cr, kFigureX, figY, arms, frame >= 16 ? 1.0 : 0.5, frame * 0.13);
+        Figure(cr, kFigureX, figY, arms, frame >= 20 ? 0.8 : frame >= 16 ? 1.0 : 0.5, frame >= 20 ? 0.0 : frame * 0.13);
         cairo_restore(cr);
     }
     // Flames in front of the rising devil, their glow kept inside the panel.
