@@ -774,18 +774,24 @@ std::vector<uint8_t> Finish(Buffer& b) {
         for (long k = 0; k < in; ++k) b.s[k] *= static_cast<double>(k) / in;
         for (long k = 0; k < out; ++k) b.s[n - 1 - k] *= static_cast<double>(k) / out;
     }
-    double peak = 0, energy = 0;
+    // Loudness is measured through a gentle high-pass (first order, 200 Hz):
+    // the ear, and a cabinet's small speakers, make little of deep bass, so a
+    // bass-heavy tune must not come out quieter than a beep.
+    double peak = 0, energy = 0, x1 = 0, y1 = 0;
+    const double hp = std::exp(-kTwoPi * 200 / kRate);
     for (double v : b.s) {
         peak = std::max(peak, std::fabs(v));
-        energy += v * v;
+        y1 = hp * (y1 + v - x1);
+        x1 = v;
+        energy += y1 * y1;
     }
-    const double rms = std::sqrt(energy / n);
+    const double loudness = std::sqrt(energy / n);
     // Up to the common loudness; peaks may then go over the top, where a soft
     // knee rounds them off below full scale. Sharp, short sounds (whose
     // peaks are far above their loudness) are raised only so far that the
     // knee does not flatten them.
-    constexpr double kTargetRms = 0.2, kKnee = 0.6, kCeiling = 0.9, kMaxOver = 1.5;
-    const double gain = (rms > 0 && peak > 0) ? std::min(kTargetRms / rms, kMaxOver * kCeiling / peak) : 0.0;
+    constexpr double kTarget = 0.15, kKnee = 0.6, kCeiling = 0.9, kMaxOver = 1.5;
+    const double gain = (loudness > 0 && peak > 0) ? std::min(kTarget / loudness, kMaxOver * kCeiling / peak) : 0.0;
     for (double& v : b.s) {
         const double a = std::fabs(v * gain);
         const double shaped = a <= kKnee ? a : kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee));
