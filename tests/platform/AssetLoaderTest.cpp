@@ -188,7 +188,8 @@ TEST(AssetFolderTest, EmptyFolderIsRefusedNamingTheFirstItem) {
 }
 
 TEST(AssetFolderTest, GeneratedAssetsMatchTheCatalogue) {
-    const std::string dir = KORVATH_BUILD_ASSETS;
+    const char* env = std::getenv("KORVATH_ASSETS");
+    const std::string dir = env && *env ? env : KORVATH_BUILD_ASSETS;
     if (!std::filesystem::exists(dir + "/reels/0.bmp"))
         GTEST_SKIP() << "no generated assets in " << dir << " (build the assets target first)";
     std::shared_ptr<const Assets> a = LoadAssets(dir);
