@@ -56,9 +56,10 @@ inline void SumLines(const int32_t line[9], int32_t pays[kCombGroups]) {
 
 // Sixteen seeds side by side, eight to a vector, two vectors interleaved so
 // that the generator steps of one hide the latency of the other. The lanes
-// walk the reels in step: within a reel every lane draws until it holds
-// three different symbols, and a lane that is done stops its generator.
-// Each reel's cells go straight into the codes of the nine lines.
+// of a vector walk the reels in step: within a reel every lane draws until
+// it holds three different symbols. Each reel's cells go straight into the
+// codes of the nine lines.
+//
 // One vector of eight lanes. `state` runs on freely, one step per draw,
 // whether the lane still draws or not, so the generator never waits for the
 // acceptance test; `done` keeps the state at the draw that completed the
@@ -72,12 +73,13 @@ __attribute__((target("avx2"), always_inline)) inline __m256i NextState(__m256i 
                             _mm256_set1_epi32(1));
 }
 
-// (9 * x) >> 32 in 32-bit lanes: with x = H * 2^29 + L it is
-// H + ((x >> 3) + L) >> 29, exactly.
+// (9 * x) >> 32 in 32-bit lanes: the high halves of the 64-bit products of
+// the even and of the odd lanes.
 __attribute__((target("avx2"), always_inline)) inline __m256i Below9(__m256i x) {
-    const __m256i low = _mm256_and_si256(x, _mm256_set1_epi32(0x1FFFFFFF));
-    return _mm256_add_epi32(_mm256_srli_epi32(x, 29),
-                            _mm256_srli_epi32(_mm256_add_epi32(_mm256_srli_epi32(x, 3), low), 29));
+    const __m256i nine = _mm256_set1_epi32(9);
+    const __m256i even = _mm256_mul_epu32(x, nine);
+    const __m256i odd = _mm256_mul_epu32(_mm256_shuffle_epi32(x, 0xF5), nine);
+    return _mm256_blend_epi32(_mm256_shuffle_epi32(even, 0xF5), odd, 0xAA);
 }
 
 // The first draw of a reel: every lane takes its value.
@@ -136,11 +138,16 @@ __attribute__((target("avx2"), always_inline)) inline void DrawReel(Lanes& a, La
                                                                     __m256i codeB[9]) {
     FirstDraw(a);
     FirstDraw(b);
-    int busy;
-    do {
-        busy = DrawStep(a);
-        busy |= DrawStep(b);
-    } while (busy);
+    // The two vectors draw side by side while both have lanes short of three
+    // symbols; the one still short then finishes alone.
+    int busyA = DrawStep(a);
+    int busyB = DrawStep(b);
+    while (busyA && busyB) {
+        busyA = DrawStep(a);
+        busyB = DrawStep(b);
+    }
+    while (busyA) busyA = DrawStep(a);
+    while (busyB) busyB = DrawStep(b);
     AddReel<Reel>(a, codeA);
     AddReel<Reel>(b, codeB);
 }
