@@ -92,7 +92,9 @@ void WritePng(const Image& image, const PictureInfo& info, const std::string& pa
 struct Job {
     long Cost;  // rough work estimate, for ordering big items first
     std::string What;
-    std::function<void(const std::string& scratch)> Run;
+    std::function<bool(const std::string& scratch)> Run;  // true: drew a placeholder
+    ImageList List = ImageList::Reels;
+    int Index = -1;  // picture index; -1 for sounds and the font
 };
 
 }  // namespace
@@ -133,23 +135,28 @@ int main(int argc, char** argv) {
             const std::string base = dir + "/" + std::to_string(i);
             jobs.push_back({static_cast<long>(info.Width) * info.Height,
                             std::string(li.Name) + " " + std::to_string(i) + " \"" + info.Name + "\"",
-                            [list, i, base, &info, png = opt.Png](const std::string&) {
-                                cairo_surface_t* s = PaintItem(list, i);
+                            [list, i, base, &info, png = opt.Png](const std::string&) -> bool {
+                                bool placeholder = false;
+                                cairo_surface_t* s = PaintItem(list, i, &placeholder);
                                 const Image image = Finish(s, info);
                                 cairo_surface_destroy(s);
                                 WriteFileAtomic(base + ".bmp", EncodeBmp(image));
                                 if (png) WritePng(image, info, base + ".png");
-                            }});
+                                return placeholder;
+                            },
+                            list, i});
         }
     }
     if (wanted("sounds")) {
         makeDir(opt.Out + "/sounds");
         for (int i = 0; i < kSoundCount; ++i) {
             const std::string path = opt.Out + "/sounds/" + std::to_string(i) + ".wav";
-            jobs.push_back(
-                {static_cast<long>(SoundCatalogue[i].Duration * 400000),
-                 "sound " + std::to_string(i) + " \"" + SoundCatalogue[i].Name + "\"",
-                 [i, path](const std::string& scratch) { WriteFileAtomic(path, EncodeWav(MakeSound(i, scratch))); }});
+            jobs.push_back({static_cast<long>(SoundCatalogue[i].Duration * 400000),
+                            "sound " + std::to_string(i) + " \"" + SoundCatalogue[i].Name + "\"",
+                            [i, path](const std::string& scratch) {
+                                WriteFileAtomic(path, EncodeWav(MakeSound(i, scratch)));
+                                return false;
+                            }});
         }
     }
     if (wanted("font")) {
@@ -160,6 +167,7 @@ int main(int argc, char** argv) {
                             WriteFileAtomic(dir + "/overlay.bmp", EncodeBmp(f.Strip));
                             WriteFileAtomic(dir + "/overlay.txt",
                                             std::vector<uint8_t>(f.Metrics.begin(), f.Metrics.end()));
+                            return false;
                         }});
     }
     if (!dirError.empty()) {
@@ -197,6 +205,7 @@ int main(int argc, char** argv) {
     threads = std::min<int>(threads, std::max<size_t>(1, jobs.size()));
     std::atomic<size_t> next{0};
     std::vector<std::string> errors(jobs.size());
+    std::vector<char> placeholders(jobs.size(), 0);
     auto worker = [&]() {
         // The default font map is per thread, but make it explicit: every
         // worker renders text through a font map of its own.
@@ -204,7 +213,7 @@ int main(int argc, char** argv) {
         pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
         for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
             try {
-                jobs[j].Run(scratch);
+                placeholders[j] = jobs[j].Run(scratch);
             } catch (const std::exception& e) {
                 errors[j] = jobs[j].What + ": " + e.what();
             }
@@ -224,6 +233,25 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "korvath-assetgen: %s\n", e.c_str());
             ++failed;
         }
+    // Name the pictures still drawn as placeholders, list by list, as index ranges.
+    for (int l = 0; l < kImageListCount; ++l) {
+        std::vector<int> indices;
+        for (size_t j = 0; j < jobs.size(); ++j)
+            if (placeholders[j] && jobs[j].Index >= 0 && static_cast<int>(jobs[j].List) == l)
+                indices.push_back(jobs[j].Index);
+        if (indices.empty()) continue;
+        std::sort(indices.begin(), indices.end());
+        std::string ranges;
+        for (size_t k = 0; k < indices.size();) {
+            size_t e = k;
+            while (e + 1 < indices.size() && indices[e + 1] == indices[e] + 1) ++e;
+            ranges += (ranges.empty() ? "" : ", ") + std::to_string(indices[k]);
+            if (e > k) ranges += "-" + std::to_string(indices[e]);
+            k = e + 1;
+        }
+        std::printf("korvath-assetgen: placeholders in %s: %s\n", ListInfo(static_cast<ImageList>(l)).Name,
+                    ranges.c_str());
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (failed) {
         std::fprintf(stderr,

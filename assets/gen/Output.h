@@ -24,8 +24,9 @@ struct Image {
 };
 
 // Paints item `index` of `list`: the list's painter, or the labelled
-// placeholder when the painter declines. Returns the raw ARGB32 surface.
-cairo_surface_t* PaintItem(ImageList list, int index);
+// placeholder when the painter declines (then *placeholder is set, when
+// given). Returns the raw ARGB32 surface.
+cairo_surface_t* PaintItem(ImageList list, int index, bool* placeholder = nullptr);
 // Draws the placeholder of an item on a transparent canvas of its size.
 void DrawPlaceholder(cairo_t* cr, ImageList list, int index);
 

@@ -99,7 +99,7 @@ void DrawPlaceholder(cairo_t* cr, ImageList list, int index) {
     cairo_restore(cr);
 }
 
-cairo_surface_t* PaintItem(ImageList list, int index) {
+cairo_surface_t* PaintItem(ImageList list, int index, bool* placeholder) {
     const PictureInfo& info = PictureAt(list, index);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, info.Width, info.Height);
     cairo_t* cr = cairo_create(surface);
@@ -107,6 +107,7 @@ cairo_surface_t* PaintItem(ImageList list, int index) {
     cairo_save(cr);
     const bool painted = kPainters[static_cast<int>(list)](canvas);
     cairo_restore(cr);
+    if (placeholder) *placeholder = !painted;
     if (!painted) {
         // Start over on a clean canvas: a painter may have drawn before declining.
         cairo_save(cr);
