@@ -338,7 +338,7 @@ void PageWins1(cairo_t* cr, int w, int h) {
     // Wild and top symbol with their pays.
     PayEntry(cr, 0, 24, 46);
     GoldText(cr, "WILD", kSerif, 16, 196, 56, 100);
-    Paragraph(cr, "stands for every symbol except", Font("Liberation Sans", 12), 160, 68, 120, kText);
+    Paragraph(cr, "stands for every paying symbol except", Font("Liberation Sans", 11), 160, 68, 124, kText);
     SymbolTile(cr, 6, 176, 100, 40, 40);
     Paragraph(cr, "3 or more wilds pay on their own", Font("Liberation Sans", 11), 160, 144, 120, kDim);
     PayEntry(cr, 6, 24, 150);
@@ -378,7 +378,7 @@ void PageWins2(cairo_t* cr, int w, int h) {
 void PageDouble(cairo_t* cr, int w, int h) {
     PageFrame(cr, w, h, "DOUBLE UP", 75);
     Paragraph(cr,
-              "Press <b>0</b> on a win to risk it.\n"
+              "Press <b>0</b> on a win to risk it (not in free games).\n"
               "Beat the dealer's card: pick one of the four cards with <b>3 5 7 9</b>.\n"
               "<b>Higher</b> card: the win doubles.  <b>Equal</b>: it stays.\n"
               "<b>Lower</b> card: the win is lost.  The <b>joker</b> beats every card.\n"
@@ -394,6 +394,14 @@ void PageDouble(cairo_t* cr, int w, int h) {
     TextCentred(cr, "your pick", Font("Liberation Serif Italic", 12), 432 + cw / 2, 152, kDim);
     TextCentred(cr, "joker", Font("Liberation Serif Italic", 12), 494 + cw / 2, 152, kDim);
     GoldText(cr, "x2", kSerif, 40, 460, 200, 120);
+    // The four cards to choose from with their keys, and the dealer's card.
+    Embed(cr, ImageList::Card, 20, PaintCard, 30, 186, 34, 50);
+    TextCentred(cr, "1", Font(kSans, 13), 47, 247, Hex(0xffe6a0), 1.2);
+    for (int i = 0; i < 4; ++i) {
+        const double x = 100 + i * 50;
+        Embed(cr, ImageList::Card, 53, PaintCard, x, 186, 34, 50);
+        TextCentred(cr, std::to_string(3 + 2 * i), Font(kSans, 13), x + 17, 247, Hex(0xffe6a0), 1.2);
+    }
 }
 
 void PageBonus(cairo_t* cr, int w, int h) {
