@@ -99,6 +99,8 @@ void Label(cairo_t* cr, const std::string& text, double x, double y, double widt
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_height(layout, -2);  // at most two lines, then an ellipsis
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     pango_layout_set_text(layout, text.c_str(), -1);
     cairo_move_to(cr, x, y);
