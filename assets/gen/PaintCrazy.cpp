@@ -262,6 +262,47 @@ void Landscape(cairo_t* cr, bool flash) {
         cairo_pattern_destroy(g);
         return;
     }
+    // A volcano on the right, glowing at its crater, lava running down.
+    cairo_move_to(cr, 430, 330);
+    cairo_line_to(cr, 520, 196);
+    cairo_line_to(cr, 556, 196);
+    cairo_line_to(cr, 640, 318);
+    cairo_line_to(cr, 640, 330);
+    cairo_close_path(cr);
+    FillLinear(cr, 430, 196, 600, 330, {{0, Hex(0x6a2014)}, {0.5, Hex(0x3a0e08)}, {1, Hex(0x1a0604)}});
+    Glow(cr, 538, 196, 60, Hex(0xff7020), 0.55);
+    for (int i = 0; i < 3; ++i) {
+        const double x0 = 526 + i * 10;
+        cairo_move_to(cr, x0, 198);
+        cairo_curve_to(cr, x0 - 8 + i * 6, 240, x0 + 10 - i * 4, 270, x0 - 20 + i * 22, 330);
+        SetColour(cr, Hex(0xc03010));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke_preserve(cr);
+        SetColour(cr, i == 1 ? Hex(0xffd050) : Hex(0xff8020));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+    Smoke(cr, 536, 176, 22, 351, Hex(0x4a2018));
+    Smoke(cr, 552, 146, 30, 352, Hex(0x3a1a16));
+    Smoke(cr, 574, 106, 36, 353, Hex(0x2e1412));
+    // Bats against the sky.
+    for (int i = 0; i < 5; ++i) {
+        const double bx = 160 + i * 70 + Hash(i, 0, 361) * 40, by = 50 + Hash(i, 1, 361) * 70;
+        const double k = 0.6 + 0.5 * Hash(i, 2, 361);
+        cairo_save(cr);
+        cairo_translate(cr, bx, by);
+        cairo_scale(cr, k, k);
+        cairo_move_to(cr, -16, -3);
+        cairo_curve_to(cr, -10, 2, -6, -2, -2, 3);
+        cairo_line_to(cr, 0, 0);
+        cairo_line_to(cr, 2, 3);
+        cairo_curve_to(cr, 6, -2, 10, 2, 16, -3);
+        cairo_curve_to(cr, 10, 8, -10, 8, -16, -3);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        SetColour(cr, Hex(0x100404));
+        cairo_fill(cr);
+    }
     // Fires along the horizon and a castle of the damned on the left.
     for (int i = 0; i < 14; ++i) {
         const double x = 20 + i * 46 + Hash(i, 0, 341) * 20;
