@@ -40,20 +40,52 @@ void Head(cairo_t* cr) {
     DevilHead(cr, 334, 207, 64, lk);
 }
 
+struct Pt {
+    double x, y;
+};
+Pt Bezier(Pt a, Pt b, Pt c, Pt d, double t) {
+    const double u = 1 - t;
+    return {u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x,
+            u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y};
+}
+
 void Arm(cairo_t* cr, int side) {
-    // Shoulder to wrist, a thick tapering limb.
-    const double sx = side < 0 ? 282 : 364, sy = 196;
-    const double wx = side < 0 ? 242 : 414, wy = 244;
-    const double ex = side < 0 ? 238 : 404, ey = 200;  // elbow bulge control
-    cairo_move_to(cr, sx + side * 2, sy - 12);
-    cairo_curve_to(cr, ex + side * 2, ey - 14, wx + side * 10, wy - 30, wx + side * 8, wy);
-    cairo_line_to(cr, wx - side * 8, wy + 4);
-    cairo_curve_to(cr, wx - side * 2, wy - 24, ex + side * 16, ey + 6, sx - side * 6, sy + 14);
-    cairo_close_path(cr);
-    SkinFill(cr, std::min(sx, wx) - 10, std::max(sx, wx) + 10);
-    // A gold arm ring.
-    cairo_move_to(cr, sx + side * 10, sy - 10);
-    cairo_line_to(cr, sx + side * 2, sy + 12);
+    // Shoulder, elbow bent outwards, wrist under the fist: a limb swelling at
+    // the biceps and the forearm, outlined, lit along its upper edge, with a
+    // gold ring round the upper arm.
+    const Pt s{side < 0 ? 278.0 : 368.0, 204}, e{side < 0 ? 234.0 : 408.0, 214}, w{side < 0 ? 242.0 : 414.0, 244};
+    const Pt seg[2][4] = {{s, {s.x + side * 16, s.y - 6}, {e.x + side * 2, e.y - 10}, e},
+                          {e, {e.x - side * 2, e.y + 10}, {w.x, w.y - 12}, w}};
+    auto radius = [](double t) {  // t 0..2 along the arm
+        return 6.5 + 2.5 * (1 - t / 2) + 2.2 * std::sin(M_PI * std::min(t, 1.0)) +
+               1.4 * std::sin(M_PI * std::max(0.0, t - 1.0));
+    };
+    for (int pass = 0; pass < 3; ++pass)
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i <= 24; ++i) {
+                const double t = i / 24.0;
+                const Pt p = Bezier(seg[k][0], seg[k][1], seg[k][2], seg[k][3], t);
+                const double r = radius(k + t);
+                if (pass == 0) {
+                    cairo_arc(cr, p.x, p.y, r + 2, 0, 2 * M_PI);
+                    SetColour(cr, kLine);
+                } else if (pass == 1) {
+                    cairo_arc(cr, p.x, p.y, r, 0, 2 * M_PI);
+                    SetColour(cr, kSkin);
+                } else {
+                    cairo_arc(cr, p.x + side * r * 0.2, p.y - r * 0.45, r * 0.35, 0, 2 * M_PI);
+                    SetColour(cr, Mix(kSkin, Hex(0xffa070), 0.3));
+                }
+                cairo_fill(cr);
+            }
+    // Elbow crease and a gold ring.
+    cairo_move_to(cr, e.x + side * 6, e.y - 2);
+    cairo_line_to(cr, e.x - side * 2, e.y + 3);
+    SetColour(cr, kSkinLo);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, s.x + side * 12, s.y - 15);
+    cairo_line_to(cr, s.x + side * 16, s.y + 7);
     SetColour(cr, pal::Gold);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
