@@ -128,20 +128,39 @@ void BM_WholeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeFrame);
 
-// Start-up: reading and checking every generated asset. Uses KORVATH_ASSETS,
-// else the build's assets folder beside bench/.
-void BM_LoadAssets(benchmark::State& state) {
-    std::string dir = DefaultAssetDir();
+// The generated assets: KORVATH_ASSETS, else the build's assets folder
+// beside bench/. Null (the benchmark skips) when they do not load.
+std::shared_ptr<const Assets> GeneratedAssets(benchmark::State& state, std::string& dir) {
+    dir = DefaultAssetDir();
     if (!std::getenv("KORVATH_ASSETS")) dir = dir.substr(0, dir.rfind('/')) + "/../assets";
     try {
-        LoadAssets(dir);
+        return LoadAssets(dir);
     } catch (const AssetError& e) {
         state.SkipWithError(e.what());
-        return;
+        return nullptr;
     }
+}
+
+// Start-up: reading and checking every generated asset.
+void BM_LoadAssets(benchmark::State& state) {
+    std::string dir;
+    if (!GeneratedAssets(state, dir)) return;
     for (auto _ : state) benchmark::DoNotOptimize(LoadAssets(dir));
 }
 BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The 14-line test overlay in the generated font.
+void BM_OverlayTextGeneratedFont(benchmark::State& state) {
+    std::string dir;
+    std::shared_ptr<const Assets> assets = GeneratedAssets(state, dir);
+    if (!assets) return;
+    auto surface = std::make_unique<Surface>(assets);
+    for (auto _ : state) {
+        for (int i = 0; i < 14; ++i) surface->Text(3, 3 + 10 * i, "Available Prize (cr): 1234567");
+        benchmark::DoNotOptimize(surface->Pixels()[1000]);
+    }
+}
+BENCHMARK(BM_OverlayTextGeneratedFont);
 
 }  // namespace
 }  // namespace korvath

@@ -29,6 +29,35 @@ inline uint16_t Blend(uint16_t dst, uint16_t colour, unsigned a) {
     return static_cast<uint16_t>(r << 11 | g << 5 | b);
 }
 
+unsigned GlyphIndex(char ch) {
+    unsigned c = static_cast<unsigned char>(ch);
+    return (c < 32 || c > 126 ? '?' : c) - 32;
+}
+
+// Text at scale 1, the overlay's case: clipped per glyph, one blend per
+// covered pixel.
+void TextUnscaled(uint16_t* pixels, const OverlayFont& f, const int* glyphWidth, i64 x, i64 y, std::string_view text,
+                  uint16_t colour) {
+    const int gy0 = static_cast<int>(std::clamp<i64>(-y, 0, f.Height));
+    const int gy1 = static_cast<int>(std::clamp<i64>(kScreenHeight - y, 0, f.Height));
+    if (gy0 >= gy1) return;
+    i64 pen = x;
+    for (char ch : text) {
+        if (pen >= kScreenWidth) break;
+        const unsigned g = GlyphIndex(ch);
+        const int gx0 = static_cast<int>(std::clamp<i64>(-pen, 0, glyphWidth[g]));
+        const int gx1 = static_cast<int>(std::clamp<i64>(kScreenWidth - pen, 0, glyphWidth[g]));
+        const uint8_t* strip = f.Coverage.data() + f.X[g];
+        for (int gy = gy0; gx0 < gx1 && gy < gy1; ++gy) {
+            const uint8_t* cov = strip + static_cast<size_t>(gy) * f.StripWidth;
+            const i64 base = (y + gy) * kScreenWidth + pen;  // + gx0 is on the surface
+            for (int gx = gx0; gx < gx1; ++gx)
+                if (const unsigned a = cov[gx]) pixels[base + gx] = Blend(pixels[base + gx], colour, a);
+        }
+        pen += f.Advance[g];
+    }
+}
+
 }  // namespace
 
 Surface::Surface(std::shared_ptr<const Assets> assets) : assets_(std::move(assets)) {
@@ -123,11 +152,7 @@ void Surface::Stretch(ImageList list, int index, int left, int top, int right, i
 int Surface::TextWidth(std::string_view text) const {
     if (!assets_) return 0;
     int w = 0;
-    for (char ch : text) {
-        unsigned c = static_cast<unsigned char>(ch);
-        if (c < 32 || c > 126) c = '?';
-        w += assets_->Font.Advance[c - 32];
-    }
+    for (char ch : text) w += assets_->Font.Advance[GlyphIndex(ch)];
     return w;
 }
 
@@ -135,6 +160,10 @@ void Surface::Text(int x, int y, std::string_view text, int scale, uint16_t colo
     if (!assets_ || scale < 1) return;
     const OverlayFont& f = assets_->Font;
     if (f.Height <= 0 || f.Coverage.empty()) return;
+    if (scale == 1) {
+        TextUnscaled(pixels_, f, glyphWidth_, x, y, text, colour);
+        return;
+    }
     // Rows of the strip that land on the surface (all glyphs share them).
     const i64 top = y;
     // A glyph pixel covers scale x scale surface pixels; the first visible
@@ -144,9 +173,7 @@ void Surface::Text(int x, int y, std::string_view text, int scale, uint16_t colo
     i64 pen = x;
     for (char ch : text) {
         if (pen >= kScreenWidth || gy0 >= gy1) break;
-        unsigned c = static_cast<unsigned char>(ch);
-        if (c < 32 || c > 126) c = '?';
-        const int g = static_cast<int>(c - 32);
+        const int g = static_cast<int>(GlyphIndex(ch));
         const int gx0 = static_cast<int>(std::clamp<i64>(pen < 0 ? -pen / scale : 0, 0, glyphWidth_[g]));
         const int gx1 = static_cast<int>(std::clamp<i64>((kScreenWidth - pen + scale - 1) / scale, 0, glyphWidth_[g]));
         for (int gy = gy0; gy < gy1; ++gy) {
