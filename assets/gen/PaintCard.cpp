@@ -168,12 +168,17 @@ void CourtHalf(cairo_t* cr, int rank, int suit, double w, double h) {
         cairo_stroke(cr);
     }
     if (rank == 10) {  // long dark hair behind the face
-        cairo_move_to(cr, cx - 10, h - 14);
-        cairo_curve_to(cr, cx - 13, hy - 4, cx - 8, hy - 11, cx, hy - 10);
-        cairo_curve_to(cr, cx + 8, hy - 11, cx + 13, hy - 4, cx + 10, h - 14);
+        cairo_move_to(cr, cx - 10, hy + 14);
+        cairo_curve_to(cr, cx - 15, hy + 4, cx - 13, hy - 10.5, cx, hy - 10.5);
+        cairo_curve_to(cr, cx + 13, hy - 10.5, cx + 15, hy + 4, cx + 10, hy + 14);
+        cairo_curve_to(cr, cx + 8, hy + 10, cx + 6, hy + 8, cx + 5, hy + 4);
+        cairo_line_to(cr, cx - 5, hy + 4);
+        cairo_curve_to(cr, cx - 6, hy + 8, cx - 8, hy + 10, cx - 10, hy + 14);
         cairo_close_path(cr);
-        SetColour(cr, Hex(0x3a1810));
-        cairo_fill(cr);
+        FillLinear(cr, cx - 14, 0, cx + 14, 0, {{0, Hex(0x2a0e08)}, {0.45, Hex(0x6a2a14)}, {1, Hex(0x2a0e08)}}, true);
+        SetColour(cr, ink);
+        cairo_set_line_width(cr, 0.7);
+        cairo_stroke(cr);
     }
     cairo_save(cr);
     cairo_translate(cr, cx, hy);
