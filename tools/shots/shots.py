@@ -21,8 +21,8 @@ import sys
 STATES = {
     1: ("idle", "reels game idle", 40),
     2: ("spin", "reels spinning", 14),
-    3: ("win-show", "a win is announced", 10),
-    4: ("win-wait", "winning lines shown one by one", 40),
+    3: ("win-show", "a win is announced", 5),
+    4: ("win-wait", "winning lines shown one by one", 45),
     5: ("collect", "win counted into the credit", 6),
     6: ("bonus-scatter", "bonus symbols light up", 14),
     7: ("free-scatter", "free games awarded", 30),
@@ -34,20 +34,23 @@ STATES = {
     14: ("card-lose", "double-up: win lost", 25),
     15: ("card-draw", "double-up: equal cards", 25),
     16: ("card-replace", "double-up: dealer card replaced", 3),
-    20: ("bonus-intro", "bonus game: barrels roll in", 80),
+    20: ("bonus-intro", "bonus game: barrels roll in", 90),
     21: ("bonus-pick", "bonus game: pick a barrel", 4),
-    22: ("bonus-open", "bonus game: barrel opens", 14),
+    22: ("bonus-open", "bonus game: a barrel opens and pays", 19, "short"),
     23: ("bonus-mult-pick", "bonus game: pick an object", 4),
-    24: ("bonus-mult-open", "bonus game: object opens", 3),
-    25: ("bonus-mult-win", "bonus game: multiplier won", 4),
-    26: ("bonus-mult-lose", "bonus game: prize lost", 4),
-    30: ("super-win", "super win screen", 10),
-    31: ("super-win-digit", "super win: a digit revealed", 4),
+    24: ("bonus-mult-open", "bonus game: object opens", 2),
+    25: ("bonus-mult-win", "bonus game: multiplier won", 10),
+    26: ("bonus-mult-lose", "bonus game: prize lost", 10),
+    30: ("super-win", "super win screen, digits so far", 11, "last"),
+    31: ("super-win-digit", "super win: a digit revealed", 17, "last"),
     40: ("attract", "attract mode", 30),
     50: ("help", "help screens", 5),
     60: ("payout", "attendant payout call", 5),
     100: ("service", "service screen", 5),
 }
+
+# More pictures of the same visit, at these StateTicks (animations).
+EXTRA = {2: [30, 45], 6: [30], 20: [40], 22: [10, 14], 13: [45], 30: [8]}
 
 # Longest stay (ticks) that a state may have by its own timing; the waiting
 # states (idle, win wait, choices, help, payout, service, attract) are
@@ -158,7 +161,7 @@ def drive(korvath, work, seed, total, seen, max_runs=60):
             if st == 1 and spins >= HIGH_BET_SPINS and not lowered:
                 decision = (t0, 1, ZERO)
             elif st == 4 and want_cards:
-                decision = (t0, 15, ZERO)
+                decision = (t0, 50, ZERO)
             elif st == 11:
                 if not replaced and 16 not in seen:
                     decision = (t0, 3, 49)
@@ -268,10 +271,23 @@ def main():
                 problems.append(f"{name}: state {st} lasted {n} ticks from tick {t0}")
             if st in STATES:
                 want = STATES[st][2]
+                mode = STATES[st][3] if len(STATES[st]) > 3 else None
                 k = min(want, n - 1)
-                # the first visit, or a later one that lasts long enough
-                if st not in found or found[st][4] < k:
-                    found[st] = (name, seed, kf, t0 + k, k)
+                # the first visit, or a later one that lasts long enough;
+                # "last": the last long-enough visit of the run (a super win
+                # with its digits shown); "short": visits of at most 30 ticks
+                # win over longer ones (a barrel with a prize, not an empty one)
+                cur = found.get(st)
+                better = cur is None or cur[4] < k
+                if mode == "last" and cur and cur[0] == name and k >= cur[4]:
+                    better = True
+                if mode == "short":
+                    if n <= 30 and (cur is None or cur[5] > 30 or cur[4] < k):
+                        better = True
+                    elif cur is not None and cur[5] <= 30:
+                        better = False
+                if better:
+                    found[st] = (name, seed, kf, t0 + k, k, n)
         if v and v[-1][2] > 3000:
             st, t0, n = v[-1]
             problems.append(f"{name}: state {st} entered at tick {t0} never left ({n} ticks to the end)")
@@ -308,9 +324,17 @@ def main():
 
     # pictures: one run per (seed, keys) with all its ticks
     per_run = {}
-    for st, (name, seed, kf, tick, k) in found.items():
+    for st, (name, seed, kf, tick, k, _) in found.items():
         fn = f"state-{st}-{STATES[st][0]}.png"
         per_run.setdefault((name, seed, kf), []).append((tick, fn, st, k))
+    for st, ks in EXTRA.items():
+        if st in found:
+            name, seed, kf, tick, k, n = found[st]
+            for e in ks:
+                if e < n:
+                    extra.append((name, seed, kf, tick - k + e,
+                                  f"state-{st}-{STATES[st][0]}-t{e}.png",
+                                  f"{st} {STATES[st][1]}, StateTicks {e}"))
     for name, seed, kf, tick, fn, cap in extra:
         per_run.setdefault((name, seed, kf), []).append((tick, fn, None, cap))
     for (name, seed, kf), shots in per_run.items():
@@ -321,7 +345,7 @@ def main():
     rows = []
     for st in STATES:
         if st in found:
-            name, seed, kf, tick, k = found[st]
+            name, seed, kf, tick, k, _ = found[st]
             fn = f"state-{st}-{STATES[st][0]}.png"
             rows.append((fn, f"{st} {STATES[st][1]}",
                          f"seed {seed}, {os.path.basename(kf)}, tick {tick}, StateTicks {k}"))
@@ -347,7 +371,7 @@ def main():
         f.write(f"runs: {len(runs)}; states found {len(found)}/{len(STATES)}\n")
         for st in STATES:
             if st in found:
-                name, seed, kf, tick, k = found[st]
+                name, seed, kf, tick, k, _ = found[st]
                 n, rn, t0 = stays.get(st, (0, "-", 0))
                 f.write(f"state {st:3d} {STATES[st][0]:16s} shot in {name} tick {tick}"
                         f" (StateTicks {k}); longest finished stay {n} ({rn} tick {t0})\n")

@@ -15,4 +15,5 @@ if [ ! -x "$korvath" ]; then
 fi
 mkdir -p "$out"
 rm -f "$out"/state-*.png
+rm -rf "$out/work"
 exec python3 "$here/shots.py" "$korvath" "$out" "$@"
