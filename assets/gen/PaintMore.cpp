@@ -103,9 +103,7 @@ void Glass(cairo_t* cr, int w, int h, int stage) {
         cairo_line_to(cr, lx1, bottom);
         cairo_close_path(cr);
     };
-    shape();
-    SetColour(cr, Hex(0x4a3a34));
-    cairo_fill(cr);
+    // The empty part stays clear (colour key): the page shows through.
     if (stage > 0) {
         const double level = bottom - (bottom - top - 3) * stage / 4.0;
         cairo_save(cr);
@@ -119,7 +117,7 @@ void Glass(cairo_t* cr, int w, int h, int stage) {
             cairo_fill(cr);
         }
         // Foam.
-        const double foam = stage == 4 ? 5 : 3;
+        const double foam = 1.5 + stage;
         cairo_rectangle(cr, 0, level - foam + 1, w, foam);
         SetColour(cr, Hex(0xf6f0e0));
         cairo_fill(cr);
@@ -132,8 +130,8 @@ void Glass(cairo_t* cr, int w, int h, int stage) {
             }
     }
     shape();
-    SetColour(cr, Hex(0xd8e0e8), 0.9);
-    cairo_set_line_width(cr, 1.4);
+    SetColour(cr, Hex(0xd8e0e8));
+    cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
     cairo_move_to(cr, lx0 + 3, top + 4);
     cairo_line_to(cr, lx1 + 2.5, bottom - 4);
