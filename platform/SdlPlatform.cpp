@@ -178,6 +178,8 @@ void SdlPlatform::Flip() {
 
 Surface& SdlPlatform::surface() { return impl_->surface; }
 
+SDL_Window* SdlPlatform::window() { return impl_->window; }
+
 void SdlPlatform::SetTimer(int intervalMs, bool enabled) {
     Impl& s = *impl_;
     if (enabled && !s.timerEnabled) s.lastTick = s.Now();

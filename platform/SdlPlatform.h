@@ -9,6 +9,8 @@
 #include "platform/Platform.h"
 #include "platform/Surface.h"
 
+struct SDL_Window;
+
 namespace korvath {
 
 class SdlPlatform : public Platform {
@@ -56,6 +58,7 @@ public:
     bool ShowProgress(const std::string& title, double fraction);
 
     Surface& surface();
+    SDL_Window* window();
 
 private:
     SdlPlatform();

@@ -179,6 +179,37 @@ TEST_F(SdlPlatformTest, ProgressScreenDrawsAndEscCancels) {
     EXPECT_TRUE(platform->Closed());
 }
 
+TEST_F(SdlPlatformTest, WindowOpensCentredAndFixedAndSwitchesToFullScreenAndBack) {
+    SDL_Window* w = platform->window();
+    ASSERT_TRUE(w);
+    EXPECT_STREQ(SDL_GetWindowTitle(w), "Korvath Slot Machine - Quorrin");
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
+    SDL_SetWindowPosition(w, 33, 44);
+    SDL_SetWindowSize(w, 700, 520);
+
+    platform->ToggleFullScreen();
+    EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_TRUE(platform->CanDraw());
+
+    platform->ToggleFullScreen();
+    EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    // (The border becomes sizeable too; the off-screen driver keeps no such flag.)
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(w, &x, &y);
+    SDL_GetWindowSize(w, &width, &height);
+    EXPECT_EQ(x, 33);
+    EXPECT_EQ(y, 44);
+    EXPECT_EQ(width, 700);
+    EXPECT_EQ(height, 520);
+    EXPECT_TRUE(platform->CanDraw());
+}
+
 TEST(SdlPlatformOpenTest, NoDisplayIsReportedInPlainWords) {
     const char* display = std::getenv("DISPLAY");
     const std::string saved = display ? display : "";
