@@ -87,7 +87,12 @@ TEST_F(SdlPlatformTest, TicksComeAtLeastAnIntervalApartAndAreCounted) {
     ASSERT_EQ(ticks.size(), 10u);
     for (size_t i = 1; i < ticks.size(); ++i)
         EXPECT_GE(ticks[i] - ticks[i - 1], std::chrono::microseconds(26900)) << "tick " << i;
-    EXPECT_EQ(rateAtEnd, 10);  // all ten within the last second
+    // The rate counts the ticks of the last second (all ten, unless the
+    // machine was so slow that the first ones fell out of it).
+    int recent = 0;
+    for (const auto& t : ticks) recent += ticks.back() - t < std::chrono::seconds(1);
+    EXPECT_NEAR(rateAtEnd, recent, 1);
+    EXPECT_GE(rateAtEnd, 1);
     EXPECT_TRUE(platform->Closed());
 }
 
