@@ -50,7 +50,7 @@ STATES = {
 }
 
 # More pictures of the same visit, at these StateTicks (animations).
-EXTRA = {2: [30, 45], 6: [30], 20: [40], 22: [10, 14], 13: [45], 30: [8]}
+EXTRA = {2: [30, 45], 6: [30], 20: [5, 40], 22: [10, 14], 13: [45], 30: [8]}
 
 # Longest stay (ticks) that a state may have by its own timing; the waiting
 # states (idle, win wait, choices, help, payout, service, attract) are
