@@ -41,31 +41,60 @@ struct RangeResult {
     RangeGroup Groups[kCombGroups];
 };
 
+// One bit per group and pay, all five groups in one small bit set (it stays
+// in the nearest cache).
+class PayBits {
+public:
+    PayBits() {
+        size_t bits = 0;
+        for (int g = 0; g < kCombGroups; ++g) {
+            base_[g] = static_cast<uint32_t>(bits);
+            bits += static_cast<size_t>(MaxScreenPay(g)) + 1;
+        }
+        words_.assign(bits / 64 + 1, 0);
+    }
+    void Set(int g, int32_t pay) {
+        const uint32_t bit = base_[g] + static_cast<uint32_t>(pay);
+        words_[bit >> 6] |= uint64_t{1} << (bit & 63);
+    }
+    void CopyFrom(const PayBits& other) { std::copy(other.words_.begin(), other.words_.end(), words_.begin()); }
+
+    // Tests the pays of one seed, all groups; calls missing(g) for each group
+    // whose bit is clear.
+    template <class Missing>
+    void ForClear(const int32_t pays[kCombGroups], Missing&& missing) const {
+        const uint64_t* words = words_.data();
+        for (int g = 0; g < kCombGroups; ++g) {
+            const uint32_t bit = base_[g] + static_cast<uint32_t>(pays[g]);
+            if (!(words[bit >> 6] >> (bit & 63) & 1)) missing(g);
+        }
+    }
+
+private:
+    uint32_t base_[kCombGroups];
+    std::vector<uint64_t> words_;
+};
+
 // A worker's collector for all five groups over one range at a time. A pay
-// whose 126 seeds are in has its bit set in full_ (one small bit set for all
-// groups, so it stays in the nearest cache), and most seeds cost one bit test
-// per group; the rest go to the pay's slot.
+// is skipped once it needs no more seeds: its 126 seeds are in, in this range
+// or in the ranges merged before it started, or the table is full without it.
+// Most seeds cost one bit test per group; the rest go to the pay's slot.
 class RangeCollector {
 public:
     static constexpr uint16_t kUnseen = 0xFFFF;
 
     RangeCollector() {
-        size_t bits = 0;
         for (int g = 0; g < kCombGroups; ++g) {
-            base_[g] = static_cast<uint32_t>(bits);
-            bits += static_cast<size_t>(MaxScreenPay(g)) + 1;
             groups_[g].Code.assign(static_cast<size_t>(MaxScreenPay(g)) + 1, kUnseen);
             groups_[g].Slots.reserve(1024);
         }
-        full_.assign(bits / 64 + 1, 0);
     }
 
+    // Starts a range with the pays that need no more seeds.
+    void StartRange(const PayBits& settled) { full_.CopyFrom(settled); }
+
     void Add(const int32_t pays[kCombGroups], int32_t seed) {
-        const uint64_t* full = full_.data();
-        for (int g = 0; g < kCombGroups; ++g) {
-            const uint32_t bit = base_[g] + static_cast<uint32_t>(pays[g]);
-            if (!(full[bit >> 6] >> (bit & 63) & 1)) AddSeed(g, pays[g], seed);
-        }
+        full_.ForClear(pays, [&](int g) { AddSeed(g, pays[g], seed); });
     }
 
     // Hands the range's findings over and makes the collector empty again.
@@ -83,7 +112,6 @@ public:
             }
             group.Slots.clear();
         }
-        std::fill(full_.begin(), full_.end(), 0);
     }
 
 private:
@@ -107,14 +135,10 @@ private:
         }
         Slot& s = group.Slots[slot];
         s.Seeds[s.Count++] = seed;
-        if (s.Count == kCombMaxSeeds) {
-            const uint32_t bit = base_[g] + static_cast<uint32_t>(pay);
-            full_[bit >> 6] |= uint64_t{1} << (bit & 63);
-        }
+        if (s.Count == kCombMaxSeeds) full_.Set(g, pay);
     }
 
-    uint32_t base_[kCombGroups];
-    std::vector<uint64_t> full_;
+    PayBits full_;
     Group groups_[kCombGroups];
 };
 
@@ -129,6 +153,9 @@ public:
     void Merge(const RangeResult& range) {
         for (int g = 0; g < kCombGroups; ++g) MergeGroup(g, range.Groups[g]);
     }
+
+    // The pays that later ranges need not collect any more.
+    const PayBits& Settled() const { return settled_; }
 
     std::shared_ptr<CombTableData> Finish() const {
         auto table = std::make_shared<CombTableData>();
@@ -157,7 +184,10 @@ private:
             int slot = index[pay];
             if (slot < 0) {
                 // A pay met for the first time; kept only while there is room.
-                if (recs.size() == kCombMaxValues) continue;
+                if (recs.size() == kCombMaxValues) {
+                    settled_.Set(g, pay);
+                    continue;
+                }
                 slot = static_cast<int>(recs.size());
                 index[pay] = slot;
                 CombRecord rec{};
@@ -168,9 +198,11 @@ private:
             const int take = std::min(count, kCombMaxSeeds - rec.SeedCount);
             std::copy(seeds, seeds + take, rec.Seeds + rec.SeedCount);
             rec.SeedCount += take;
+            if (rec.SeedCount == kCombMaxSeeds) settled_.Set(g, pay);
         }
     }
 
+    PayBits settled_;  // pays that need no more seeds
     std::vector<CombRecord> records_[kCombGroups];  // in order of first occurrence
     std::vector<int32_t> index_[kCombGroups];       // pay -> record, -1 none
 };
@@ -204,6 +236,10 @@ public:
                 while (merged < ranges_ && results_[merged]) ready.push_back(std::move(results_[merged++]));
             }
             for (const auto& r : ready) merger.Merge(*r);
+            if (!ready.empty()) {
+                std::lock_guard lock(mutex_);
+                settled_.CopyFrom(merger.Settled());
+            }
             if (progress) {
                 const double done = static_cast<double>(seedsDone_.load()) / std::max<uint32_t>(seedLimit_, 1);
                 if (!progress(std::min(done, 1.0))) {
@@ -225,6 +261,10 @@ private:
             for (;;) {
                 const uint32_t range = nextRange_++;
                 if (range >= ranges_ || stop_) return;
+                {
+                    std::lock_guard lock(mutex_);
+                    collector->StartRange(settled_);
+                }
                 const uint32_t first = range * rangeSize_;
                 const uint32_t end = std::min<uint64_t>(static_cast<uint64_t>(first) + rangeSize_, seedLimit_);
                 for (uint32_t block = first; block < end && !stop_; block += 1u << 16) {
@@ -275,8 +315,9 @@ private:
     std::atomic<uint32_t> nextRange_{0};
     std::atomic<uint64_t> seedsDone_{0};
     std::atomic<bool> stop_{false};
-    std::mutex mutex_;
+    std::mutex mutex_;  // guards results_, settled_ and failure_
     std::condition_variable cv_;
+    PayBits settled_;  // a copy of the merger's, for workers starting a range
     std::exception_ptr failure_;
 };
 
