@@ -25,10 +25,6 @@
 
 #include "assets/gen/Output.h"
 
-// Fontconfig keeps its pattern caches until the process ends; with the leak
-// checker of a sanitizer build those would count as leaks and fail the run.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 using namespace korvath;

@@ -12,6 +12,12 @@
 #include "assets/gen/Output.h"
 #include "assets/gen/Painter.h"
 
+// Fontconfig keeps its pattern caches until the process ends; under the leak
+// checker of a sanitizer build they would count as leaks and fail every
+// program that paints (the generator, the tests, the benchmark). This file is
+// linked into all of them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace korvath::gen {
 
 namespace {
