@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -125,6 +126,20 @@ inline OverlayFont TinyFont() {
         for (int x = 0; x < 3; ++x) f.Coverage[static_cast<size_t>(y) * f.StripWidth + f.X[hash] + x] = 255;
     for (int x = 0; x < 3; ++x) f.Coverage[2u * f.StripWidth + f.X[dash] + x] = 128;
     return f;
+}
+
+// SDL without a display: the off-screen video driver with software drawing
+// only (no GL library is loaded and unloaded, whose process-long caches the
+// leak checker would report) and the given audio driver.
+inline void UseOffscreenSdl(const char* audioDriver) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so", 1);
+    setenv("SDL_AUDIODRIVER", audioDriver, 1);
+}
+inline void ForgetOffscreenSdl() {
+    for (const char* v : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_VIDEO_EGL_DRIVER", "SDL_AUDIODRIVER"})
+        unsetenv(v);
 }
 
 }  // namespace korvath::test

@@ -29,22 +29,14 @@ std::shared_ptr<const Assets> SoundAndFont() {
 class SdlPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // Software drawing only: no GL library is loaded and unloaded (its
-        // process-long caches would show up in the leak checker).
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so", 1);
+        UseOffscreenSdl("dummy");
         std::string error;
         platform = SdlPlatform::Open(SoundAndFont(), error);
         ASSERT_TRUE(platform) << error;
     }
     void TearDown() override {
         platform.reset();
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_RENDER_DRIVER");
-        unsetenv("SDL_VIDEO_EGL_DRIVER");
+        ForgetOffscreenSdl();
     }
 
     static void Push(const SDL_Event& ev) {

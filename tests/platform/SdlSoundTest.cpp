@@ -23,10 +23,7 @@ constexpr int kLooped = 11;  // 0.1 s square wave, looped
 class SdlSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so", 1);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
+        UseOffscreenSdl("disk");
         setenv("SDL_DISKAUDIOFILE", dir.File("out.raw").c_str(), 1);
         auto a = std::make_shared<Assets>();
         a->Sounds.resize(kSoundCount);
@@ -45,9 +42,8 @@ protected:
                          << " channels";
     }
     void TearDown() override {
-        for (const char* v : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_VIDEO_EGL_DRIVER", "SDL_AUDIODRIVER",
-                              "SDL_DISKAUDIOFILE"})
-            unsetenv(v);
+        ForgetOffscreenSdl();
+        unsetenv("SDL_DISKAUDIOFILE");
     }
 
     // Closes the device and returns the left channel of everything played.
