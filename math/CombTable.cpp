@@ -145,7 +145,7 @@ private:
 // The table being assembled from the ranges, taken strictly in seed order.
 class TableMerger {
 public:
-    TableMerger() {
+    explicit TableMerger(size_t maxValues) : maxValues_(maxValues) {
         for (int g = 0; g < kCombGroups; ++g)
             index_[g].assign(static_cast<size_t>(MaxScreenPay(g)) + 1, -1);
     }
@@ -184,7 +184,7 @@ private:
             int slot = index[pay];
             if (slot < 0) {
                 // A pay met for the first time; kept only while there is room.
-                if (recs.size() == kCombMaxValues) {
+                if (recs.size() == maxValues_) {
                     settled_.Set(g, pay);
                     continue;
                 }
@@ -202,7 +202,8 @@ private:
         }
     }
 
-    PayBits settled_;  // pays that need no more seeds
+    size_t maxValues_;  // different pays kept per group
+    PayBits settled_;   // pays that need no more seeds
     std::vector<CombRecord> records_[kCombGroups];  // in order of first occurrence
     std::vector<int32_t> index_[kCombGroups];       // pay -> record, -1 none
 };
@@ -211,7 +212,8 @@ private:
 // on the calling thread, which also reports progress.
 class ParallelBuild {
 public:
-    ParallelBuild(uint32_t seedLimit, unsigned threads) : seedLimit_(seedLimit) {
+    ParallelBuild(uint32_t seedLimit, unsigned threads, int maxValues)
+        : seedLimit_(seedLimit), maxValues_(static_cast<size_t>(maxValues)) {
         threads_ = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
         const uint64_t perThread = seedLimit / (static_cast<uint64_t>(threads_) * 8) + 1;
         rangeSize_ = static_cast<uint32_t>(std::clamp<uint64_t>(perThread, 1u << 16, 1u << 20));
@@ -223,7 +225,7 @@ public:
 
     std::shared_ptr<CombTableData> Run(const BuildProgressFn& progress) {
         LinePays();  // made once, before the workers need it
-        TableMerger merger;
+        TableMerger merger(maxValues_);
         for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this] { Work(); });
         uint32_t merged = 0;
         while (merged < ranges_) {
@@ -307,6 +309,7 @@ private:
     }
 
     uint32_t seedLimit_;
+    size_t maxValues_;
     unsigned threads_;
     uint32_t rangeSize_;
     uint32_t ranges_;
@@ -357,12 +360,13 @@ std::string FileErrorText(int err) {
 void SeedPays(uint32_t seed, int32_t pays[kCombGroups]) { ScreenPays(LinePays(), seed, pays); }
 
 std::shared_ptr<CombTableData> BuildCombTableData(const BuildProgressFn& progress, uint32_t seedLimit,
-                                                  unsigned threads) {
-    ParallelBuild build(seedLimit, threads);
+                                                  unsigned threads, int maxValues) {
+    ParallelBuild build(seedLimit, threads, std::clamp(maxValues, 1, kCombMaxValues));
     return build.Run(progress);
 }
 
-std::shared_ptr<CombTableData> BuildCombTableReference(uint32_t seedLimit) {
+std::shared_ptr<CombTableData> BuildCombTableReference(uint32_t seedLimit, int maxValues) {
+    maxValues = std::clamp(maxValues, 1, kCombMaxValues);
     auto table = std::make_shared<CombTableData>();
     auto work = std::make_unique<CombTableData>();
     Machine m;
@@ -376,7 +380,7 @@ std::shared_ptr<CombTableData> BuildCombTableReference(uint32_t seedLimit) {
             int32_t r = 0;
             while (r < count && recs[r].WinValue != w) ++r;
             if (r == count) {
-                if (count == kCombMaxValues) continue;
+                if (count == maxValues) continue;
                 recs[count++].WinValue = w;
             }
             if (recs[r].SeedCount < kCombMaxSeeds) recs[r].Seeds[recs[r].SeedCount++] = static_cast<int32_t>(seed);

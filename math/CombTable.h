@@ -17,17 +17,18 @@
 namespace korvath {
 
 // Builds the table from seeds 0 .. seedLimit-1 (the full table by default)
-// on `threads` worker threads (0: one per core). progress is called from the
-// calling thread only, now and then, with 0..1; returning false cancels the
-// build with BuildCancelled.
+// on `threads` worker threads (0: one per core), keeping at most maxValues
+// (1..1022) different pays per group; the smaller limits are for tests and
+// measurements. progress is called from the calling thread only, now and
+// then, with 0..1; returning false cancels the build with BuildCancelled.
 std::shared_ptr<CombTableData> BuildCombTableData(const BuildProgressFn& progress = {},
                                                   uint32_t seedLimit = kCombSeedCount,
-                                                  unsigned threads = 0);
+                                                  unsigned threads = 0, int maxValues = kCombMaxValues);
 
 // The straightforward build, one machine, one seed and one group at a time,
 // with GenerateScreen, ScreenWin and a linear search of the records. Slow; it
 // is the yardstick the fast builder is tested and measured against.
-std::shared_ptr<CombTableData> BuildCombTableReference(uint32_t seedLimit);
+std::shared_ptr<CombTableData> BuildCombTableReference(uint32_t seedLimit, int maxValues = kCombMaxValues);
 
 // Builds the full table into m.CombTable; leaves m.Lines at 9 and RandSeed
 // as it was.

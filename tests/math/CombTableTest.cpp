@@ -85,6 +85,18 @@ TEST(BuildCombTable, FastBuildEqualsTheStraightforwardOneOnAPrefix) {
     EXPECT_TRUE(SameTable(*BuildCombTableData({}, testing::kPrefixSeeds, 3), *reference));
 }
 
+TEST(BuildCombTable, FastBuildKeepsTheFirstPaysWhenTheTableFills) {
+    // With room for 300 pays, 7 and 9 lines fill up part way through the
+    // seeds, so pays first met in later seed ranges must be left out, seeds
+    // and all, while 1 to 5 lines keep every pay.
+    const auto reference = BuildCombTableReference(testing::kPrefixSeeds, 300);
+    ASSERT_EQ(reference->WinValueCount(3), 300);
+    ASSERT_EQ(reference->WinValueCount(4), 300);
+    ASSERT_LT(reference->WinValueCount(2), 300);
+    EXPECT_TRUE(SameTable(*BuildCombTableData({}, testing::kPrefixSeeds, 0, 300), *reference));
+    EXPECT_TRUE(SameTable(*BuildCombTableData({}, testing::kPrefixSeeds, 5, 300), *reference));
+}
+
 TEST(BuildCombTable, TinyRangesFillRecordsPartly) {
     const auto reference = BuildCombTableReference(1000);
     const auto fast = BuildCombTableData({}, 1000, 4);
