@@ -6,6 +6,7 @@
 // a circular buffer: note tails and the reverb's echo run past the end into
 // the beginning, so the last sample leads straight into the first and the
 // loop has no click. All randomness comes from fixed seeds.
+#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -407,7 +408,10 @@ bool Espeak(const std::string& text, int speed, const std::string& path) {
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
+    pid_t got;
+    while ((got = waitpid(pid, &status, 0)) == -1 && errno == EINTR) {
+    }
+    if (got != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
