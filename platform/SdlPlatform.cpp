@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/KeyMap.h"
+#include "platform/QuietStderr.h"
 #include "platform/SdlSound.h"
 
 namespace korvath {
@@ -92,7 +93,12 @@ struct SdlPlatform::Impl {
 SdlPlatform::SdlPlatform() = default;
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> assets, std::string& error) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    bool initialised = false;
+    {
+        QuietStderr quiet;
+        initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+    }
+    if (!initialised) {
         error = "korvath: no display available (is DISPLAY set?); use --headless to run without a window";
         SDL_Quit();
         return nullptr;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "assets/Catalogue.h"
+#include "platform/QuietStderr.h"
 
 namespace korvath {
 namespace {
@@ -46,11 +47,18 @@ std::vector<uint8_t> WaveFile(const std::vector<uint8_t>& samples) {
 }  // namespace
 
 bool SdlSound::Open(const Assets& assets) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    bool initialised = false, opened = false;
+    {
+        QuietStderr quiet;
+        initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        opened = initialised &&
+                 Mix_OpenAudioDevice(kWaveRate, AUDIO_S16SYS, 2, 512, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) == 0;
+    }
+    if (!initialised) {
         std::fprintf(stderr, "korvath: no sound device (%s); the game runs without sound.\n", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudioDevice(kWaveRate, AUDIO_S16SYS, 2, 512, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
+    if (!opened) {
         std::fprintf(stderr, "korvath: the sound device cannot be opened (%s); the game runs without sound.\n",
                      Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
