@@ -64,7 +64,7 @@ Surface::Surface(std::shared_ptr<const Assets> assets) : assets_(std::move(asset
     if (!assets_) return;
     const OverlayFont& f = assets_->Font;
     // A glyph runs from its start column to the next glyph's start (or the
-    // strip's end); glyphs sharing a start column are empty.
+    // strip's end); glyphs sharing a start column take at most their advance.
     for (int g = 0; g < 95; ++g) {
         int end = f.StripWidth;
         bool shared = false;
