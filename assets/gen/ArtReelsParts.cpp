@@ -528,23 +528,25 @@ bool PaintBonusCell(cairo_t* cr, int frame) {
 }
 
 bool PaintBanner(cairo_t* cr) {
-    // A name plate right under the reel frame; everything below it stays clear
-    // so the man at the bar shows through.
-    const double w = 221;
-    for (int e = -1; e <= 1; e += 2) Flame(cr, w / 2 + e * 96, 20, 6, 20, -e * 3);
+    // A compact name plate on the lower edge: on the screen (drawn at (20, 370))
+    // it sits on the bar counter at y 452..469, under the man and his mug, and
+    // everything above it stays clear, so the pictures of every screen show
+    // through (the bonus objects and caption, the card screen's man).
+    const double cx = 110, top = 82, ph = 17, pw = 124;
+    const double x0 = cx - pw / 2;
+    RoundedRect(cr, x0, top, pw, ph, 6);
+    LinearV(cr, top, top + ph, {{0, Hex(0xfff0b0)}, {0.5, Hex(0xc88a28)}, {1, Hex(0x5a300a)}});
     cairo_new_path(cr);
-    RoundedRect(cr, 12, 1, w - 24, 23, 8);
-    LinearV(cr, 1, 24, {{0, Hex(0xfff0b0)}, {0.5, Hex(0xc88a28)}, {1, Hex(0x5a300a)}});
+    RoundedRect(cr, x0 + 2.5, top + 2.5, pw - 5, ph - 5, 4.5);
+    LinearV(cr, top + 2.5, top + ph - 2.5, {{0, Hex(0x8a160c)}, {1, Hex(0x2e0604)}});
     cairo_new_path(cr);
-    RoundedRect(cr, 15, 3.5, w - 30, 18, 6);
-    LinearV(cr, 3, 22, {{0, Hex(0x8a160c)}, {1, Hex(0x2e0604)}});
-    cairo_new_path(cr);
-    GoldText(cr, "KORVATH", "DejaVu Serif Bold 13", w / 2, 12.5, 1.3);
+    GoldText(cr, "KORVATH", "DejaVu Serif Bold 9", cx, top + ph / 2, 1.0);
     for (int e = -1; e <= 1; e += 2) {
         cairo_new_path(cr);
-        Circle(cr, w / 2 + e * 58, 12.5, 3);
-        Stroke(cr, Hex(0x2a1206), 1.2);
-        Radial(cr, w / 2 + e * 58 - 1, 11.5, 4, {{0, Hex(0xffd0a0)}, {0.5, Hex(0xe02818)}, {1, Hex(0x6a0806)}});
+        Circle(cr, cx + e * (pw / 2 - 9), top + ph / 2, 2.5);
+        Stroke(cr, Hex(0x2a1206), 1.0);
+        Radial(cr, cx + e * (pw / 2 - 9) - 0.8, top + ph / 2 - 0.8, 3.2,
+               {{0, Hex(0xffd0a0)}, {0.5, Hex(0xe02818)}, {1, Hex(0x6a0806)}});
     }
     cairo_new_path(cr);
     return true;

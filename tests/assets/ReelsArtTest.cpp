@@ -93,5 +93,24 @@ TEST(ReelsArt, TheNarrowReelBackgroundIsTheMiddleOfTheWideOne) {
         }
 }
 
+TEST(ReelsArt, TheBannerIsANamePlateOnItsLowerEdge) {
+    // Drawn last at (20, 370) over every screen: only the strip from screen
+    // y 450 down may cover anything, and the plate is there.
+    const PictureInfo& info = PictureAt(ImageList::Reels, 50);
+    const gen::Image img = Finished(ImageList::Reels, 50);
+    ASSERT_EQ(img.Width, 221);
+    ASSERT_EQ(img.Height, 100);
+    int plate = 0;
+    for (int y = 0; y < img.Height; ++y)
+        for (int x = 0; x < img.Width; ++x) {
+            const bool opaque = img.Rgb[static_cast<size_t>(y) * img.Width + x] != info.Key;
+            if (y < 80) {
+                ASSERT_FALSE(opaque) << "banner covers screen (" << x + 20 << ", " << y + 370 << ")";
+            }
+            plate += opaque;
+        }
+    EXPECT_GT(plate, 1500);
+}
+
 }  // namespace
 }  // namespace korvath
