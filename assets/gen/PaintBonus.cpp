@@ -59,16 +59,19 @@ void RightPanel(cairo_t* cr, int w, int) {
     TextFit(cr, "times the bet", "Liberation Serif Italic", 12, w / 2.0, 252, w - 40, Hex(0xc8aa78));
 }
 
-void Caption(cairo_t* cr, int w, int h) {
-    // Drawn at (0, 357); the machine's banner covers the strip from y 370 to
-    // about 395 on every frame, so the caption keeps below it.
+void Caption(cairo_t* cr, int w, int) {
+    // Drawn at (0, 357) over the left panel. The credit-value badge stands at
+    // picture (7..39, 38..81) and the machine's name plate at about
+    // (40..164, 95..112), so the sign keeps right of the badge and above the
+    // plate: a board from x 46 with its text from x 54 on.
     TavernScene(cr, 0, 357);
-    for (int i = 0; i < 8; ++i)
-        Flame(cr, 16 + i * 29, 50, 22, 30 + 16 * Hash(i, 0, 3), Hash(i, 1, 3), 1.0, false);
-    Plaque(cr, 4, 42, w - 8, h - 46, 12, 4, Hex(0xb02014), Hex(0x4a0806));
-    // The credit-value badge stands over the left end (x 7..39, y 38..81).
-    GoldText(cr, "BONUS GAME!", kSerif, 34, 138, 72, 180, 2);
-    TextFit(cr, "open the barrels: 1 3 5 7 9", "Liberation Serif Bold Italic", 15, 138, 103, 184,
+    const double x0 = 46, top = 22, bottom = 91;
+    const double cx = (x0 + w - 4) / 2.0, tw = w - 4 - x0 - 16;
+    for (int i = 0; i < 7; ++i)
+        Flame(cr, x0 + 10 + i * 28, top + 12, 20, 24 + 12 * Hash(i, 0, 3), Hash(i, 1, 3), 1.0, false);
+    Plaque(cr, x0, top, w - 4 - x0, bottom - top, 10, 3.5, Hex(0xb02014), Hex(0x4a0806));
+    GoldText(cr, "BONUS GAME!", kSerif, 30, cx, top + 25, tw, 2);
+    TextFit(cr, "open the barrels: 1 3 5 7 9", "Liberation Serif Bold Italic", 14, cx, top + 53, tw,
             Hex(0xffe6a0), 1.2, kInk);
 }
 
