@@ -385,6 +385,13 @@ bool PaintCandle(cairo_t* cr, int frame) {
 
 bool PaintFireBottle(cairo_t* cr, int frame) {
     const double cx = 11;
+    // The bottle stands on the lower edge, a little smaller than full height,
+    // so that the flame and its spark stay inside the picture in every frame.
+    const double k = 0.85, base = 40;
+    cairo_save(cr);
+    cairo_translate(cr, cx, base);
+    cairo_scale(cr, k, k);
+    cairo_translate(cr, -cx, -base);
     // bottle
     cairo_new_path(cr);
     cairo_move_to(cr, cx - 2.5, 15);
@@ -418,15 +425,17 @@ bool PaintFireBottle(cairo_t* cr, int frame) {
     cairo_rectangle(cr, cx - 3.5, 13, 7, 3);
     Fill(cr, Hex(0xc88a28));
     cairo_new_path(cr);
+    cairo_restore(cr);
     // flame: ten frames of one flicker cycle
     const double ph = frame * 2 * M_PI / 10;
-    const double h = 12 + 2.5 * std::sin(ph) + 1.2 * std::sin(3 * ph + 1);
-    const double lean = 2.2 * std::sin(2 * ph + 0.5);
-    const double w = 3.6 + 0.6 * std::cos(ph);
-    Flame(cr, cx, 13.5, w, h, lean);
+    const double h = 10 + 2 * std::sin(ph) + 1 * std::sin(3 * ph + 1);
+    const double lean = 2 * std::sin(2 * ph + 0.5);
+    const double w = 3.2 + 0.5 * std::cos(ph);
+    const double fy = base - (base - 13.5) * k;
+    Flame(cr, cx, fy, w, h, lean);
     // a spark
     cairo_new_path(cr);
-    Circle(cr, cx + 4 * std::sin(ph * 2), 13 - h - 1 + 2 * std::cos(ph), 0.9);
+    Circle(cr, cx + 4 * std::sin(ph * 2), fy - h - 0.5 + 1.5 * std::cos(ph), 0.9);
     Fill(cr, Hex(0xffe890));
     cairo_new_path(cr);
     return true;

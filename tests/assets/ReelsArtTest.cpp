@@ -112,5 +112,17 @@ TEST(ReelsArt, TheBannerIsANamePlateOnItsLowerEdge) {
     EXPECT_GT(plate, 1500);
 }
 
+TEST(ReelsArt, TheFireBottlesFlameStaysInsideThePicture) {
+    // Drawn at the top of the screen: a flame reaching the top row is cut off.
+    for (int i = 24; i <= 33; ++i) {
+        const PictureInfo& info = PictureAt(ImageList::Reels, i);
+        const gen::Image img = Finished(ImageList::Reels, i);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < img.Width; ++x)
+                ASSERT_EQ(img.Rgb[static_cast<size_t>(y) * img.Width + x], info.Key)
+                    << "frame " << i << " reaches row " << y << " at x " << x;
+    }
+}
+
 }  // namespace
 }  // namespace korvath
