@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assets/gen/ArtScenes.h"
+#include "assets/gen/Output.h"
 #include "assets/gen/Painter.h"
 #include "math/ReelsMath.h"
 
@@ -235,9 +236,91 @@ void GreenDevil(cairo_t* cr, int w, int h, int frame) {
 
 // ---- Help pages ------------------------------------------------------------
 
-void PageFrame(cairo_t* cr, int w, int h, const std::string& title, uint32_t seed) {
+// The help pages and the service screen lie at (39, 105). The service screen
+// is drawn inside the reel frame (drawn before it at (37, 100), 570x270),
+// which stays visible round it: its edge continues that frame, the strip of
+// the frame it covers painted with the frame's own finished pixels, so frame
+// and page read as one gold frame with the page in its window, here
+// (5, 0, 556, 260). The help pages stand alone on the screen's wall and have
+// a frame of the same make of their own, 5 pixels wide all round.
+constexpr double kFrameX = 37 - 39, kFrameY = 100 - 105;
+
+struct PageWindow {
+    double x, y, w, h;
+};
+
+PageWindow ReelFrameEdge(cairo_t* cr, int w, int h) {
+    const PageWindow win{7 + kFrameX, 5 + kFrameY, 556, 260};
+    static const Image frame = [] {
+        cairo_surface_t* s = PaintItem(ImageList::Reels, 10);
+        Image img = Finish(s, PictureAt(ImageList::Reels, 10));
+        cairo_surface_destroy(s);
+        return img;
+    }();
+    cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_RGB24, frame.Width, frame.Height);
+    unsigned char* data = cairo_image_surface_get_data(src);
+    const int stride = cairo_image_surface_get_stride(src);
+    for (int y = 0; y < frame.Height; ++y)
+        std::copy_n(frame.Rgb.begin() + static_cast<std::ptrdiff_t>(y) * frame.Width, frame.Width,
+                    reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride));
+    cairo_surface_mark_dirty(src);
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_rectangle(cr, win.x, win.y, win.w, win.h);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, src, kFrameX, kFrameY);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(src);
+    return win;
+}
+
+PageWindow OwnFrame(cairo_t* cr, int w, int h) {
+    // The reel frame's make: a gold band lit at the top and shaded at the
+    // bottom, a light outer and a dark inner line, rivets along top and bottom.
+    const double b = 5;
+    const PageWindow win{b, b, w - 2 * b, h - 2 * b};
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_rectangle(cr, win.x, win.y, win.w, win.h);
+    FillLinear(cr, 0, 0, 0, h,
+               {{0, {1.0, 0.94, 0.7}}, {0.02, {0.85, 0.62, 0.2}}, {0.5, {0.95, 0.75, 0.32}},
+                {0.98, {0.6, 0.36, 0.08}}, {1, {0.35, 0.2, 0.04}}});
+    cairo_restore(cr);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
+    SetColour(cr, Hex(0xfff4c8));
+    cairo_stroke(cr);
+    cairo_rectangle(cr, b - 0.5, b - 0.5, w - 2 * b + 1, h - 2 * b + 1);
+    SetColour(cr, Hex(0x4a2a08));
+    cairo_stroke(cr);
+    for (int i = 0; i <= 10; ++i) {
+        const double x = 3.5 + (w - 7) * i / 10.0;
+        for (double y : {2.5, h - 2.5}) {
+            cairo_arc(cr, x, y, 1.6, 0, 2 * M_PI);
+            FillRadial(cr, x - 0.5, y - 0.5, 0, x - 0.5, y - 0.5, 2, {{0, Hex(0xfffdf0)}, {1, Hex(0x8a5a10)}});
+        }
+    }
+    return win;
+}
+
+void PageFrame(cairo_t* cr, int w, int h, const std::string& title, uint32_t seed, bool inReelFrame = false) {
     Backdrop(cr, w, h, Hex(0x3a1a12), seed, 0.2);
-    GoldFrame(cr, 1, 1, w - 2, h - 2, 10, 4);
+    const PageWindow win = inReelFrame ? ReelFrameEdge(cr, w, h) : OwnFrame(cr, w, h);
+    // A shadow inside the frame's inner edge sinks the page into the window,
+    // and a fine gold line runs round its content.
+    for (int i = 0; i < 4; ++i) {
+        cairo_rectangle(cr, win.x + i + 0.5, win.y + i + 0.5, win.w - 2 * i - 1, win.h - 2 * i - 1);
+        SetColour(cr, Hex(0x0e0604), 0.55 - i * 0.13);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    RoundedRect(cr, win.x + 6.5, win.y + 5.5, win.w - 13, win.h - 11, 6);
+    SetColour(cr, pal::Gold, 0.55);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
     GoldText(cr, title, kSerif, 22, w / 2.0, 20, w - 60);
     cairo_move_to(cr, 60, 35.5);
     cairo_line_to(cr, w - 60, 35.5);
@@ -426,7 +509,7 @@ void PageBonus(cairo_t* cr, int w, int h) {
 }
 
 void ServiceScreen(cairo_t* cr, int w, int h) {
-    PageFrame(cr, w, h, "SERVICE", 81);
+    PageFrame(cr, w, h, "SERVICE", 81, true);
     // The balance is drawn centred on x 166 with its top at y 103.
     Window(cr, 100, 96, 132, 32, 5);
     GoldText(cr, "BALANCE", kSerif, 18, 57, 112, 78);

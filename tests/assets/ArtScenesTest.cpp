@@ -107,5 +107,21 @@ TEST(SceneArt, TheDevilStaysInOnePieceAsItSways) {
     }
 }
 
+TEST(SceneArt, TheServiceScreenContinuesTheReelFrameRoundIt) {
+    // The service screen lies at (39, 105) over the reel frame at (37, 100):
+    // the band of the frame it covers is the frame's own pixels, so the two
+    // join without a seam.
+    const gen::Image page = Finished(ImageList::More, 24), frame = Finished(ImageList::Reels, 10);
+    auto at = [](const gen::Image& img, int x, int y) { return img.Rgb[static_cast<size_t>(y) * img.Width + x]; };
+    for (int y = 0; y < page.Height; ++y)
+        for (int x = 0; x < page.Width; ++x) {
+            const int fx = x + 2, fy = y + 5;  // in the frame
+            const bool band = fx < 7 || fx >= 563 || fy >= 265;
+            if (band) {
+                ASSERT_EQ(at(page, x, y), at(frame, fx, fy)) << "at (" << x << ", " << y << ")";
+            }
+        }
+}
+
 }  // namespace
 }  // namespace korvath
