@@ -460,7 +460,8 @@ void PageDouble(cairo_t* cr, int w, int h) {
     PageFrame(cr, w, h, "DOUBLE UP", 75);
     Paragraph(cr,
               "Press <b>0</b> on a win to risk it (not in free games).\n"
-              "Beat the dealer's card: pick one of the four cards with <b>3 5 7 9</b>.\n"
+              "Pick one of the four cards with <b>3\u00a05\u00a07\u00a09</b>;\n"
+              "it must beat the dealer's card.\n"
               "<b>Higher</b> card: the win doubles.  <b>Equal</b>: it stays.\n"
               "<b>Lower</b> card: the win is lost.  The <b>joker</b> beats every card.\n"
               "Key <b>1</b> changes the dealer's card, once per double up.\n"
