@@ -490,10 +490,10 @@ void PageBonus(cairo_t* cr, int w, int h) {
     PageFrame(cr, w, h, "BONUS GAME", 76);
     Paragraph(cr,
               "<b>3</b> or more bonus symbols start the bonus game.\n"
-              "Open the barrels with <b>1 3 5 7 9</b>, or <b>Enter</b> for a random one. Each barrel "
+              "Open the barrels with <b>1\u00a03\u00a05\u00a07\u00a09</b>, or <b>Enter</b> for a random one. Each barrel "
               "pays <b>1 to 50 times the total bet</b> until an empty barrel ends the game.\n"
-              "After all five barrels, pick the objects again for multipliers: <b>0</b> takes that prize "
-              "back. <b>Enter</b> ends the game.",
+              "After all five barrels, pick the objects again for multipliers; a\u00a0multiplier of\u00a0"
+              "<b>0</b> takes that prize back. <b>Enter</b> ends the game.",
               Font("Liberation Sans", 13), 22, 46, 350, kText, 4);
     for (int i = 0; i < 3; ++i) Barrel(cr, 410 + i * 52, 56 + (i % 2) * 14, 44, 64, i == 1 ? 0.8 : 0, 0);
     Glow(cr, 462, 58, 26, Hex(0xffd060), 0.5);
