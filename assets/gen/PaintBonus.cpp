@@ -31,7 +31,9 @@ void LeftPanel(cairo_t* cr, int w, int) {
     // Sign board on the wall.
     Plaque(cr, 18, 18, w - 36, 76, 10, 3.5);
     GoldText(cr, "BONUS", kSerif, 36, w / 2.0, 46, w - 60);
-    TextFit(cr, "pick a barrel", "Liberation Serif Italic", 14, w / 2.0, 78, w - 60, Hex(0xf3d68a));
+    // Both phases, barrels first and then the objects they held, are played
+    // with the same keys.
+    TextFit(cr, "pick with 1 3 5 7 9", "Liberation Serif Bold Italic", 15, w / 2.0, 78, w - 60, Hex(0xf3d68a));
     // Meter board.
     Plaque(cr, 12, 112, w - 24, 148, 8, 3, Hex(0x3a1a10), Hex(0x1e0c08));
     MeterField(cr, "BET", 137);
