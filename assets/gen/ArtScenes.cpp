@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "assets/gen/Output.h"
+
 namespace korvath::gen::scenes {
 
 std::string Font(const std::string& family, double px) {
@@ -626,6 +628,24 @@ bool Embed(cairo_t* cr, ImageList list, int index, bool (*painter)(Canvas&), dou
     }
     cairo_surface_destroy(s);
     return ok;
+}
+
+void PaintFinished(cairo_t* cr, ImageList list, int index, int x, int y) {
+    cairo_surface_t* painted = PaintItem(list, index);
+    const Image img = Finish(painted, PictureAt(list, index));
+    cairo_surface_destroy(painted);
+    cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.Width, img.Height);
+    unsigned char* data = cairo_image_surface_get_data(src);
+    const int stride = cairo_image_surface_get_stride(src);
+    for (int row = 0; row < img.Height; ++row)
+        std::copy_n(img.Rgb.begin() + static_cast<std::ptrdiff_t>(row) * img.Width, img.Width,
+                    reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * stride));
+    cairo_surface_mark_dirty(src);
+    cairo_save(cr);
+    cairo_set_source_surface(cr, src, x, y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(src);
 }
 
 }  // namespace korvath::gen::scenes

@@ -96,6 +96,13 @@ namespace korvath::gen::scenes {
 // Returns false (drawing nothing) when the painter declines the item.
 bool Embed(cairo_t* cr, ImageList list, int index, bool (*painter)(Canvas&), double x, double y, double w, double h);
 
+// Paints item `index` of `list` as the game shows it, pixel for pixel (its
+// finished RGB565 colours, key pixels in the key colour), with its top-left
+// corner at (x, y) on the canvas. Pixels of exact RGB565 colours come out of
+// the finishing unchanged, so a picture that shows part of another one
+// through this matches it exactly.
+void PaintFinished(cairo_t* cr, ImageList list, int index, int x, int y);
+
 }  // namespace korvath::gen::scenes
 
 namespace korvath::gen::scenes {

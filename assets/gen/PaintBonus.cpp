@@ -78,33 +78,40 @@ void Caption(cairo_t* cr, int w, int) {
 }
 
 void Candle(cairo_t* cr, int w, int h, int frame) {
-    // Opaque: the room behind the candle is painted first, so the picture
-    // joins the centre panel at (267, 362).
-    TavernScene(cr, 267, 362);
-    const double cx = w / 2.0;
-    Glow(cr, cx, 24, 24, pal::Candle, 0.35);
+    // Opaque, at (267, 362) on the centre panel's floor: the picture starts as
+    // the very pixels of the panel's background there, and the candle's light
+    // fades out before the borders, so no edge shows. The flame burns low in
+    // the picture, clear of the barrel standing in front of its top.
+    PaintFinished(cr, ImageList::Diablo, 22, 244 - 267, -362);
+    const double cx = w / 2.0, wax = 64, fx = cx + (frame ? 1 : -1);
+    Glow(cr, cx, 46, cx - 1.5, pal::Candle, 0.32);
+    cairo_save(cr);
+    cairo_translate(cr, cx, h - 12);
+    cairo_scale(cr, 1, 0.42);
+    Glow(cr, 0, 0, cx - 1.5, pal::Candle, 0.22);
+    cairo_restore(cr);
     // Holder.
     cairo_save(cr);
     cairo_translate(cr, cx, h - 8);
-    cairo_scale(cr, 24, 6);
+    cairo_scale(cr, 22, 6);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
     FillVertical(cr, h - 14, h - 2, pal::PaleGold, Hex(0x6a4010));
     cairo_new_path(cr);
     // Wax with drips.
-    RoundedRect(cr, cx - 9, 42, 18, h - 50, 3);
-    FillLinear(cr, cx - 9, 0, cx + 9, 0, {{0, {0.75, 0.62, 0.45}}, {0.4, {0.98, 0.92, 0.78}}, {1, {0.6, 0.48, 0.34}}});
+    RoundedRect(cr, cx - 8, wax, 16, h - 8 - wax, 3);
+    FillLinear(cr, cx - 8, 0, cx + 8, 0, {{0, {0.75, 0.62, 0.45}}, {0.4, {0.98, 0.92, 0.78}}, {1, {0.6, 0.48, 0.34}}});
     for (int i = 0; i < 3; ++i) {
-        RoundedRect(cr, cx - 8 + i * 6, 42, 4, 10 + i * 7 % 13, 2);
+        RoundedRect(cr, cx - 7 + i * 5.5, wax, 3.5, 8 + i * 7 % 11, 1.8);
         SetColour(cr, Hex(0xf6ecd6));
         cairo_fill(cr);
     }
-    cairo_move_to(cr, cx, 42);
-    cairo_line_to(cr, cx + (frame ? 1 : -1), 34);
+    cairo_move_to(cr, cx, wax);
+    cairo_line_to(cr, fx, wax - 6);
     SetColour(cr, kInk);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    Flame(cr, cx + (frame ? 1 : -1), 38, 12, frame ? 30 : 25, frame ? 0.2 : 0.8, 1.0, false);
+    Flame(cr, fx, wax - 3, 11, frame ? 26 : 22, frame ? 0.2 : 0.8, 1.0, false);
 }
 
 // ---- Barrels -----------------------------------------------------------------

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "assets/gen/ArtScenes.h"
-#include "assets/gen/Output.h"
 #include "assets/gen/Painter.h"
 #include "math/ReelsMath.h"
 
@@ -243,7 +242,7 @@ void GreenDevil(cairo_t* cr, int w, int h, int frame) {
 // and page read as one gold frame with the page in its window, here
 // (5, 0, 556, 260). The help pages stand alone on the screen's wall and have
 // a frame of the same make of their own, 5 pixels wide all round.
-constexpr double kFrameX = 37 - 39, kFrameY = 100 - 105;
+constexpr int kFrameX = 37 - 39, kFrameY = 100 - 105;
 
 struct PageWindow {
     double x, y, w, h;
@@ -251,28 +250,13 @@ struct PageWindow {
 
 PageWindow ReelFrameEdge(cairo_t* cr, int w, int h) {
     const PageWindow win{7 + kFrameX, 5 + kFrameY, 556, 260};
-    static const Image frame = [] {
-        cairo_surface_t* s = PaintItem(ImageList::Reels, 10);
-        Image img = Finish(s, PictureAt(ImageList::Reels, 10));
-        cairo_surface_destroy(s);
-        return img;
-    }();
-    cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_RGB24, frame.Width, frame.Height);
-    unsigned char* data = cairo_image_surface_get_data(src);
-    const int stride = cairo_image_surface_get_stride(src);
-    for (int y = 0; y < frame.Height; ++y)
-        std::copy_n(frame.Rgb.begin() + static_cast<std::ptrdiff_t>(y) * frame.Width, frame.Width,
-                    reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride));
-    cairo_surface_mark_dirty(src);
     cairo_save(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_rectangle(cr, win.x, win.y, win.w, win.h);
     cairo_clip(cr);
-    cairo_set_source_surface(cr, src, kFrameX, kFrameY);
-    cairo_paint(cr);
+    PaintFinished(cr, ImageList::Reels, 10, kFrameX, kFrameY);
     cairo_restore(cr);
-    cairo_surface_destroy(src);
     return win;
 }
 
