@@ -82,8 +82,8 @@ std::string FormatTable(const ParSheet& s, const SimOptions& o) {
     line(Format("Paid games                 %14llu", (unsigned long long)s.PaidGames));
     line(Format("Spins (free ones)          %14llu  (%llu)", (unsigned long long)s.Spins,
                 (unsigned long long)s.FreeSpins));
-    line(Format("Staked                     %14.1f", s.Staked / 10.0));
-    line(Format("Returned (TotalOut)        %14.1f", s.Returned / 10.0));
+    line(Format("Staked (currency units)    %14.1f", s.Staked / 10.0));
+    line(Format("Returned (TotalOut)       %15.1f", s.Returned / 10.0));
     line(Format("Banked (Store change)      %14.1f", s.StoreChange / 10.0));
     line("Return to player");
     line("  TotalOut / TotalIn        " + interval(rtp));
