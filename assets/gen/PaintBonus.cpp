@@ -35,7 +35,8 @@ void LeftPanel(cairo_t* cr, int w, int) {
     // with the same keys.
     TextFit(cr, "pick with 1 3 5 7 9", "Liberation Serif Bold Italic", 15, w / 2.0, 78, w - 60, Hex(0xf3d68a));
     // Meter board.
-    Plaque(cr, 12, 112, w - 24, 148, 8, 3, Hex(0x3a1a10), Hex(0x1e0c08));
+    // The meter board ends above the tops of the barrels (screen y 258).
+    Plaque(cr, 12, 112, w - 24, 142, 8, 3, Hex(0x3a1a10), Hex(0x1e0c08));
     MeterField(cr, "BET", 137);
     MeterField(cr, "CREDIT", 180);
     MeterField(cr, "PRIZE", 223);
@@ -50,15 +51,16 @@ void LeftPanel(cairo_t* cr, int w, int) {
 
 void RightPanel(cairo_t* cr, int w, int) {
     TavernScene(cr, 492, 0);
-    Plaque(cr, 12, 18, w - 24, 250, 10, 3, Hex(0x3a1a10), Hex(0x1e0c08));
+    // The board ends above the tops of the barrels (screen y 258).
+    Plaque(cr, 12, 18, w - 24, 236, 10, 3, Hex(0x3a1a10), Hex(0x1e0c08));
     GoldText(cr, "PRIZES", kSerif, 20, w / 2.0, 38, w - 50);
     const char* rows[7] = {"50", "25", "10", "5", "3", "2", "1"};
     for (int i = 0; i < 7; ++i) {
-        const double y = 66 + i * 27;
+        const double y = 63 + i * 25;
         TextFit(cr, std::string("x ") + rows[i], kSerif, 19, w / 2.0, y, w - 40,
                 i < 2 ? Hex(0xffd040) : Hex(0xf2e2c0), 1.2, kInk);
     }
-    TextFit(cr, "times the bet", "Liberation Serif Italic", 12, w / 2.0, 252, w - 40, Hex(0xc8aa78));
+    TextFit(cr, "times the bet", "Liberation Serif Italic", 12, w / 2.0, 236, w - 40, Hex(0xc8aa78));
 }
 
 void Caption(cairo_t* cr, int w, int) {
@@ -183,6 +185,17 @@ void OpeningBarrel(cairo_t* cr, int frame) {
     }
 }
 
+// Where the objects stand. Object i is drawn at (60 + 100 i + dx, 250 + dy)
+// with its offsets dx, dy; the barrels are 84 wide on 100 pixel places and
+// their tops are at screen y 258. Every object keeps to its place the same
+// way: centred on the place's middle, screen x 110 + 100 i, that is picture
+// x 50 - dx, within 44 pixels to either side, and no higher than the barrels'
+// tops (objects at rest float 4 pixels up and down), so neighbours never
+// touch and the panels above the row stay clear.
+constexpr double kReach = 44;
+constexpr double PlaceX(double dx) { return 50 - dx; }
+constexpr double TopY(double dy) { return 258 - 250 - dy + 4; }
+
 // The first frames of every object: it rises out of the barrel's smoke.
 // Returns the scale to draw the object at for emergence step k (0, 1, 2).
 double Emerge(cairo_t* cr, double cx, double cy, double r, int k, uint32_t seed) {
@@ -241,67 +254,68 @@ void BottleShape(cairo_t* cr, double cx, double bottom, double s, Rgb glass, dou
     cairo_restore(cr);
 }
 
-void Bottle(cairo_t* cr, int w, int h, int frame) {
+void Bottle(cairo_t* cr, int, int h, int frame) {
     const Rgb glass = Hex(0x2a7a3a);
-    const double cx = w / 2.0, bottom = h - 4;
+    const double cx = PlaceX(-14), bottom = h - 4, k0 = 0.85, top = TopY(0);
     if (frame <= 17) {
-        const double s = Emerge(cr, cx, bottom - 30, 38, frame - 15, 31);
-        BottleShape(cr, cx, bottom - (1 - s) * 20, s, glass, 0);
+        const double s = Emerge(cr, cx, bottom - 30, 36, frame - 15, 31);
+        BottleShape(cr, cx, bottom - (1 - s) * 20, s * k0, glass, 0);
         return;
     }
     if (frame <= 22) {  // uncorking
         const int k = frame - 18;
         if (k == 4) {
-            BottleShape(cr, cx, bottom, 1, glass, -1);
+            BottleShape(cr, cx, bottom, k0, glass, -1);
             // The cork flies off to the side.
             cairo_save(cr);
-            cairo_translate(cr, cx + 30, 10);
+            cairo_translate(cr, cx + 26, top + 10);
             cairo_rotate(cr, 0.8);
             RoundedRect(cr, -7, -7, 14, 14, 2);
             SetColour(cr, Hex(0xb08048));
             cairo_fill(cr);
             cairo_restore(cr);
-            Smoke(cr, cx, 12, 9, 41, Hex(0xd0c8c0));
+            Smoke(cr, cx, top + 14, 9, 41, Hex(0xd0c8c0));
         } else {
-            BottleShape(cr, cx, bottom, 1, glass, k * 4.0);
-            if (k >= 2) Sparkle(cr, cx + 10, 12 - k * 3, 4 + k);
+            BottleShape(cr, cx, bottom, k0, glass, k * 4.0);
+            if (k >= 2) Sparkle(cr, cx + 10, top + 18 - k * 2, 4 + k);
         }
         return;
     }
     if (frame <= 26) {  // the spirit flares up: won
         const int k = frame - 23;
-        const double fh = 20 + k * 8;
-        BottleShape(cr, cx, bottom, 1, Mix(glass, Hex(0xffd040), 0.2 * k), -1);
-        Flame(cr, cx, bottom - 84, 16 + k * 3, fh, 0.2 * k);
+        const double neck = bottom - 84 * k0, fh = std::min(12.0 + k * 4, neck - top - 1);
+        BottleShape(cr, cx, bottom, k0, Mix(glass, Hex(0xffd040), 0.2 * k), -1);
+        Flame(cr, cx, neck, 12 + k * 2, fh, 0.2 * k);
         for (int i = 0; i <= k; ++i) {
             const double a = i * 1.7 + k;
-            Sparkle(cr, cx + std::cos(a) * (28 + i * 4), 40 + std::sin(a) * 26, 4 + (i + k) % 3 * 2);
+            Sparkle(cr, cx + std::cos(a) * (26 + i * 3), 50 + std::sin(a) * 20, 4 + (i + k) % 3 * 2);
         }
-        if (k == 3) Coins(cr, cx, bottom - 2, 90, 10, 51);
+        if (k == 3) Coins(cr, cx, bottom - 2, 72, 10, 51);
         return;
     }
     // 27: broken, spilled.
     cairo_save(cr);
     cairo_translate(cr, cx, bottom - 4);
-    cairo_scale(cr, 46, 6);
+    cairo_scale(cr, 42, 6);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
     SetColour(cr, Hex(0x3a5a20));
     cairo_fill(cr);
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 60, w, h);
+    cairo_rectangle(cr, 0, 60, 110, h);
     cairo_clip(cr);
-    BottleShape(cr, cx, bottom, 1, Scale(glass, 0.8), -1);
+    BottleShape(cr, cx, bottom, k0, Scale(glass, 0.8), -1);
     cairo_restore(cr);
     // Jagged top of the broken bottle.
-    cairo_move_to(cr, cx - 26, 61);
-    for (int i = 0; i <= 8; ++i) cairo_line_to(cr, cx - 26 + i * 6.5, i % 2 ? 50 + 4 * Hash(i, 0, 5) : 62);
-    cairo_line_to(cr, cx + 26, 64);
+    const double hw = 26 * k0;
+    cairo_move_to(cr, cx - hw, 61);
+    for (int i = 0; i <= 8; ++i) cairo_line_to(cr, cx - hw + i * hw / 4, i % 2 ? 52 + 4 * Hash(i, 0, 5) : 62);
+    cairo_line_to(cr, cx + hw, 64);
     cairo_close_path(cr);
     SetColour(cr, Scale(glass, 0.7));
     cairo_fill(cr);
     for (int i = 0; i < 5; ++i) {
-        const double x = 14 + i * 20 + Hash(i, 1, 6) * 6, y = 80 + Hash(i, 2, 6) * 20;
+        const double x = cx - 38 + i * 17 + Hash(i, 1, 6) * 6, y = 80 + Hash(i, 2, 6) * 20;
         cairo_move_to(cr, x, y);
         cairo_line_to(cr, x + 7, y - 5);
         cairo_line_to(cr, x + 4, y + 4);
@@ -309,10 +323,10 @@ void Bottle(cairo_t* cr, int w, int h, int frame) {
         SetColour(cr, Mix(glass, Hex(0xc0ffc0), 0.3));
         cairo_fill(cr);
     }
-    cairo_move_to(cr, cx - 30, 20);
-    cairo_line_to(cr, cx - 18, 32);
-    cairo_move_to(cr, cx + 30, 22);
-    cairo_line_to(cr, cx + 18, 32);
+    cairo_move_to(cr, cx - 30, 30);
+    cairo_line_to(cr, cx - 18, 42);
+    cairo_move_to(cr, cx + 30, 32);
+    cairo_line_to(cr, cx + 18, 42);
     SetColour(cr, Hex(0xd8d0c8));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -374,36 +388,37 @@ void PanBody(cairo_t* cr, double cx, double base, double s, Rgb metal, double li
 
 void Pan(cairo_t* cr, int w, int h, int frame) {
     const Rgb copper = Hex(0xb86a38);
-    const double cx = w / 2.0, base = h - 6;
+    const double cx = PlaceX(-30), base = h - 6, k0 = 0.74;
     if (frame <= 30) {
-        const double s = Emerge(cr, cx, base - 40, 50, frame - 28, 61);
-        PanBody(cr, cx, base, s, copper, 0, 0);
+        const double s = Emerge(cr, cx, base - 30, 36, frame - 28, 61);
+        PanBody(cr, cx, base, s * k0, copper, 0, 0);
         return;
     }
     if (frame <= 39) {  // the lid lifts on gold
         const int k = frame - 31;  // 0..8
-        const double lift = std::min(8, k) * 5.0;
+        const double lift = std::min(8, k) * 4.0;
         if (k >= 2) {
             cairo_save(cr);
-            cairo_rectangle(cr, 0, 0, w, base - 54);
+            cairo_rectangle(cr, 0, 0, w, base - 54 * k0);
             cairo_clip(cr);
-            Coins(cr, cx, base - 50, 84, 6 + k * 2, 71);
+            Coins(cr, cx, base - 50 * k0, 62, 6 + k * 2, 71);
             cairo_restore(cr);
         }
-        PanBody(cr, cx, base, 1, copper, lift, -0.05 * k);
+        PanBody(cr, cx, base, k0, copper, lift, -0.03 * k);
         for (int i = 0; i < k / 2 + 1; ++i)
-            Sparkle(cr, cx - 40 + i * 22 + (k % 2) * 6, base - 62 - (i % 2) * 14, 4 + (k + i) % 3 * 2);
+            Sparkle(cr, cx + (-40 + i * 20 + (k % 2) * 6) * k0, base - (62 + (i % 2) * 14) * k0,
+                    3 + (k + i) % 3 * 1.5);
         return;
     }
     // 40..48: burnt, black smoke.
     const int k = frame - 40;
     const Rgb metal = Mix(copper, Hex(0x2a2220), std::min(1.0, k / 5.0));
-    PanBody(cr, cx, base, 1, metal, std::min(4, k) * 4.0, 0.06 * std::min(4, k));
+    PanBody(cr, cx, base, k0, metal, std::min(4, k) * 4.0, 0.04 * std::min(4, k));
     for (int i = 0; i < std::min(4, k); ++i)
-        Smoke(cr, cx - 20 + i * 14, base - 80 - i * 8, 12 + k * 1.5, 81 + i, Hex(0x3a3634));
+        Smoke(cr, cx - 15 + i * 10, base - 48 - i * 3, 7 + k * 0.6, 81 + i, Hex(0x3a3634));
     if (k >= 4) {
         // Flames licking at the bottom.
-        for (int i = 0; i < 4; ++i) Flame(cr, cx - 30 + i * 20, base + 2, 14, 12 + (i + k) % 3 * 5, 0.2 * i + 0.1 * k);
+        for (int i = 0; i < 4; ++i) Flame(cr, cx - 22 + i * 15, base + 2, 11, 10 + (i + k) % 3 * 4, 0.2 * i + 0.1 * k);
     }
 }
 
@@ -456,17 +471,19 @@ void Fly(cairo_t* cr, double x, double y, int beat) {
     cairo_fill(cr);
 }
 
-void Meat(cairo_t* cr, int w, int h, int frame) {
+void Meat(cairo_t* cr, int, int h, int frame) {
+    // The picture reaches only 30 pixels left of the place's middle: the ham
+    // is drawn a little smaller to fit.
     const Rgb fresh = Hex(0xb0402a);
-    const double cx = w / 2.0 - 2, cy = h / 2.0 + 6;
+    const double cx = PlaceX(20), cy = h / 2.0 + 6, k0 = 0.85;
     if (frame <= 51) {
-        const double s = Emerge(cr, w / 2.0, h / 2.0, 26, frame - 49, 91);
-        Ham(cr, cx, cy, s, fresh);
+        const double s = Emerge(cr, PlaceX(20), h / 2.0, 26, frame - 49, 91);
+        Ham(cr, cx, cy, s * k0, fresh);
         return;
     }
     if (frame <= 55) {  // sizzling: roasted, steaming
         const int k = frame - 52;
-        Ham(cr, cx, cy, 1, Mix(fresh, Hex(0x8a4a18), 0.25 * k));
+        Ham(cr, cx, cy, k0, Mix(fresh, Hex(0x8a4a18), 0.25 * k));
         for (int i = 0; i < 3; ++i) {
             const double x = cx - 18 + i * 14, y0 = cy - 16;
             cairo_move_to(cr, x, y0);
@@ -482,16 +499,16 @@ void Meat(cairo_t* cr, int w, int h, int frame) {
     // 56..69: rotting, flies gathering.
     const int k = frame - 56;  // 0..13
     const double rot = std::min(1.0, k / 7.0);
-    Ham(cr, cx, cy, 1.0 - 0.06 * rot, Mix(fresh, Hex(0x5a7a3a), rot));
+    Ham(cr, cx, cy, k0 * (1.0 - 0.06 * rot), Mix(fresh, Hex(0x5a7a3a), rot));
     for (int i = 0; i < 3 * rot; ++i) {
-        cairo_arc(cr, cx - 20 + i * 9, cy - 2 + (i % 2) * 5, 2.5, 0, 2 * M_PI);
+        cairo_arc(cr, cx + (-20 + i * 9) * k0, cy + (-2 + (i % 2) * 5) * k0, 2.2, 0, 2 * M_PI);
         SetColour(cr, Hex(0x3a4a1a));
         cairo_fill(cr);
     }
     const int flies = std::min(4, std::max(0, k - 3));
     for (int i = 0; i < flies; ++i) {
         const double a = i * 1.6 + k * 0.9;
-        Fly(cr, w / 2.0 + std::cos(a) * 24, 14 + std::sin(a) * 9, (k + i) % 2);
+        Fly(cr, PlaceX(20) + std::cos(a) * 24, 14 + std::sin(a) * 9, (k + i) % 2);
     }
     if (k >= 5)
         for (int i = 0; i < 2; ++i) {
@@ -581,24 +598,24 @@ void Skull(cairo_t* cr, double cx, double cy, double s) {
     cairo_restore(cr);
 }
 
-void Hat(cairo_t* cr, int w, int h, int frame) {
-    const double cx = w / 2.0, brim = h - 14;
+void Hat(cairo_t* cr, int, int h, int frame) {
+    const double cx = PlaceX(-32), brim = h - 14, k0 = 0.74;
     if (frame <= 72) {
-        const double s = Emerge(cr, cx, h / 2.0 + 10, 48, frame - 70, 101);
-        TopHat(cr, cx, brim, s, 0);
+        const double s = Emerge(cr, cx, h / 2.0 + 14, 40, frame - 70, 101);
+        TopHat(cr, cx, brim, s * k0, 0);
         return;
     }
     const bool win = frame <= 76;
     const int k = win ? frame - 73 : frame - 77;  // 0..3
-    const double lift = 10 + k * 10, tilt = -0.15 - 0.1 * k;
+    const double lift = 6 + k * 5, tilt = -0.1 - 0.07 * k;
     if (win) {
-        Coins(cr, cx, brim + 6, 100, 8 + 4 * k, 111);
-        for (int i = 0; i <= k; ++i) Sparkle(cr, cx - 40 + i * 26, brim - 24 - (i % 2) * 16, 5 + (i + k) % 3 * 2);
+        Coins(cr, cx, brim + 6, 72, 8 + 4 * k, 111);
+        for (int i = 0; i <= k; ++i) Sparkle(cr, cx - 34 + i * 22, brim - 22 - (i % 2) * 14, 4 + (i + k) % 3 * 1.5);
     } else {
         Skull(cr, cx, brim - 8 - k * 3, 1.0 + 0.1 * k);
         if (k >= 2) {
             // A bat escapes.
-            const double bx = cx + 30 + k * 6, by = 24 - k * 4;
+            const double bx = cx + 12 + k * 5, by = 40 - k * 4;
             cairo_move_to(cr, bx - 14, by - 4);
             cairo_curve_to(cr, bx - 8, by + 2, bx - 4, by - 2, bx, by + 3);
             cairo_curve_to(cr, bx + 4, by - 2, bx + 8, by + 2, bx + 14, by - 4);
@@ -608,7 +625,7 @@ void Hat(cairo_t* cr, int w, int h, int frame) {
             cairo_fill(cr);
         }
     }
-    TopHat(cr, cx - 8 - k * 2, brim - lift, 1, tilt);
+    TopHat(cr, cx + 3 - k * 0.5, brim - lift, k0, tilt);
 }
 
 // ---- Chest 81..91 (138x89) ---------------------------------------------------
@@ -713,22 +730,22 @@ void Snake(cairo_t* cr, double x, double base, double rise, int k) {
     }
 }
 
-void Box(cairo_t* cr, int w, int h, int frame) {
-    const double cx = w / 2.0, bottom = h - 4;
+void Box(cairo_t* cr, int, int h, int frame) {
+    const double cx = PlaceX(-15), bottom = h - 4, k0 = 0.88;
     if (frame <= 83) {
-        const double s = Emerge(cr, cx, h / 2.0, 40, frame - 81, 131);
-        Chest(cr, cx, bottom, s, 0, false, 0);
+        const double s = Emerge(cr, cx, h / 2.0, 38, frame - 81, 131);
+        Chest(cr, cx, bottom, s * k0, 0, false, 0);
         return;
     }
     if (frame <= 88) {
         const int k = frame - 84;  // 0..4
-        Chest(cr, cx, bottom, 1, 0.2 * (k + 1), true, k);
-        for (int i = 0; i < k; ++i) Sparkle(cr, cx - 36 + i * 24, 16 + (i % 2) * 10, 4 + (i + k) % 3 * 2);
+        Chest(cr, cx, bottom, k0, 0.2 * (k + 1), true, k);
+        for (int i = 0; i < k; ++i) Sparkle(cr, cx - 33 + i * 22, 16 + (i % 2) * 10, 4 + (i + k) % 3 * 1.5);
         return;
     }
     const int k = frame - 89;  // 0..2
-    Chest(cr, cx, bottom, 1, 0.35 + 0.3 * k, false, 0);
-    Snake(cr, cx - 6, bottom - 46, 10 + 14 * k, k);
+    Chest(cr, cx, bottom, k0, 0.35 + 0.3 * k, false, 0);
+    Snake(cr, cx - 6, bottom - 46 * k0, 10 + 14 * k, k);
 }
 
 // ---- Empty barrel 93..95 (86x86) and the badges ------------------------------

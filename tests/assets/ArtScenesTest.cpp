@@ -4,7 +4,9 @@
 // in one figure wherever the figure routine moves them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "assets/Catalogue.h"
@@ -137,6 +139,32 @@ TEST(SceneArt, TheBonusCandlesJoinTheFloorBehindThem) {
                     << "candle " << i << " at (" << x << ", " << y << ")";
             }
     }
+}
+
+TEST(SceneArt, TheBonusObjectsKeepToTheirPlaces) {
+    // Object i is drawn at (60 + 100 i + dx, 250 + dy); objects at rest and
+    // the last won frames float 4 pixels up and down. Each keeps within 46
+    // pixels of its place's middle (screen x 110 + 100 i) and no higher than
+    // the barrels' tops, so neighbours and the side panels stay clear.
+    struct Range {
+        int first, last, dx, dy;
+    };
+    const Range objects[] = {{15, 27, -14, 0}, {28, 48, -30, -25}, {49, 69, 20, 30},
+                             {70, 80, -32, -10}, {81, 91, -15, 20}, {93, 95, 8, 20}};
+    const std::vector<int> floating = {17, 30, 51, 72, 83, 26, 39, 55, 76, 88};
+    for (const Range& r : objects)
+        for (int f = r.first; f <= r.last; ++f) {
+            const uint32_t key = PictureAt(ImageList::Bonus, f).Key;
+            const gen::Image img = Finished(ImageList::Bonus, f);
+            const int up = std::count(floating.begin(), floating.end(), f) ? 4 : 0;
+            for (int y = 0; y < img.Height; ++y)
+                for (int x = 0; x < img.Width; ++x) {
+                    if (img.Rgb[static_cast<size_t>(y) * img.Width + x] == key) continue;
+                    const int sx = 60 + r.dx + x - 110, sy = 250 + r.dy + y - up;
+                    ASSERT_LE(std::abs(sx), 46) << "frame " << f << " at (" << x << ", " << y << ")";
+                    ASSERT_GE(sy, 256) << "frame " << f << " at (" << x << ", " << y << ")";
+                }
+        }
 }
 
 }  // namespace
