@@ -44,8 +44,14 @@ void Rising(cairo_t* cr, int frame) {
         Figure(cr, kFigureX, figY, arms, frame >= 20 ? 0.8 : frame >= 16 ? 1.0 : 0.5, frame >= 20 ? 0.0 : frame * 0.13);
         cairo_restore(cr);
     }
-    // Flames in front of the rising devil, their glow kept inside the panel.
-    Glow(cr, cx, kHearthFloor - 20, 120, pal::Flame, 0.4 * flare);
+    // Flames in front of the rising devil, their glow kept inside the panel
+    // and off the floor in front of the hearth: it dies out above y 362, where
+    // the candle (its own picture, painted with the plain room) stands.
+    cairo_save(cr);
+    cairo_translate(cr, cx, kHearthFloor - 20);
+    cairo_scale(cr, 1, 0.3);
+    Glow(cr, 0, 0, 120, pal::Flame, 0.4 * flare);
+    cairo_restore(cr);
     for (int i = 0; i < 9; ++i) {
         const double x = 270 - kPanelX + 14 + i * 21;
         const double fh = (30 + 50 * Hash(i, frame, 77)) * (0.4 + 1.2 * flare);

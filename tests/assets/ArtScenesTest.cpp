@@ -126,18 +126,22 @@ TEST(SceneArt, TheServiceScreenContinuesTheReelFrameRoundIt) {
 }
 
 TEST(SceneArt, TheBonusCandlesJoinTheFloorBehindThem) {
-    // The candles are copied whole at (267, 362) over the centre panel's
-    // background at (244, 0): their borders are exactly its pixels.
-    const gen::Image room = Finished(ImageList::Diablo, 22);
-    for (int i = 3; i <= 4; ++i) {
-        const gen::Image candle = Finished(ImageList::Bonus, i);
-        for (int y = 0; y < candle.Height; ++y)
-            for (int x = 0; x < candle.Width; ++x) {
-                if (x > 0 && x < candle.Width - 1 && y > 0 && y < candle.Height - 1) continue;
-                ASSERT_EQ(candle.Rgb[static_cast<size_t>(y) * candle.Width + x],
-                          room.Rgb[static_cast<size_t>(y + 362) * room.Width + x + 267 - 244])
-                    << "candle " << i << " at (" << x << ", " << y << ")";
-            }
+    // The candles are copied whole at (267, 362) over the centre panel at
+    // (244, 0), its background or a frame of the devil rising: their borders
+    // are exactly its pixels.
+    for (int panel = 0; panel <= 22; ++panel) {
+        if (panel == 21) continue;  // the floating figure, not a panel
+        const gen::Image room = Finished(ImageList::Diablo, panel);
+        for (int i = 3; i <= 4; ++i) {
+            const gen::Image candle = Finished(ImageList::Bonus, i);
+            for (int y = 0; y < candle.Height; ++y)
+                for (int x = 0; x < candle.Width; ++x) {
+                    if (x > 0 && x < candle.Width - 1 && y > 0 && y < candle.Height - 1) continue;
+                    ASSERT_EQ(candle.Rgb[static_cast<size_t>(y) * candle.Width + x],
+                              room.Rgb[static_cast<size_t>(y + 362) * room.Width + x + 267 - 244])
+                        << "candle " << i << " on panel " << panel << " at (" << x << ", " << y << ")";
+                }
+        }
     }
 }
 
