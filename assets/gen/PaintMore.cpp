@@ -482,13 +482,16 @@ void PageBonus(cairo_t* cr, int w, int h) {
     for (int i = 0; i < 3; ++i) Barrel(cr, 410 + i * 52, 56 + (i % 2) * 14, 44, 64, i == 1 ? 0.8 : 0, 0);
     Glow(cr, 462, 58, 26, Hex(0xffd060), 0.5);
     // What the barrels hold: the five objects at rest, as the bonus game shows them.
+    // Each object stands centred on x 50 - dx of its picture (dx its draw
+    // offset in the bonus game); all at one scale, as in the game.
     const int objects[5] = {17, 30, 51, 72, 83};
+    const int offsets[5] = {-14, -30, 20, -32, -15};
+    const double k = 0.8;
     for (int i = 0; i < 5; ++i) {
         const PictureInfo& info = PictureAt(ImageList::Bonus, objects[i]);
-        const double box = 74, k = std::min(box / info.Width, box / info.Height);
         const double ow = info.Width * k, oh = info.Height * k;
         const double cx = 62 + i * 92;
-        Embed(cr, ImageList::Bonus, objects[i], PaintBonus, cx - ow / 2, 240 - oh, ow, oh);
+        Embed(cr, ImageList::Bonus, objects[i], PaintBonus, cx - (50 - offsets[i]) * k, 244 - oh, ow, oh);
     }
     GoldText(cr, "x50", kSerif, 34, 515, 205, 80);
 }
