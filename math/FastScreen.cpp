@@ -55,18 +55,21 @@ inline void SumLines(const int32_t line[9], int32_t pays[kCombGroups]) {
 #ifdef KORVATH_HAVE_AVX2_KERNEL
 
 // Sixteen seeds side by side, eight to a vector, two vectors interleaved so
-// that the generator steps of one hide the latency of the other. The lanes
-// of a vector walk the reels in step: within a reel every lane draws until
-// it holds three different symbols. Each reel's cells go straight into the
-// codes of the nine lines.
-//
-// One vector of eight lanes. `state` runs on freely, one step per draw,
-// whether the lane still draws or not, so the generator never waits for the
-// acceptance test; `done` keeps the state at the draw that completed the
-// lane's reel, where the next reel starts.
+// that the generator steps of one hide the latency of the other. Every lane
+// walks its own screen: it draws once per step, and its reel changes the
+// moment the lane holds three different symbols, so a lane never waits for
+// the other lanes of its vector within a reel. The fifteen cells of a screen
+// go into two words of nibbles, in draw order (cell 3 reel + row); a lane
+// whose screen is complete goes on drawing, but its cells land past the
+// fifteenth nibble, where the shifts drop them.
 struct Lanes {
-    __m256i state, done, taken, rows, cells, busy;
+    __m256i state;  // the generator, one step per draw
+    __m256i taken;  // the symbols of the current reel, plus kRowUnit per row
+    __m256i at;     // 4 x the cells the lane holds
+    __m256i lo, hi; // cells 0..7 and 8..14, a nibble each
 };
+
+constexpr int kRowUnit = 1 << 12;
 
 __attribute__((target("avx2"), always_inline)) inline __m256i NextState(__m256i state) {
     return _mm256_add_epi32(_mm256_mullo_epi32(state, _mm256_set1_epi32(static_cast<int>(kLcgMul))),
@@ -82,95 +85,96 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Below9(__m256i x) 
     return _mm256_blend_epi32(_mm256_shuffle_epi32(even, 0xF5), odd, 0xAA);
 }
 
-// The first draw of a reel: every lane takes its value.
-__attribute__((target("avx2"), always_inline)) inline void FirstDraw(Lanes& l) {
-    l.state = NextState(l.done);
-    const __m256i v = Below9(l.state);
-    l.taken = _mm256_sllv_epi32(_mm256_set1_epi32(1), v);
-    l.cells = v;
-    l.rows = _mm256_set1_epi32(1);
-    l.busy = _mm256_set1_epi32(-1);
-}
-
-// One draw in every lane; lanes still short of three symbols on the current
-// reel take it when it is new to the reel. Returns the byte mask of the
-// lanes still short after it.
-__attribute__((target("avx2"), always_inline)) inline int DrawStep(Lanes& l) {
+// One draw in every lane; a lane takes it when it is new to the lane's reel.
+__attribute__((target("avx2"), always_inline)) inline void DrawStep(Lanes& l) {
     l.state = NextState(l.state);
     const __m256i v = Below9(l.state);
     const __m256i bit = _mm256_sllv_epi32(_mm256_set1_epi32(1), v);
-    const __m256i ok = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(l.taken, bit), bit), l.busy);
-    l.taken = _mm256_or_si256(l.taken, bit);  // a stale bit in a finished lane does no harm
-    // Cells shift up a byte per accepted symbol: the reel's last row ends in
-    // the low byte.
-    l.cells = _mm256_blendv_epi8(l.cells, _mm256_or_si256(_mm256_slli_epi32(l.cells, 8), v), ok);
-    l.rows = _mm256_sub_epi32(l.rows, ok);
-    const __m256i busy = _mm256_cmpgt_epi32(_mm256_set1_epi32(3), l.rows);
-    l.done = _mm256_blendv_epi8(l.done, l.state, _mm256_andnot_si256(busy, l.busy));
-    l.busy = busy;
-    return _mm256_movemask_epi8(busy);
+    const __m256i ok = _mm256_cmpeq_epi32(_mm256_and_si256(l.taken, bit), _mm256_setzero_si256());
+    const __m256i taken =
+        _mm256_add_epi32(l.taken, _mm256_and_si256(_mm256_or_si256(bit, _mm256_set1_epi32(kRowUnit)), ok));
+    // Three rows: the next draw starts the next reel.
+    l.taken = _mm256_andnot_si256(_mm256_cmpgt_epi32(taken, _mm256_set1_epi32(3 * kRowUnit - 1)), taken);
+    // Shifts of 32 or more give 0: a cell goes into exactly one of the two
+    // words, or into neither once the screen is complete.
+    const __m256i cell = _mm256_and_si256(v, ok);
+    l.lo = _mm256_or_si256(l.lo, _mm256_sllv_epi32(cell, l.at));
+    l.hi = _mm256_or_si256(l.hi, _mm256_sllv_epi32(cell, _mm256_sub_epi32(l.at, _mm256_set1_epi32(32))));
+    l.at = _mm256_add_epi32(l.at, _mm256_and_si256(ok, _mm256_set1_epi32(4)));
 }
 
-// Adds the reel's three cells, weighted by 9^reel, to the nine line codes.
-template <int Reel>
-__attribute__((target("avx2"), always_inline)) inline void AddReel(const Lanes& l, __m256i code[9]) {
-    const __m256i byte = _mm256_set1_epi32(0xFF);
-    const __m256i weight = _mm256_set1_epi32(static_cast<int>(kPow9[Reel]));
-    const __m256i rows[3] = {
-        _mm256_mullo_epi32(_mm256_srli_epi32(l.cells, 16), weight),
-        _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(l.cells, 8), byte), weight),
-        _mm256_mullo_epi32(_mm256_and_si256(l.cells, byte), weight),
-    };
-    code[0] = _mm256_add_epi32(code[0], rows[kLineRows[0][Reel]]);
-    code[1] = _mm256_add_epi32(code[1], rows[kLineRows[1][Reel]]);
-    code[2] = _mm256_add_epi32(code[2], rows[kLineRows[2][Reel]]);
-    code[3] = _mm256_add_epi32(code[3], rows[kLineRows[3][Reel]]);
-    code[4] = _mm256_add_epi32(code[4], rows[kLineRows[4][Reel]]);
-    code[5] = _mm256_add_epi32(code[5], rows[kLineRows[5][Reel]]);
-    code[6] = _mm256_add_epi32(code[6], rows[kLineRows[6][Reel]]);
-    code[7] = _mm256_add_epi32(code[7], rows[kLineRows[7][Reel]]);
-    code[8] = _mm256_add_epi32(code[8], rows[kLineRows[8][Reel]]);
+// The byte mask of the lanes still short of fifteen cells.
+__attribute__((target("avx2"), always_inline)) inline int Short(const Lanes& l) {
+    return _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_set1_epi32(60), l.at));
 }
 
-// One reel in all sixteen lanes.
-template <int Reel>
-__attribute__((target("avx2"), always_inline)) inline void DrawReel(Lanes& a, Lanes& b, __m256i codeA[9],
-                                                                    __m256i codeB[9]) {
-    FirstDraw(a);
-    FirstDraw(b);
-    // The two vectors draw side by side while both have lanes short of three
-    // symbols; the one still short then finishes alone.
-    int busyA = DrawStep(a);
-    int busyB = DrawStep(b);
-    while (busyA && busyB) {
-        busyA = DrawStep(a);
-        busyB = DrawStep(b);
-    }
-    while (busyA) busyA = DrawStep(a);
-    while (busyB) busyB = DrawStep(b);
-    AddReel<Reel>(a, codeA);
-    AddReel<Reel>(b, codeB);
+// The cell 3 reel + row, times 9^reel.
+template <int Cell>
+__attribute__((target("avx2"), always_inline)) inline __m256i Weighted(const Lanes& l) {
+    const __m256i word = Cell < 8 ? l.lo : l.hi;
+    const __m256i c = _mm256_and_si256(_mm256_srli_epi32(word, 4 * (Cell % 8)), _mm256_set1_epi32(15));
+    if constexpr (Cell / 3 == 0) return c;
+    return _mm256_mullo_epi32(c, _mm256_set1_epi32(static_cast<int>(kPow9[Cell / 3])));
+}
+
+template <int Line>
+__attribute__((target("avx2"), always_inline)) inline __m256i LineCode(const __m256i w[15]) {
+    return _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(w[0 + kLineRows[Line][0]], w[3 + kLineRows[Line][1]]),
+                         _mm256_add_epi32(w[6 + kLineRows[Line][2]], w[9 + kLineRows[Line][3]])),
+        w[12 + kLineRows[Line][4]]);
+}
+
+__attribute__((target("avx2"), always_inline)) inline void Codes(const Lanes& l, uint32_t out[9][8]) {
+    const __m256i w[15] = {Weighted<0>(l),  Weighted<1>(l),  Weighted<2>(l),  Weighted<3>(l),  Weighted<4>(l),
+                           Weighted<5>(l),  Weighted<6>(l),  Weighted<7>(l),  Weighted<8>(l),  Weighted<9>(l),
+                           Weighted<10>(l), Weighted<11>(l), Weighted<12>(l), Weighted<13>(l), Weighted<14>(l)};
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out[0]), LineCode<0>(w));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out[1]), LineCode<1>(w));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out[2]), LineCode<2>(w));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out[3]), LineCode<3>(w));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out[4]), LineCode<4>(w));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out[5]), LineCode<5>(w));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out[6]), LineCode<6>(w));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out[7]), LineCode<7>(w));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out[8]), LineCode<8>(w));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void StartLanes(Lanes& l, uint32_t first) {
+    l.state = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    l.taken = l.at = l.lo = l.hi = _mm256_setzero_si256();
 }
 
 __attribute__((target("avx2"))) void BlockAvx2(const LinePayTable& lines, uint32_t first,
                                                int32_t pays[kPayBlock][kCombGroups]) {
     static_assert(kPayBlock == 16);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     Lanes a, b;
-    a.done = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), lanes);
-    b.done = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first + 8u)), lanes);
-    __m256i codeA[9], codeB[9];
-    for (int j = 0; j < 9; ++j) codeA[j] = codeB[j] = _mm256_setzero_si256();
-    DrawReel<0>(a, b, codeA, codeB);
-    DrawReel<1>(a, b, codeA, codeB);
-    DrawReel<2>(a, b, codeA, codeB);
-    DrawReel<3>(a, b, codeA, codeB);
-    DrawReel<4>(a, b, codeA, codeB);
-    alignas(32) uint32_t codes[2][9][8];
-    for (int j = 0; j < 9; ++j) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(codes[0][j]), codeA[j]);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(codes[1][j]), codeB[j]);
+    StartLanes(a, first);
+    StartLanes(b, first + 8u);
+    // No screen is complete before fifteen draws.
+#pragma GCC unroll 15
+    for (int i = 0; i < 15; ++i) {
+        DrawStep(a);
+        DrawStep(b);
     }
+    int shortA = Short(a), shortB = Short(b);
+    while (shortA && shortB) {
+        DrawStep(a);
+        DrawStep(b);
+        shortA = Short(a);
+        shortB = Short(b);
+    }
+    while (shortA) {
+        DrawStep(a);
+        shortA = Short(a);
+    }
+    while (shortB) {
+        DrawStep(b);
+        shortB = Short(b);
+    }
+    alignas(32) uint32_t codes[2][9][8];
+    Codes(a, codes[0]);
+    Codes(b, codes[1]);
     for (int k = 0; k < 2; ++k) {
         for (int lane = 0; lane < 8; ++lane) {
             int32_t line[9];
