@@ -59,6 +59,11 @@ public:
     }
     void CopyFrom(const PayBits& other) { std::copy(other.words_.begin(), other.words_.end(), words_.begin()); }
 
+    bool Test(int g, int32_t pay) const {
+        const uint32_t bit = base_[g] + static_cast<uint32_t>(pay);
+        return words_[bit >> 6] >> (bit & 63) & 1;
+    }
+
     // Tests the pays of one seed, all groups; calls missing(g) for each group
     // whose bit is clear.
     template <class Missing>
@@ -91,9 +96,23 @@ public:
     }
 
     // Starts a range with the pays that need no more seeds.
-    void StartRange(const PayBits& settled) { full_.CopyFrom(settled); }
+    void StartRange(const PayBits& settled) {
+        full_.CopyFrom(settled);
+        for (int g = 0; g < kCombGroups; ++g) {
+            low_[g] = 0;
+            for (int32_t pay = 0; pay < kLowPays && pay <= MaxScreenPay(g); ++pay)
+                if (full_.Test(g, pay)) low_[g] |= uint64_t{1} << pay;
+        }
+    }
 
     void Add(const int32_t pays[kCombGroups], int32_t seed) {
+        // The pays grow with the lines, so when the nine-line pay is low all
+        // are, and most such seeds are settled by five register-sized masks.
+        if (pays[kCombGroups - 1] < kLowPays) {
+            uint64_t all = 1;
+            for (int g = 0; g < kCombGroups; ++g) all &= low_[g] >> pays[g];
+            if (all & 1) return;
+        }
         full_.ForClear(pays, [&](int g) { AddSeed(g, pays[g], seed); });
     }
 
@@ -135,10 +154,15 @@ private:
         }
         Slot& s = group.Slots[slot];
         s.Seeds[s.Count++] = seed;
-        if (s.Count == kCombMaxSeeds) full_.Set(g, pay);
+        if (s.Count == kCombMaxSeeds) {
+            full_.Set(g, pay);
+            if (pay < kLowPays) low_[g] |= uint64_t{1} << pay;
+        }
     }
 
+    static constexpr int32_t kLowPays = 64;
     PayBits full_;
+    uint64_t low_[kCombGroups] = {};  // full_'s bits of the pays below kLowPays
     Group groups_[kCombGroups];
 };
 

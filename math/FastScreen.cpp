@@ -64,12 +64,12 @@ inline void SumLines(const int32_t line[9], int32_t pays[kCombGroups]) {
 // fifteenth nibble, where the shifts drop them.
 struct Lanes {
     __m256i state;  // the generator, one step per draw
-    __m256i taken;  // the symbols of the current reel, plus kRowUnit per row
+    __m256i taken;  // the symbols of the current reel, plus kRowUnit per row and one more
     __m256i at;     // 4 x the cells the lane holds
     __m256i lo, hi; // cells 0..7 and 8..14, a nibble each
 };
 
-constexpr int kRowUnit = 1 << 12;
+constexpr int kRowUnit = 1 << 29;
 
 __attribute__((target("avx2"), always_inline)) inline __m256i NextState(__m256i state) {
     return _mm256_add_epi32(_mm256_mullo_epi32(state, _mm256_set1_epi32(static_cast<int>(kLcgMul))),
@@ -93,8 +93,11 @@ __attribute__((target("avx2"), always_inline)) inline void DrawStep(Lanes& l) {
     const __m256i ok = _mm256_cmpeq_epi32(_mm256_and_si256(l.taken, bit), _mm256_setzero_si256());
     const __m256i taken =
         _mm256_add_epi32(l.taken, _mm256_and_si256(_mm256_or_si256(bit, _mm256_set1_epi32(kRowUnit)), ok));
-    // Three rows: the next draw starts the next reel.
-    l.taken = _mm256_andnot_si256(_mm256_cmpgt_epi32(taken, _mm256_set1_epi32(3 * kRowUnit - 1)), taken);
+    // Three rows take the row count from 1 to 4, into the sign bit: the next
+    // draw starts the next reel.
+    l.taken = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(taken),
+                                                   _mm256_castsi256_ps(_mm256_set1_epi32(kRowUnit)),
+                                                   _mm256_castsi256_ps(taken)));
     // Shifts of 32 or more give 0: a cell goes into exactly one of the two
     // words, or into neither once the screen is complete.
     const __m256i cell = _mm256_and_si256(v, ok);
@@ -142,7 +145,8 @@ __attribute__((target("avx2"), always_inline)) inline void Codes(const Lanes& l,
 
 __attribute__((target("avx2"), always_inline)) inline void StartLanes(Lanes& l, uint32_t first) {
     l.state = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    l.taken = l.at = l.lo = l.hi = _mm256_setzero_si256();
+    l.taken = _mm256_set1_epi32(kRowUnit);
+    l.at = l.lo = l.hi = _mm256_setzero_si256();
 }
 
 __attribute__((target("avx2"))) void BlockAvx2(const LinePayTable& lines, uint32_t first,
