@@ -7,44 +7,10 @@
 #include <cstdio>
 
 #include "assets/Catalogue.h"
+#include "assets/Wave.h"
 #include "platform/QuietStderr.h"
 
 namespace korvath {
-namespace {
-
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
-// The samples as a RIFF WAVE file in memory, for the mixer to convert.
-std::vector<uint8_t> WaveFile(const std::vector<uint8_t>& samples) {
-    std::vector<uint8_t> b;
-    b.reserve(44 + samples.size() + 1);
-    auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
-    tag("RIFF");
-    Put32(b, static_cast<uint32_t>(36 + samples.size() + (samples.size() & 1)));
-    tag("WAVE");
-    tag("fmt ");
-    Put32(b, 16);
-    Put16(b, 1);  // PCM
-    Put16(b, 1);  // mono
-    Put32(b, kWaveRate);
-    Put32(b, kWaveRate);  // bytes per second
-    Put16(b, 1);          // block align
-    Put16(b, 8);          // bits
-    tag("data");
-    Put32(b, static_cast<uint32_t>(samples.size()));
-    b.insert(b.end(), samples.begin(), samples.end());
-    if (samples.size() & 1) b.push_back(128);
-    return b;
-}
-
-}  // namespace
 
 bool SdlSound::Open(const Assets& assets) {
     bool initialised = false, opened = false;
@@ -68,7 +34,7 @@ bool SdlSound::Open(const Assets& assets) {
     chunks_.assign(assets.Sounds.size(), nullptr);
     looped_.assign(assets.Sounds.size(), false);
     for (size_t i = 0; i < assets.Sounds.size(); ++i) {
-        std::vector<uint8_t> wav = WaveFile(assets.Sounds[i].Samples);
+        std::vector<uint8_t> wav = EncodeWav(assets.Sounds[i].Samples);
         chunks_[i] = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         looped_[i] = assets.Sounds[i].Looped;
         if (!chunks_[i])

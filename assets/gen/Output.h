@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets/Catalogue.h"
+#include "assets/Wave.h"
 
 namespace korvath::gen {
 
@@ -45,8 +46,8 @@ constexpr uint32_t Expand565(uint16_t v) {
 
 // Serialises a picture as an uncompressed bottom-up 24-bit BMP.
 std::vector<uint8_t> EncodeBmp(const Image& image);
-// Serialises unsigned 8-bit mono samples as a RIFF WAVE file at kWaveRate.
-std::vector<uint8_t> EncodeWav(const std::vector<uint8_t>& samples);
+// Sounds are written with korvath::EncodeWav (assets/Wave.h).
+using korvath::EncodeWav;
 
 // Writes `bytes` to `path` through a temporary file and a rename, so a reader
 // never sees a half-written file. Throws std::runtime_error on failure.
