@@ -2,6 +2,7 @@
 // and the attract mode that any button or credit ends.
 #include "reels/vReels.h"
 #include "shell/MachineState.h"
+#include "shell/Wrap.h"
 
 namespace korvath {
 
@@ -19,6 +20,9 @@ void PayoutTick(Machine& m) {
     // dropped. TotalOut counts wins, not cash, and stays.
     m.Paid = MoneyToCredits(m, m.Credit);
     m.AvailablePrize = m.Paid;
+    const int32_t handed = CreditsToMoney(m, m.Paid);
+    m.MoneyPaidOut = WrapAdd(m.MoneyPaidOut, handed);
+    m.MoneyDiscarded = WrapAdd(m.MoneyDiscarded, WrapSub(m.Credit, handed));
     m.Credit = 0;
     m.Win = 0;
     m.GameState = gsIdle;

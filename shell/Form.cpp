@@ -93,6 +93,7 @@ void DXTimer1Timer(Machine& m) {
         bill = 100;
     if (bill > 0) {                                     // 6
         m.Credit = WrapAdd(m.Credit, bill * 10);
+        m.MoneyInserted = WrapAdd(m.MoneyInserted, bill * 10);
         PlaySound(m, kSoundBill);
         if ((m.GameState == gsIdle && m.FreeGames == 0) || m.GameState == gsHelp) {
             m.Lines = m.SavedLines;
@@ -101,7 +102,10 @@ void DXTimer1Timer(Machine& m) {
         }
     }
     if (m.Credit > 0 && m.Lines == 0) m.Lines = 1;      // 7
-    if (m.Credit > kCreditLimit) m.Credit = 0;          // 8
+    if (m.Credit > kCreditLimit) {                      // 8
+        m.MoneyDiscarded = WrapAdd(m.MoneyDiscarded, m.Credit);
+        m.Credit = 0;
+    }
     RunStateLogic(m);                                   // 9
     AdvanceTickCounters(m);                             // 10
     if (!m.Form1->CanDraw()) return;                    // 11

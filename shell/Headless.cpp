@@ -1,6 +1,7 @@
 // The headless runner: start-up, the key script, the frame loop into an
 // off-screen surface, screenshots and the trace.
 #include "shell/Headless.h"
+#include "shell/StateKeeper.h"
 
 #include <unistd.h>
 
@@ -151,6 +152,18 @@ int RunHeadless(const HeadlessOptions& options) {
         return fail(std::string("start-up failed: ") + e.what());
     }
 
+    StateKeeper keeper;
+    if (!options.StatePath.empty()) {
+        std::string error;
+        if (!keeper.Open(options.StatePath, error)) return fail(error);
+        std::string message;
+        if (keeper.Restore(m, message) != StateKeeper::Restored::FirstStart) err << "korvath: " << message << std::endl;
+    }
+    auto save = [&] {
+        if (!options.StatePath.empty()) keeper.SaveOrReport(m, err);
+    };
+    save();
+
     int status = 0;
     trace.Write(0, m, platform.Sounds());
     platform.ClearSounds();
@@ -165,6 +178,7 @@ int RunHeadless(const HeadlessOptions& options) {
         }
         if (closed) break;
         DXTimer1Timer(m);
+        save();
         for (const auto& [shotTick, file] : options.Shots) {
             if (shotTick == tick && !screen.surface().WritePng(file)) {
                 err << "korvath: cannot write the picture " << file << "; check that its folder exists and is writable"
@@ -184,7 +198,7 @@ int RunHeadless(const HeadlessOptions& options) {
 const char* HeadlessUsage() {
     return "usage: korvath [--trace FILE]  the cabinet in a window (KORVATH_TRACE=FILE also traces)\n"
            "       korvath --headless --ticks N [--seed S] [--keys FILE] [--trace FILE]\n"
-           "               [--ini FILE] [--shot TICK:FILE.png ...]\n"
+           "               [--ini FILE] [--state FILE] [--shot TICK:FILE.png ...]\n"
            "\n"
            "  --headless        run start-up and N ticks without a window or sound, then exit\n"
            "  --ticks N         number of ticks to run (N >= 0)\n"
@@ -193,6 +207,8 @@ const char* HeadlessUsage() {
            "                    delivered before tick TICK (ticks count from 1); '#' starts a comment line\n"
            "  --trace FILE      write the machine after start-up and after every tick, JSON Lines\n"
            "  --ini FILE        read FILE instead of the game.ini next to the program\n"
+           "  --state FILE      keep the machine in FILE: go on from the state saved there, and save it\n"
+           "                    after every tick (without it the run keeps no state)\n"
            "  --shot T:F.png    write the frame of tick T (1..N) as a PNG picture; may be repeated\n"
            "  --help            this text\n";
 }
@@ -209,7 +225,7 @@ bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& op
         }
         if (a == "--headless") continue;
         const bool takesValue = a == "--ticks" || a == "--seed" || a == "--keys" || a == "--trace" ||
-                                a == "--ini" || a == "--shot";
+                                a == "--ini" || a == "--shot" || a == "--state";
         if (!takesValue) {
             error = "unknown argument \"" + a + "\"";
             return false;
@@ -238,6 +254,8 @@ bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& op
             options.TracePath = v;
         } else if (a == "--ini") {
             options.IniPath = v;
+        } else if (a == "--state") {
+            options.StatePath = v;
         } else {  // --shot
             const size_t colon = v.find(':');
             int64_t tick = 0;

@@ -24,6 +24,7 @@ struct HeadlessOptions {
     std::string KeysPath;          // key script; empty: no keys
     std::string TracePath;         // JSON Lines trace; empty: none
     std::string IniPath;           // empty: game.ini next to the program
+    std::string StatePath;         // keep the machine in this state file; empty: keep none
     std::vector<std::pair<int64_t, std::string>> Shots;  // tick, PNG file
 
     std::string CombPath = "comb.tab";

@@ -92,6 +92,13 @@ struct Machine {
     int32_t AvailablePrize = 1000;  // credits
     int32_t AvailableMult = 0;      // total bets
 
+    // Cash meters, kept with the saved state so that the money can be
+    // balanced across restarts; the game never reads them. Money, wrapping
+    // like the meters above; LoadCounters sets them to 0.
+    int32_t MoneyInserted = 0;   // bills accepted
+    int32_t MoneyPaidOut = 0;    // handed out by the attendant
+    int32_t MoneyDiscarded = 0;  // remainders below one credit dropped, a credit over the limit cleared
+
     int32_t Denominations[5] = {5, 10, 20, 50, 100};
     int32_t DenominationIndex = 1;
     int32_t HelpPage = 1;

@@ -29,6 +29,7 @@ void StopSound(Machine& m, int Index) { m.Form1->Stop(Index); }
 void NormaliseBet(Machine& m) {
     const int32_t c = WrapDiv(m.Credit, Denomination(m));
     if (c <= 0) {
+        m.MoneyDiscarded = WrapAdd(m.MoneyDiscarded, m.Credit);
         m.Credit = 0;
         m.Lines = 0;
         m.BetPerLine = 1;
@@ -58,6 +59,9 @@ void LoadCounters(Machine& m) {
     m.Credit = 0;
     m.Win = 1000;
     m.Store = 1000;
+    m.MoneyInserted = 0;
+    m.MoneyPaidOut = 0;
+    m.MoneyDiscarded = 0;
 }
 
 void AdvanceTickCounters(Machine& m) {

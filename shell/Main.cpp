@@ -11,6 +11,7 @@
 #include "platform/SdlPlatform.h"
 #include "shell/Form.h"
 #include "shell/Headless.h"
+#include "shell/StateKeeper.h"
 #include "shell/Trace.h"
 
 namespace korvath {
@@ -60,6 +61,25 @@ int RunWindow(const std::string& tracePath) {
         // The window stays open without ticks until it is closed.
         window->ShowError(e.what());
     }
+    // The credit and the meters live in the state file.
+    StateKeeper keeper;
+    const std::string statePath = m.TimerEnabled ? StateFileSetting(startup.IniPath) : std::string();
+    if (!statePath.empty()) {
+        std::string error, message;
+        if (!keeper.Open(statePath, error)) {
+            // Without its state file the machine could lose a player's credit:
+            // it does not start, as after any failed start-up.
+            std::cerr << "korvath: " << error << std::endl;
+            window->ShowError(error);
+            m.TimerEnabled = false;
+        } else if (keeper.Restore(m, message) != StateKeeper::Restored::FirstStart) {
+            std::cerr << "korvath: " << message << std::endl;
+        }
+    }
+    auto save = [&] {
+        if (!statePath.empty() && m.TimerEnabled) keeper.SaveOrReport(m, std::cerr);
+    };
+    save();
     const bool started = m.TimerEnabled;
 
     int64_t tick = 0;
@@ -75,6 +95,7 @@ int RunWindow(const std::string& tracePath) {
     };
     handlers.Tick = [&] {
         DXTimer1Timer(m);
+        save();
         trace.Write(++tick, m, platform.Sounds());
         platform.ClearSounds();
     };

@@ -1,0 +1,186 @@
+#include "shell/StateKeeper.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ostream>
+
+#include "math/CombTable.h"
+#include "shell/Config.h"
+#include "shell/MachineState.h"
+
+namespace korvath {
+
+namespace {
+
+constexpr int kSoundCardMusic = 11;
+constexpr int kSoundBonusMusic = 16;
+constexpr int kSoundAttendant = 21;
+constexpr int kSoundSuperWinTune = 34;
+
+std::string IoFault(const std::string& path, const char* doing, int err) {
+    return path + ": " + FileErrorText(err) + " (while " + doing +
+           "). The machine keeps its credit and meters in this file: check the storage and that the folder "
+           "is writable, or name another file with \"statefile\" in game.ini";
+}
+
+bool ReadAll(int fd, std::vector<uint8_t>& out, int& err) {
+    out.clear();
+    uint8_t buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0) return true;
+        out.insert(out.end(), buffer, buffer + n);
+        // A state file is two slots; anything far longer is not one.
+        if (out.size() > 4 * kStateFileSize) return true;
+    }
+}
+
+}  // namespace
+
+std::string StateFileSetting(const std::string& iniPath) {
+    const IniFile ini(iniPath.empty() ? DefaultIniPath() : iniPath);
+    std::string path = ini.ReadString("OPTIONS", "statefile", "korvath.state");
+    if (path.empty()) path = "korvath.state";
+    std::string lower;
+    for (char c : path) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower == "none" ? std::string() : path;
+}
+
+void RestartLoopedMusic(Machine& m) {
+    const uint8_t s = m.GameState;
+    if (s >= gsCardDeal && s <= gsCardReplace) PlaySound(m, kSoundCardMusic);
+    if (s >= gsBonusIntro && s <= gsBonusMultLose) PlaySound(m, kSoundBonusMusic);
+    if (s == gsSuperWin || s == gsSuperWinDigit) PlaySound(m, kSoundSuperWinTune);
+    if (s == gsPayout) PlaySound(m, kSoundAttendant);
+}
+
+StateKeeper::~StateKeeper() { Close(); }
+
+void StateKeeper::Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+bool StateKeeper::Open(const std::string& path, std::string& error) {
+    Close();
+    path_ = path;
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        error = IoFault(path, "opening it", errno);
+        return false;
+    }
+    // One machine per state file: a second program would overwrite the first
+    // one's meters.
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        error = path + ": another korvath program is using this file. Stop it first, or give this one its "
+                       "own state file";
+        Close();
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    int err = 0;
+    if (!ReadAll(fd_, bytes, err)) {
+        error = IoFault(path, "reading it", err);
+        Close();
+        return false;
+    }
+    contents_ = ParseStateFile(bytes);
+    return true;
+}
+
+StateKeeper::Restored StateKeeper::Restore(Machine& m, std::string& message) {
+    message.clear();
+    if (contents_.Newest >= 0) {
+        const StateSlot& slot = contents_.Slots[contents_.Newest];
+        const uint32_t seed = m.RandSeed;
+        std::string error;
+        if (DecodeMachineState(slot.Payload, m, error)) {
+            // A restart does not replay the draws the machine would have made.
+            m.RandSeed = seed;
+            sequence_ = slot.Sequence;
+            nextSlot_ = 1 - contents_.Newest;
+            saved_ = slot.Payload;
+            RestartLoopedMusic(m);
+            message = "the machine goes on from " + path_ + " (slot " + std::to_string(contents_.Newest + 1) +
+                      ", saved state " + std::to_string(slot.Sequence) + ")";
+            const int other = 1 - contents_.Newest;
+            if (!contents_.Slots[other].Valid && !contents_.Slots[other].Fault.empty() &&
+                contents_.Slots[other].Fault != "it is empty")
+                message += "; the older slot " + std::to_string(other + 1) + " was not usable: " +
+                           contents_.Slots[other].Fault;
+            return Restored::Restored;
+        }
+    }
+    sequence_ = 0;
+    nextSlot_ = 0;
+    saved_.clear();
+    if (contents_.Empty) return Restored::FirstStart;
+
+    // Keep the damaged file for the operator and begin a fresh one.
+    const std::string bad = path_ + ".bad";
+    Close();
+    std::string kept = "it was kept as " + bad;
+    if (std::rename(path_.c_str(), bad.c_str()) != 0) kept = "it could not be kept (" + FileErrorText(errno) + ")";
+    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ >= 0) flock(fd_, LOCK_EX | LOCK_NB);
+    message = path_ + ": " + contents_.Fault + ". The credit and the meters could not be restored; " + kept +
+              ". The machine starts from the start values: call the attendant to check the credit";
+    contents_ = StateFileContents{};
+    contents_.Empty = true;
+    return Restored::Damaged;
+}
+
+bool StateKeeper::Save(const Machine& m, std::string& error) {
+    std::vector<uint8_t> payload = EncodeMachineState(m);
+    if (payload == saved_) return true;
+    if (fd_ < 0) {
+        fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            error = IoFault(path_, "opening it", errno);
+            return false;
+        }
+        flock(fd_, LOCK_EX | LOCK_NB);
+    }
+    const std::vector<uint8_t> slot = MakeStateSlot(sequence_ + 1, payload);
+    const off_t at = static_cast<off_t>(nextSlot_) * static_cast<off_t>(kStateSlotSize);
+    size_t done = 0;
+    while (done < slot.size()) {
+        const ssize_t n = pwrite(fd_, slot.data() + done, slot.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = IoFault(path_, "saving the machine", n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (fdatasync(fd_) != 0) {
+        error = IoFault(path_, "flushing it to the storage", errno);
+        return false;
+    }
+    ++sequence_;
+    nextSlot_ = 1 - nextSlot_;
+    saved_ = std::move(payload);
+    return true;
+}
+
+void StateKeeper::SaveOrReport(const Machine& m, std::ostream& err) {
+    std::string error;
+    if (Save(m, error)) {
+        reported_.clear();
+    } else if (error != reported_) {
+        err << "korvath: " << error << std::endl;
+        reported_ = error;
+    }
+}
+
+}  // namespace korvath

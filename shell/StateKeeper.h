@@ -1,0 +1,72 @@
+// Keeping the machine in korvath.state: restored at start-up, saved after
+// every tick that changed it, so that a crash or a power cut loses at most
+// the tick that was running and never a credit.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "shell/Machine.h"
+#include "shell/StateFile.h"
+
+namespace korvath {
+
+// The state file game.ini names: key "statefile" of section "OPTIONS",
+// "korvath.state" (in the current folder, beside comb.tab) when missing;
+// empty when it is set to "none", which keeps no state.
+std::string StateFileSetting(const std::string& iniPath);
+
+// Starts the looped music of the state m is in (the double-up, bonus game,
+// super win and attendant tunes), as entering the state did.
+void RestartLoopedMusic(Machine& m);
+
+class StateKeeper {
+public:
+    StateKeeper() = default;
+    StateKeeper(const StateKeeper&) = delete;
+    StateKeeper& operator=(const StateKeeper&) = delete;
+    ~StateKeeper();
+
+    // Opens the file, creating it when missing, and reads both slots. False
+    // with `error` (beginning with the path, saying what to do) when the file
+    // cannot be opened for reading and writing or cannot be read.
+    bool Open(const std::string& path, std::string& error);
+
+    enum class Restored {
+        FirstStart,  // no saved state: the machine is as start-up left it
+        Restored,    // the newest sound slot was put into the machine
+        Damaged,     // nothing usable: the file was kept as PATH.bad, a fresh one begun
+    };
+    // After a successful start-up: puts the newest sound slot into m, keeping
+    // the generator start-up seeded, and restarts the state's looped music.
+    // `message` says what happened, for the operator (empty on a first start).
+    Restored Restore(Machine& m, std::string& message);
+
+    // After every tick: writes m to the older slot and flushes it to the
+    // storage when its saved fields changed since the last save. False with
+    // `error` when the write failed; the next call tries again, and the
+    // other slot still holds the last state saved.
+    bool Save(const Machine& m, std::string& error);
+
+    // Save for the frame loops: a failure is written to err as
+    // "korvath: ..." once, not again until it changes or a save succeeds.
+    void SaveOrReport(const Machine& m, std::ostream& err);
+
+    uint64_t Sequence() const { return sequence_; }  // of the slot last written or restored
+    const std::string& Path() const { return path_; }
+
+private:
+    void Close();
+
+    int fd_ = -1;
+    std::string path_;
+    StateFileContents contents_;
+    uint64_t sequence_ = 0;
+    int nextSlot_ = 0;
+    std::vector<uint8_t> saved_;  // payload of the slot last written or restored
+    std::string reported_;        // the save failure last reported
+};
+
+}  // namespace korvath
