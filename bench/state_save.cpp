@@ -1,0 +1,64 @@
+// Keeping the machine in its state file: encoding the saved fields, and a
+// whole save (the slot written and flushed to the storage) as it follows
+// every tick. The save must leave room in the 27 ms tick; the flush is the
+// storage's, so the figure is this disk's.
+//
+// KORVATH_STATE_DIR chooses the folder of the file (default: the current
+// folder, as on the cabinet).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/HeadlessPlatform.h"
+#include "shell/Form.h"
+#include "shell/StateKeeper.h"
+
+namespace korvath {
+namespace {
+
+struct Idle {
+    NullPlatform platform;
+    Machine m;
+    Idle() {
+        m.Form1 = &platform;
+        m.CombTable = std::make_shared<const CombTableData>();
+        StartupOptions options;
+        options.IniPath = "/nonexistent/game.ini";
+        options.Seed = 1;
+        FormCreate(m, options);
+        for (int i = 0; i < 100; ++i) DXTimer1Timer(m);
+    }
+};
+
+void BM_EncodeMachineState(benchmark::State& state) {
+    Idle c;
+    for (auto _ : state) {
+        DXTimer1Timer(c.m);
+        benchmark::DoNotOptimize(EncodeMachineState(c.m).data());
+    }
+}
+BENCHMARK(BM_EncodeMachineState);
+
+// One tick and its save: the free-running clocks change every tick, so
+// every save writes a slot and flushes it.
+void BM_TickAndSave(benchmark::State& state) {
+    const char* dir = std::getenv("KORVATH_STATE_DIR");
+    const std::filesystem::path path = std::filesystem::path(dir && *dir ? dir : ".") / "bench-korvath.state";
+    std::filesystem::remove(path);
+    Idle c;
+    StateKeeper keeper;
+    std::string error;
+    if (!keeper.Open(path.string(), error)) return state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        DXTimer1Timer(c.m);
+        if (!keeper.Save(c.m, error)) return state.SkipWithError(error.c_str());
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_TickAndSave)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace korvath
+
+BENCHMARK_MAIN();
