@@ -49,6 +49,17 @@ protected:
         }
         return saved;
     }
+
+    // The first save into an empty file goes to slot 1 with sequence 1.
+    void ExpectFirstSave(StateKeeper& keeper, const Machine& m) {
+        std::string error;
+        ASSERT_TRUE(keeper.Save(m, error)) << error;
+        const StateFileContents c = ParseStateFile(ReadBytes(path));
+        ASSERT_EQ(c.Newest, 0) << c.Fault;
+        EXPECT_EQ(c.Slots[0].Sequence, 1u);
+        EXPECT_EQ(c.Slots[0].Payload, EncodeMachineState(m));
+        EXPECT_EQ(keeper.Sequence(), 1u);
+    }
 };
 
 TEST_F(Keeper, FirstStartLeavesTheMachineAsStartUpLeftIt) {
@@ -62,12 +73,7 @@ TEST_F(Keeper, FirstStartLeavesTheMachineAsStartUpLeftIt) {
     EXPECT_EQ(EncodeMachineState(s.m), before);
     EXPECT_TRUE(s.platform.sounds.empty());
     EXPECT_EQ(keeper.Sequence(), 0u);
-    // The first save goes to slot 1 with sequence 1.
-    ASSERT_TRUE(keeper.Save(s.m, error)) << error;
-    const StateFileContents c = ParseStateFile(ReadBytes(path));
-    EXPECT_EQ(c.Newest, 0);
-    EXPECT_EQ(c.Slots[0].Sequence, 1u);
-    EXPECT_EQ(c.Slots[0].Payload, before);
+    ExpectFirstSave(keeper, s.m);
 }
 
 TEST_F(Keeper, RestoreTakesTheNewestSlotAndKeepsStartUpsGenerator) {
@@ -205,12 +211,8 @@ TEST_F(Keeper, BothSlotsDamagedTheFileIsKeptAndAFreshOneBegun) {
     EXPECT_FALSE(second.Open(path, refused));
     EXPECT_TRUE(Has(refused, "another korvath program is using this file")) << refused;
 
-    // The next save fills it, and a later start goes on from there.
-    ASSERT_TRUE(keeper.Save(s.m, error)) << error;
-    const StateFileContents c = ParseStateFile(ReadBytes(path));
-    ASSERT_EQ(c.Newest, 0);
-    EXPECT_EQ(c.Slots[0].Sequence, 1u);
-    EXPECT_EQ(c.Slots[0].Payload, startValues);
+    // The next save fills it.
+    ExpectFirstSave(keeper, s.m);
 }
 
 TEST_F(Keeper, ASecondKeeperOfTheSameFileIsRefused) {
