@@ -438,40 +438,46 @@ std::string CheckCombTable(const CombTableData& table) {
         if (count < 1 || count > kCombMaxValues)
             return group + ": the number of pays is " + std::to_string(count) + ", not within 1 to 1022";
         for (int r = 0; r < kCombRecords; ++r) {
-            const std::string where = group + ", record " + std::to_string(r);
+            // Named only for a fault: the check runs over every record at start-up.
+            const auto where = [&] { return group + ", record " + std::to_string(r); };
             const CombRecord& rec = recs[r];
             const int32_t* words = &rec.WinValue;
             if (r >= count) {
-                for (int w = (r == kCombCountRecord ? 1 : 0); w < kCombWords; ++w)
+                // Most of the table is unused records: one comparison each,
+                // the word search only for a faulty one.
+                static constexpr int32_t kZeroWords[kCombWords] = {};
+                const int first = r == kCombCountRecord ? 1 : 0;
+                if (std::memcmp(words + first, kZeroWords, sizeof(int32_t) * (kCombWords - first)) == 0) continue;
+                for (int w = first; w < kCombWords; ++w)
                     if (words[w] != 0)
-                        return where + ": word " + std::to_string(w) + " of an unused record is " +
+                        return where() + ": word " + std::to_string(w) + " of an unused record is " +
                                std::to_string(words[w]) + ", not 0";
                 continue;
             }
             if (r == 0 && rec.WinValue != 0)
-                return where + ": the first pay is " + std::to_string(rec.WinValue) + ", not 0";
+                return where() + ": the first pay is " + std::to_string(rec.WinValue) + ", not 0";
             if (r > 0 && rec.WinValue <= recs[r - 1].WinValue)
-                return where + ": the pay " + std::to_string(rec.WinValue) + " is not above the pay " +
+                return where() + ": the pay " + std::to_string(rec.WinValue) + " is not above the pay " +
                        std::to_string(recs[r - 1].WinValue) + " of the record before it";
             if (rec.SeedCount < 1 || rec.SeedCount > kCombMaxSeeds)
-                return where + ": the number of seeds is " + std::to_string(rec.SeedCount) +
+                return where() + ": the number of seeds is " + std::to_string(rec.SeedCount) +
                        ", not within 1 to 126";
             for (int s = 0; s < rec.SeedCount; ++s) {
                 const int32_t seed = rec.Seeds[s];
                 if (seed < 0 || static_cast<uint32_t>(seed) >= kCombSeedCount)
-                    return where + ": seed " + std::to_string(seed) + " is outside 0 to 414748364";
+                    return where() + ": seed " + std::to_string(seed) + " is outside 0 to 414748364";
                 if (s > 0 && seed <= rec.Seeds[s - 1])
-                    return where + ": seed " + std::to_string(seed) + " is not above the seed " +
+                    return where() + ": seed " + std::to_string(seed) + " is not above the seed " +
                            std::to_string(rec.Seeds[s - 1]) + " before it";
                 int32_t pays[kCombGroups];
                 ScreenPays(lines, static_cast<uint32_t>(seed), pays);
                 if (pays[g] != rec.WinValue)
-                    return where + ": the screen of seed " + std::to_string(seed) + " pays " +
+                    return where() + ": the screen of seed " + std::to_string(seed) + " pays " +
                            std::to_string(pays[g]) + ", not " + std::to_string(rec.WinValue);
             }
             for (int s = rec.SeedCount; s < kCombMaxSeeds; ++s)
                 if (rec.Seeds[s] != 0)
-                    return where + ": the unused seed word " + std::to_string(s) + " is " +
+                    return where() + ": the unused seed word " + std::to_string(s) + " is " +
                            std::to_string(rec.Seeds[s]) + ", not 0";
         }
     }
@@ -481,8 +487,8 @@ std::string CheckCombTable(const CombTableData& table) {
 std::shared_ptr<CombTableData> LoadCombTable(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) FileError(path, errno, kReadAdvice);
-    auto table = std::make_shared<CombTableData>();
-    char* data = reinterpret_cast<char*>(table.get());
+    std::vector<uint8_t> bytes(static_cast<size_t>(kCombFileSize));
+    uint8_t* data = bytes.data();
     size_t got = 0;
     int err = 0;
     while (got < static_cast<size_t>(kCombFileSize)) {
@@ -494,12 +500,21 @@ std::shared_ptr<CombTableData> LoadCombTable(const std::string& path) {
     }
     ::close(fd);
     if (err) FileError(path, err, kReadAdvice);
-    if (got < static_cast<size_t>(kCombFileSize))
-        throw IoError(path + ": Read beyond end of file. The file is shorter than a combination table; delete it "
+    return ParseCombTable(std::span<const uint8_t>(data, got), path);
+}
+
+std::shared_ptr<CombTableData> ParseCombTable(std::span<const uint8_t> bytes, const std::string& name) {
+    if (bytes.size() < static_cast<size_t>(kCombFileSize))
+        throw IoError(name + ": Read beyond end of file. The file is shorter than a combination table; delete it "
                              "to have it built again.");
+    if (bytes.size() > static_cast<size_t>(kCombFileSize))
+        throw IoError(name + ": the file is longer than a combination table (" + std::to_string(kCombFileSize) +
+                      " bytes); delete it to have it built again.");
+    auto table = std::make_shared<CombTableData>();
+    std::memcpy(static_cast<void*>(table.get()), bytes.data(), bytes.size());
     const std::string fault = CheckCombTable(*table);
     if (!fault.empty())
-        throw IoError(path + ": the combination table is damaged: " + fault + ". Delete " + path +
+        throw IoError(name + ": the combination table is damaged: " + fault + ". Delete " + name +
                       " to have it built again.");
     return table;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "math/CombTableData.h"
@@ -38,9 +39,14 @@ void BuildCombTable(Machine& m, const BuildProgressFn& progress = {});
 // otherwise a sentence naming the group, the record and the fault.
 std::string CheckCombTable(const CombTableData& table);
 
-// Reads exactly kCombFileSize bytes from path (read-only) and checks them.
-// Throws IoError with a text that begins with the path.
+// Reads exactly kCombFileSize bytes from path (read-only) and checks them
+// with ParseCombTable. Throws IoError with a text that begins with the path.
 std::shared_ptr<CombTableData> LoadCombTable(const std::string& path);
+
+// Takes the image of a table from memory (exactly kCombFileSize bytes) and
+// checks it. Throws IoError with a text that begins with `name` (the file
+// the bytes came from).
+std::shared_ptr<CombTableData> ParseCombTable(std::span<const uint8_t> bytes, const std::string& name);
 
 // Writes the table to a temporary file next to path, flushes it to disk and
 // renames it over path, so that path is never left half written. Throws
