@@ -1,0 +1,231 @@
+#include "tests/soak/Soak.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/HeadlessPlatform.h"
+#include "shell/CashMeters.h"
+#include "shell/BuildConfig.h"
+#include "shell/Form.h"
+#include "shell/StateFile.h"
+
+namespace korvath::soak {
+
+namespace {
+
+std::unique_ptr<Platform> MakePlatform(const MachinePlan& plan, const SoakSetup& setup) {
+    if (plan.Draws) return std::make_unique<HeadlessPlatform>(setup.AssetData);
+    return std::make_unique<NullPlatform>();
+}
+
+// Start-up as the program does it, without loading comb.tab again.
+void StartMachine(Machine& m, Platform& platform, const MachinePlan& plan, const SoakSetup& setup) {
+    m.CombTable = setup.CombTable;
+    m.Form1 = &platform;
+    StartupOptions options;
+    options.IniPath = plan.TestMode ? setup.TestModeIni : setup.PlainIni;
+    options.Seed = plan.Seed;
+    FormCreate(m, options);
+}
+
+std::string PlanText(const MachinePlan& plan) {
+    std::ostringstream s;
+    s << "machine seed " << plan.Seed << " (" << plan.Ticks << " ticks, " << (plan.Draws ? "drawing" : "not drawing")
+      << (plan.TestMode ? ", test mode" : "") << ")";
+    return s.str();
+}
+
+// Writes the key history (and the test-mode game.ini) where a developer can
+// replay the run, and says how.
+std::string DescribeFailure(const MachinePlan& plan, const SoakSetup& setup, int64_t tick, const std::string& fault,
+                            const std::vector<KeyEvent>& keys) {
+    std::ostringstream s;
+    s << PlanText(plan) << ", tick " << tick << ": " << fault << ".\n";
+    s << "last keys (tick key shift):";
+    for (size_t i = keys.size() > 20 ? keys.size() - 20 : 0; i < keys.size(); ++i)
+        s << " " << keys[i].Tick << ":" << keys[i].Key << ":" << int(keys[i].Shift);
+    s << "\n";
+    const std::string dir = setup.FailureDir.empty() ? std::string(".") : setup.FailureDir;
+    ::mkdir(dir.c_str(), 0777);
+    const std::string stem = dir + "/soak-seed" + std::to_string(plan.Seed);
+    std::ofstream(stem + ".keys") << "# " << PlanText(plan) << ", failed at tick " << tick << "\n"
+                                  << KeyScript(keys);
+    std::string ini = "(none)";
+    if (plan.TestMode) {
+        ini = stem + ".ini";
+        std::ofstream(ini) << "[MAIN]\ntestmode=" << TestModeCode << "\n";
+    }
+    s << "all " << keys.size() << " key-downs are in " << stem << ".keys; replay with\n  soak-replay " << plan.Seed
+      << " " << tick << (plan.Draws ? " --draws" : "") << (plan.TestMode ? " --testmode" : "") << " --keys " << stem
+      << ".keys\n";
+    if (plan.Draws)
+        s << "or, since this machine draws, with\n  korvath --headless --seed " << plan.Seed << " --ticks " << tick
+          << " --keys " << stem << ".keys" << (plan.TestMode ? " --ini " + ini : std::string(" --ini missing.ini"))
+          << "\n";
+    return s.str();
+}
+
+// Index of the first byte where two encodings differ.
+size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return i;
+}
+
+}  // namespace
+
+std::string CheckMachine(const Machine& m) {
+    if (m.Credit < 0) return "Credit is " + std::to_string(m.Credit) + ", below zero";
+    if (!IsGameStateCode(m.GameState)) return "GameState holds " + std::to_string(m.GameState) + ", not a state code";
+    if (const int32_t off = MoneyImbalance(m); off != 0)
+        return "the money does not balance: Credit is " + std::to_string(m.Credit) + ", " + std::to_string(off) +
+               " more than the cash meters account for (MoneyImbalance)";
+    return {};
+}
+
+MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySource& keys) {
+    MachineResult r;
+    r.Plan = plan;
+    const std::unique_ptr<Platform> platform = MakePlatform(plan, setup);
+    const std::unique_ptr<Platform> copyPlatform = MakePlatform(plan, setup);
+    Machine m;
+    StartMachine(m, *platform, plan, setup);
+    auto fail = [&](int64_t tick, const std::string& fault) {
+        r.Failure = DescribeFailure(plan, setup, tick, fault, r.Keys);
+        r.FinalState = EncodeMachineState(m);
+        return r;
+    };
+    if (std::string fault = CheckMachine(m); !fault.empty()) return fail(0, "after start-up " + fault);
+    ++r.Entered[m.GameState];
+
+    std::unique_ptr<Machine> copy;  // the restored machine while it runs in lockstep
+    int64_t lockstepEnd = 0;
+    const int64_t phase = setup.RoundTripEvery > 0 ? plan.Seed % setup.RoundTripEvery : 0;
+    int64_t dueSince = -1;  // tick a save and restore fell due, -1: none due
+    for (int64_t tick = 1; tick <= plan.Ticks; ++tick) {
+        const std::optional<KeyEvent> key = keys.Next(tick);
+        if (key) {
+            r.Keys.push_back(*key);
+            FormKeyDown(m, key->Key, key->Shift);
+            if (copy) FormKeyDown(*copy, key->Key, key->Shift);
+        }
+        const uint8_t before = m.GameState;
+        DXTimer1Timer(m);
+        if (setup.Tamper) setup.Tamper(m, tick);
+        r.TicksRun = tick;
+        if (std::string fault = CheckMachine(m); !fault.empty()) return fail(tick, fault);
+        if (m.GameState != before) ++r.Entered[m.GameState];
+
+        if (copy) {
+            DXTimer1Timer(*copy);
+            ++r.CopyTicks;
+            const std::vector<uint8_t> a = EncodeMachineState(m);
+            const std::vector<uint8_t> b = EncodeMachineState(*copy);
+            if (a != b)
+                return fail(tick, "the machine restored at tick " + std::to_string(lockstepEnd - setup.LockstepTicks) +
+                                      " went another way: the encodings differ from byte " +
+                                      std::to_string(FirstDifference(a, b)) + " (GameState " +
+                                      std::to_string(m.GameState) + " against " + std::to_string(copy->GameState) +
+                                      ")");
+            if (tick >= lockstepEnd) copy.reset();
+            continue;
+        }
+        if (setup.RoundTripEvery > 0 && tick % setup.RoundTripEvery == phase) dueSince = tick;
+        if (dueSince >= 0 && (r.Saved[m.GameState] == 0 || tick - dueSince >= setup.RoundTripEvery / 2)) {
+            dueSince = -1;
+            ++r.RoundTrips;
+            ++r.Saved[m.GameState];
+            const std::vector<uint8_t> saved = EncodeMachineState(m);
+            copy = std::make_unique<Machine>();
+            StartMachine(*copy, *copyPlatform, plan, setup);
+            std::string error;
+            if (!DecodeMachineState(saved, *copy, error))
+                return fail(tick, "the state codec refuses a state the game holds (GameState " +
+                                      std::to_string(m.GameState) + "): " + error);
+            if (EncodeMachineState(*copy) != saved) return fail(tick, "the restored machine encodes differently");
+            lockstepEnd = tick + setup.LockstepTicks;
+        }
+    }
+    r.FinalState = EncodeMachineState(m);
+    return r;
+}
+
+std::vector<MachineResult> RunSoak(const std::vector<MachinePlan>& plans, const SoakSetup& setup, int threads) {
+    std::vector<MachineResult> results(plans.size());
+    // The drawing machines, the slowest, go first, so that no thread is left
+    // with one of them at the end.
+    std::vector<size_t> order(plans.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_partition(order.begin(), order.end(), [&](size_t i) { return plans[i].Draws; });
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t n = next++; n < order.size(); n = next++) {
+            const size_t i = order[n];
+            Player player(plans[i].Seed, plans[i].TestMode);
+            results[i] = RunMachine(plans[i], setup, player);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
+    return results;
+}
+
+std::vector<MachinePlan> MakePlans(int machines, int64_t totalTicks, int drawEvery, int64_t drawTicks,
+                                   int testModeEvery, uint32_t firstSeed) {
+    std::vector<MachinePlan> plans(static_cast<size_t>(machines));
+    int drawing = 0;
+    for (int i = 0; i < machines; ++i) {
+        MachinePlan& p = plans[static_cast<size_t>(i)];
+        p.Seed = firstSeed + static_cast<uint32_t>(i) * 2654435761u;
+        p.Draws = drawEvery > 0 && i % drawEvery == drawEvery - 1;
+        p.TestMode = testModeEvery > 0 && i % testModeEvery == 0;
+        if (p.Draws) {
+            p.Ticks = drawTicks;
+            ++drawing;
+        }
+    }
+    const int plain = machines - drawing;
+    const int64_t rest = totalTicks - drawing * drawTicks;
+    int done = 0;
+    for (MachinePlan& p : plans) {
+        if (p.Draws) continue;
+        ++done;
+        p.Ticks = rest / plain + (done == plain ? rest % plain : 0);
+    }
+    return plans;
+}
+
+bool SameKeys(const std::vector<KeyEvent>& a, const std::vector<KeyEvent>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const KeyEvent& x, const KeyEvent& y) {
+        return x.Tick == y.Tick && x.Key == y.Key && x.Shift == y.Shift;
+    });
+}
+
+bool SameResult(const MachineResult& a, const MachineResult& b) {
+    return a.Plan == b.Plan && a.TicksRun == b.TicksRun && a.CopyTicks == b.CopyTicks &&
+           a.RoundTrips == b.RoundTrips && a.Entered == b.Entered && a.Saved == b.Saved && SameKeys(a.Keys, b.Keys) &&
+           a.FinalState == b.FinalState && a.Failure == b.Failure;
+}
+
+std::string KeyScript(const std::vector<KeyEvent>& keys) {
+    std::string out;
+    for (const KeyEvent& k : keys)
+        out += std::to_string(k.Tick) + " " + std::to_string(k.Key) + " " + std::to_string(k.Shift) + "\n";
+    return out;
+}
+
+std::optional<KeyEvent> ScriptKeys::Next(int64_t tick) {
+    std::optional<KeyEvent> key;
+    // Several keys before one tick: the last is the one latched.
+    for (; at_ < keys_.size() && keys_[at_].Tick <= tick; ++at_) key = keys_[at_];
+    return key;
+}
+
+}  // namespace korvath::soak
