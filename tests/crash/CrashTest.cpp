@@ -1,0 +1,613 @@
+// The saved state against sudden death. The real program plays from a key
+// script and is killed with SIGKILL at a random moment: during start-up,
+// right after its first save, or deep into play. After every kill the state
+// file is read here, the newest sound slot decoded and checked, and the
+// program is started again on the same file. Several chains of kills run side
+// by side, each in its own folder with its own state file.
+//
+// A process that is killed keeps every write it finished in the page cache,
+// so the working folders may be on a RAM disk (/dev/shm when there is one):
+// the flushes then cost nothing and the machine plays at full speed. What a
+// power cut does to a half-written slot is tested on the file format itself.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/CashMeters.h"
+#include "shell/Machine.h"
+#include "shell/StateFile.h"
+#include "shell/Wrap.h"
+
+namespace korvath {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+
+constexpr const char* kProgram = KORVATH_CRASH_PROGRAM;
+constexpr const char* kCombTab = KORVATH_CRASH_COMB_TAB;
+constexpr int kKills = KORVATH_CRASH_KILL_COUNT;
+
+constexpr const char* kTicksForever = "1000000000";
+constexpr const char* kStateName = "korvath.state";
+constexpr int kScriptTicks = 9000;      // longer than the deepest kill
+constexpr int kDeepestKill = 3000;      // saves after the restart, at most
+constexpr int kFinalTicks = 300;
+constexpr int32_t kStakesInService = 1000000;  // tenths
+// Only a hang guard: the program saves on every tick it runs.
+constexpr auto kNoProgressLimit = std::chrono::seconds(180);
+
+constexpr int kKeyEnter = 13, kKeyBet = 48, kKeyBill = 67, kKeyHelp = 72, kKeyPayout = 80;
+constexpr int kLineKeys[5] = {49, 51, 53, 55, 57};
+constexpr int kShiftAlt = 2;
+
+// ---------------------------------------------------------------- the player
+
+class Dice {
+public:
+    explicit Dice(uint64_t seed) : rng_(seed) {}
+    bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+    int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    double Real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+    uint32_t Seed() { return static_cast<uint32_t>(rng_()); }
+    uint64_t Next() { return rng_(); }
+
+private:
+    std::mt19937_64 rng_;
+};
+
+// A player's key script for one run, ticks counted from the run's first:
+// bills now and then, lines and bets, a spin, and then what a player does
+// while the reels stop and the win shows: the bet key to double up and a
+// card, a barrel in the bonus game, Start to collect. Sometimes the payout
+// (the attendant pays with the service key), the service screen or the
+// help pages. Never Esc, which would end the run. The player sees the screen
+// the restart comes back to (`state`, the saved GameState) and leaves the
+// help pages or the service screen first.
+std::string PlayScript(Dice& dice, uint8_t state) {
+    std::ostringstream out;
+    int64_t tick = 1;
+    auto press = [&](int key, int shift = 0) { out << tick << ' ' << key << ' ' << shift << '\n'; };
+    auto wait = [&](int lo, int hi) { tick += dice.Between(lo, hi); };
+    auto lineKey = [&] { return kLineKeys[dice.Between(0, 4)]; };
+    wait(0, 10);
+    if (state == gsHelp) press(kKeyHelp);
+    if (state == gsService) press(kLineKeys[0]);
+    if (state == gsPayout && dice.Chance(0.5)) press(kKeyPayout, kShiftAlt);
+    wait(1, 10);
+    while (tick < kScriptTicks) {
+        if (dice.Chance(0.3))
+            for (int n = dice.Between(1, 3); n > 0; --n) {
+                press(kKeyBill);
+                wait(2, 6);
+            }
+        if (dice.Chance(0.2)) {
+            press(dice.Chance(0.5) ? kLineKeys[4] : lineKey());
+            wait(2, 6);
+        }
+        if (dice.Chance(0.1)) {
+            press(kKeyBet);
+            wait(2, 6);
+        }
+        press(kKeyEnter);
+        wait(40, 130);
+        if (dice.Chance(0.4)) {  // double up, pick a card, perhaps again
+            press(kKeyBet);
+            wait(20, 70);
+            press(lineKey());
+            wait(20, 90);
+            if (dice.Chance(0.3)) {
+                press(kKeyBet);
+                wait(20, 70);
+                press(lineKey());
+                wait(20, 90);
+            }
+        }
+        if (dice.Chance(0.25)) {  // a barrel or an object in the bonus game
+            press(lineKey());
+            wait(10, 60);
+        }
+        if (dice.Chance(0.4)) {  // collect
+            press(kKeyEnter);
+            wait(10, 60);
+        }
+        if (dice.Chance(0.03)) {  // call the attendant, who pays out
+            press(kKeyPayout);
+            wait(10, 50);
+            press(kKeyPayout, kShiftAlt);
+            wait(5, 20);
+        }
+        if (dice.Chance(0.02)) {  // the service screen and back
+            press(kKeyHelp, kShiftAlt);
+            wait(10, 50);
+            press(kLineKeys[0]);
+            wait(5, 20);
+        }
+        if (dice.Chance(0.02)) {  // the help pages
+            press(kKeyHelp);
+            wait(10, 40);
+            press(kKeyBet);
+            wait(10, 30);
+            press(kKeyHelp);
+            wait(5, 20);
+        }
+    }
+    return out.str();
+}
+
+// ------------------------------------------------------------- the program
+
+// A korvath program in its own process group, stderr to a file. A child
+// still running when this goes away is killed and reaped, and one whose
+// parent thread dies is killed by the kernel, so no program outlives a
+// failing test.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const fs::path& dir, const fs::path& errFile) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const std::string dirText = dir.string(), errText = errFile.string();
+        // Emptied here as well: a child killed before it opens the file
+        // must not leave the last one's output in it.
+        std::ofstream{errFile, std::ios::trunc};
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Only async-signal-safe calls from here to the exec.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(126);
+            setpgid(0, 0);
+            const int err = open(errText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int null = open("/dev/null", O_RDWR);
+            if (err < 0 || null < 0 || chdir(dirText.c_str()) != 0) _exit(126);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(err, 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        if (pid_ > 0) setpgid(pid_, pid_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() {
+        if (pid_ > 0) KillAndWait();
+    }
+
+    bool Started() const { return pid_ > 0; }
+
+    // True when the program has ended (and is reaped), with its wait status.
+    bool Ended(int& status) {
+        if (pid_ <= 0) return true;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        pid_ = -1;
+        return true;
+    }
+
+    int KillAndWait() {
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        return Wait();
+    }
+
+    int Wait() {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+std::string StatusText(int status) {
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+    return "wait status " + std::to_string(status);
+}
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// ------------------------------------------------------------ the state file
+
+struct SavedState {
+    size_t Size = 0;
+    StateFileContents Contents;
+    Machine M;  // the newest valid slot decoded, when there is one
+
+    bool Valid() const { return Contents.Newest >= 0; }
+    uint64_t Sequence() const { return Valid() ? Contents.Slots[Contents.Newest].Sequence : 0; }
+};
+
+SavedState ReadState(const fs::path& p) {
+    SavedState s;
+    const std::string text = ReadText(p);
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    s.Size = bytes.size();
+    s.Contents = ParseStateFile(bytes);
+    if (s.Valid()) {
+        std::string error;
+        if (!DecodeMachineState(s.Contents.Slots[s.Contents.Newest].Payload, s.M, error)) s.Contents.Newest = -1;
+    }
+    return s;
+}
+
+// "saved state N" of the line the program writes when it goes on from a
+// saved state; the other lines of its stderr in `others`.
+std::optional<uint64_t> RestoredSequence(const std::string& stderrText, std::vector<std::string>& others) {
+    std::optional<uint64_t> sequence;
+    std::istringstream in(stderrText);
+    const std::string lead = std::string("korvath: the machine goes on from ") + kStateName + " (slot ";
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(", saved state ");
+        if (line.rfind(lead, 0) == 0 && at != std::string::npos && !sequence) {
+            sequence = std::stoull(line.substr(at + 14));
+            continue;
+        }
+        if (!line.empty()) others.push_back(line);
+    }
+    return sequence;
+}
+
+// ------------------------------------------------------------------ a chain
+
+enum class KillMoment { StartUp, FirstSave, DeepPlay };
+
+struct ChainResult {
+    std::string Failure;  // the first fault; the chain stops there
+    std::map<int, int> States;  // GameState after a kill -> kills
+    int FreeGameKills = 0;      // kills with free games running
+    int Kills = 0;
+    int ByMoment[3] = {};
+    int Progressed = 0;         // kills after which the sequence had grown
+    int DamagedOlderSlots = 0;  // restarts that found the older slot unusable
+    uint64_t FinalSequence = 0;
+};
+
+class Chain {
+public:
+    Chain(fs::path dir, uint64_t seed, int kills, bool inService)
+        : dir_(std::move(dir)), dice_(seed), kills_(kills), inService_(inService) {}
+
+    ChainResult Run() {
+        fs::create_directories(dir_);
+        fs::create_symlink(kCombTab, dir_ / "comb.tab");
+        if (inService_) StartInService();
+        for (int i = 0; i < kills_ && result_.Failure.empty(); ++i) KillOnce(i);
+        if (result_.Failure.empty()) FinalRun();
+        result_.FinalSequence = last_.Sequence();
+        return std::move(result_);
+    }
+
+private:
+    std::vector<std::string> Args(int64_t ticksWanted) {
+        std::vector<std::string> args = {kProgram, "--headless", "--ticks"};
+        args.push_back(ticksWanted < 0 ? kTicksForever : std::to_string(ticksWanted));
+        args.insert(args.end(), {"--seed", std::to_string(dice_.Seed()), "--keys", "keys.txt", "--state", kStateName});
+        return args;
+    }
+
+    void Fail(const std::string& what) {
+        if (result_.Failure.empty()) result_.Failure = dir_.string() + ": " + what;
+    }
+
+    std::string Stderr() { return ReadText(dir_ / "stderr.txt"); }
+
+    // Waits until the state file holds sequence `target` or later; false
+    // (with the fault noted) when the program ended first.
+    bool WaitForSequence(Child& child, uint64_t target, Clock::time_point started) {
+        const uint64_t before = last_.Sequence();
+        for (;;) {
+            const SavedState now = ReadState(dir_ / kStateName);
+            if (now.Sequence() > before && !firstSaveSeen_) {
+                firstSaveSeen_ = true;
+                const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+                startUpSeconds_ = 0.7 * startUpSeconds_ + 0.3 * seconds;
+            }
+            if (now.Sequence() >= target) return true;
+            int status = 0;
+            if (child.Ended(status)) {
+                Fail("the program ended by itself (" + StatusText(status) + ") while it should be playing; stderr:\n" +
+                     Stderr());
+                return false;
+            }
+            if (Clock::now() - started > kNoProgressLimit) {
+                Fail("the program saved nothing new for minutes; stderr:\n" + Stderr());
+                return false;
+            }
+            std::this_thread::sleep_for(microseconds(500));
+        }
+    }
+
+    void WriteScript() {
+        std::ofstream keys(dir_ / "keys.txt");
+        keys << PlayScript(dice_, last_.Valid() ? last_.M.GameState : static_cast<uint8_t>(gsIdle));
+    }
+
+    // A machine in service: the state of a first start-up, then a long
+    // history of stakes put behind it (money in and staked, nothing won yet),
+    // as the state file of a machine in a hall holds. The payout control
+    // then lets wins through from the first spin; a new machine takes in
+    // more than two thousand credits before it pays anything.
+    void StartInService() {
+        WriteScript();
+        int status = 0;
+        {
+            Child child(Args(0), dir_, dir_ / "stderr.txt");
+            if (!child.Started()) return Fail("cannot start " + std::string(kProgram));
+            status = child.Wait();
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return Fail("the first start-up ended with " + StatusText(status) + "; stderr:\n" + Stderr());
+        const SavedState first = ReadState(dir_ / kStateName);
+        if (!Check(first, "the first start-up: ", true)) return;
+        Machine m = first.M;
+        m.TotalIn = WrapAdd(m.TotalIn, kStakesInService);
+        m.MoneyInserted = WrapAdd(m.MoneyInserted, kStakesInService);
+        const std::vector<uint8_t> slot = MakeStateSlot(first.Sequence() + 1, EncodeMachineState(m));
+        {
+            std::ofstream out(dir_ / kStateName, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(slot.data()), static_cast<std::streamsize>(slot.size()));
+        }
+        last_ = ReadState(dir_ / kStateName);
+        if (!last_.Valid() || MoneyImbalance(last_.M) != 0) Fail("the state of a machine in service was not written");
+    }
+
+    void KillOnce(int index) {
+        WriteScript();
+        const uint64_t before = last_.Sequence();
+        const double pick = dice_.Real(0, 1);
+        const KillMoment moment = pick < 0.15 ? KillMoment::StartUp : pick < 0.3 ? KillMoment::FirstSave
+                                                                                 : KillMoment::DeepPlay;
+        // Deep kills spread over the saves log-uniformly: as many land in
+        // the first few ticks as in a long session.
+        const uint64_t deep = static_cast<uint64_t>(std::exp(dice_.Real(std::log(2.0), std::log(kDeepestKill))));
+        const double startUpDelay = dice_.Real(0, 1.2 * startUpSeconds_);
+        const int lastDelay = dice_.Between(0, 2500);
+
+        const Clock::time_point started = Clock::now();
+        firstSaveSeen_ = false;
+        Child child(Args(-1), dir_, dir_ / "stderr.txt");
+        if (!child.Started()) return Fail("cannot start " + std::string(kProgram));
+        switch (moment) {
+            case KillMoment::StartUp:
+                std::this_thread::sleep_for(std::chrono::duration<double>(startUpDelay));
+                break;
+            case KillMoment::FirstSave:
+                if (!WaitForSequence(child, before + 1, started)) return;
+                break;
+            case KillMoment::DeepPlay:
+                if (!WaitForSequence(child, before + deep, started)) return;
+                break;
+        }
+        if (moment != KillMoment::StartUp) std::this_thread::sleep_for(microseconds(lastDelay));
+        int status = 0;
+        if (child.Ended(status))
+            return Fail("the program ended by itself (" + StatusText(status) + "); stderr:\n" + Stderr());
+        status = child.KillAndWait();
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+            return Fail("the program ended with " + StatusText(status) + " instead of being killed; stderr:\n" +
+                        Stderr());
+
+        const SavedState after = ReadState(dir_ / kStateName);
+        const std::string label = "kill " + std::to_string(index + 1) + ": ";
+        if (!Check(after, label, moment != KillMoment::StartUp)) return;
+        ++result_.Kills;
+        ++result_.ByMoment[static_cast<int>(moment)];
+        if (after.Sequence() > before) ++result_.Progressed;
+        ++result_.States[after.Valid() ? after.M.GameState : 0];
+        if (after.Valid() && after.M.FreeGames > 0) ++result_.FreeGameKills;
+        last_ = after;
+    }
+
+    // The checks after a run: the file, the run's stderr, the machine.
+    bool Check(const SavedState& after, const std::string& label, bool mustHaveSaved) {
+        const uint64_t before = last_.Sequence();
+        const std::string err = Stderr();
+        std::vector<std::string> others;
+        const std::optional<uint64_t> restored = RestoredSequence(err, others);
+        auto fail = [&](const std::string& what) {
+            Fail(label + what + " (sequence before the run " + std::to_string(before) + ", after " +
+                 std::to_string(after.Sequence()) + "); stderr:\n" + err);
+            return false;
+        };
+        for (const std::string& line : others)
+            if (line.find("the older slot") == std::string::npos) return fail("unexpected output: " + line);
+        if (restored && err.find("the older slot") != std::string::npos) ++result_.DamagedOlderSlots;
+
+        if (after.Size > 0 && !after.Valid()) return fail("the state file has no valid slot: " + after.Contents.Fault);
+        if (last_.Valid() && !after.Valid()) return fail("the saved state is gone");
+        if (after.Sequence() < before) return fail("the sequence number went backwards");
+        if (mustHaveSaved && after.Sequence() == before) return fail("the saves seen during the run are not in the file");
+        if (restored && (before == 0 || *restored != before))
+            return fail("the program said it goes on from saved state " + std::to_string(*restored));
+        if (before > 0 && after.Sequence() > before && !restored)
+            return fail("the program saved without saying it went on from saved state " + std::to_string(before));
+        if (!after.Valid()) return true;
+
+        const Machine& m = after.M;
+        if (MoneyImbalance(m) != 0)
+            return fail("the money does not balance: off by " + std::to_string(MoneyImbalance(m)) + " tenths, credit " +
+                        std::to_string(m.Credit));
+        if (m.Credit < 0) return fail("the credit is negative: " + std::to_string(m.Credit));
+        if (!IsGameStateCode(m.GameState)) return fail("GameState " + std::to_string(m.GameState) + " is no state");
+        if (last_.Valid()) {
+            // Meters that only ever count up: an older state brought back
+            // would show as one of them going down.
+            const Machine& was = last_.M;
+            const std::pair<const char*, std::pair<int32_t, int32_t>> meters[] = {
+                {"MoneyInserted", {was.MoneyInserted, m.MoneyInserted}},
+                {"MoneyPaidOut", {was.MoneyPaidOut, m.MoneyPaidOut}},
+                {"MoneyDiscarded", {was.MoneyDiscarded, m.MoneyDiscarded}},
+                {"TotalIn", {was.TotalIn, m.TotalIn}}};
+            for (const auto& [name, values] : meters)
+                if (values.second < values.first)
+                    return fail(std::string(name) + " went down from " + std::to_string(values.first) + " to " +
+                                std::to_string(values.second));
+        }
+        return true;
+    }
+
+    // A last run that is let finish: it goes on from the last state and ends
+    // with status 0, leaving a state that balances.
+    void FinalRun() {
+        WriteScript();
+        int status = 0;
+        {
+            Child child(Args(kFinalTicks), dir_, dir_ / "stderr.txt");
+            if (!child.Started()) return Fail("cannot start " + std::string(kProgram));
+            status = child.Wait();
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return Fail("the last run, not killed, ended with " + StatusText(status) + "; stderr:\n" + Stderr());
+        const SavedState after = ReadState(dir_ / kStateName);
+        if (!Check(after, "the last run: ", true)) return;
+        if (!after.Valid()) return Fail("the last run left no valid state");
+        last_ = after;
+    }
+
+    fs::path dir_;
+    Dice dice_;
+    int kills_;
+    bool inService_;
+    ChainResult result_;
+    SavedState last_;  // after the last kill; nothing before the first run
+    double startUpSeconds_ = 0.3;  // spawn to first save, averaged
+    bool firstSaveSeen_ = false;
+};
+
+// ---------------------------------------------------------------- the test
+
+int CoresToUse() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
+    return std::clamp(cores, 2, 12);
+}
+
+fs::path WorkBase() {
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
+std::string StateName(int code) {
+    static constexpr std::pair<int, const char*> kNames[] = {
+        {0, "(nothing saved yet)"}, {gsIdle, "Idle"}, {gsSpin, "Spin"}, {gsWinShow, "WinShow"},
+        {gsWinWait, "WinWait"}, {gsCollect, "Collect"}, {gsBonusScatter, "BonusScatter"},
+        {gsFreeScatter, "FreeScatter"}, {gsFreeGamesEnd, "FreeGamesEnd"}, {gsCardDeal, "CardDeal"},
+        {gsCardChoice, "CardChoice"}, {gsCardReveal, "CardReveal"}, {gsCardWin, "CardWin"},
+        {gsCardLose, "CardLose"}, {gsCardDraw, "CardDraw"}, {gsCardReplace, "CardReplace"},
+        {gsBonusIntro, "BonusIntro"}, {gsBonusPick, "BonusPick"}, {gsBonusOpen, "BonusOpen"},
+        {gsBonusMultPick, "BonusMultPick"}, {gsBonusMultOpen, "BonusMultOpen"}, {gsBonusMultWin, "BonusMultWin"},
+        {gsBonusMultLose, "BonusMultLose"}, {gsSuperWin, "SuperWin"}, {gsSuperWinDigit, "SuperWinDigit"},
+        {gsAttract, "Attract"}, {gsHelp, "Help"}, {gsPayout, "Payout"}, {gsService, "Service"}};
+    for (const auto& [c, name] : kNames)
+        if (c == code) return name;
+    return std::to_string(code);
+}
+
+bool IsFeature(int code) {
+    return (code >= gsBonusScatter && code <= gsFreeGamesEnd) || (code >= gsCardDeal && code <= gsCardReplace) ||
+           (code >= gsBonusIntro && code <= gsBonusMultLose) || code == gsSuperWin || code == gsSuperWinDigit;
+}
+
+TEST(CrashTest, KilledAtRandomMomentsTheMachineGoesOnWithEveryCreditKept) {
+    ASSERT_TRUE(fs::exists(kCombTab)) << kCombTab << " is missing: run the test through ctest, whose set-up test "
+                                      << "builds it, or run \"korvath --headless --ticks 0\" in the build folder";
+    ASSERT_TRUE(fs::exists(kProgram)) << kProgram << " is missing: build the korvath target";
+
+    uint64_t seed = std::random_device{}();
+    if (const char* s = std::getenv("KORVATH_CRASH_SEED"); s && *s) seed = std::strtoull(s, nullptr, 10);
+    const int chains = CoresToUse();
+    const fs::path base = WorkBase() / ("korvath-crash-" + std::to_string(getpid()));
+    std::cout << "crash test: " << kKills << " kills in " << chains << " chains under " << base << ", seed " << seed
+              << " (KORVATH_CRASH_SEED=" << seed << " plays the same scripts again)" << std::endl;
+
+    const Clock::time_point started = Clock::now();
+    std::vector<ChainResult> results(chains);
+    {
+        std::vector<std::thread> threads;
+        for (int c = 0; c < chains; ++c) {
+            const int kills = kKills / chains + (c < kKills % chains ? 1 : 0);
+            threads.emplace_back([&results, c, kills, &base, seed] {
+                // Every other chain begins with a machine in service, the
+                // rest with no state file at all.
+                Chain chain(base / ("chain" + std::to_string(c)), seed + 7919 * static_cast<uint64_t>(c + 1), kills,
+                            c % 2 == 0);
+                results[c] = chain.Run();
+            });
+        }
+        for (std::thread& t : threads) t.join();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+
+    ChainResult all;
+    bool failed = false;
+    for (const ChainResult& r : results) {
+        if (!r.Failure.empty()) {
+            ADD_FAILURE() << r.Failure;
+            failed = true;
+        }
+        all.Kills += r.Kills;
+        all.Progressed += r.Progressed;
+        all.FreeGameKills += r.FreeGameKills;
+        all.DamagedOlderSlots += r.DamagedOlderSlots;
+        for (int i = 0; i < 3; ++i) all.ByMoment[i] += r.ByMoment[i];
+        for (const auto& [state, n] : r.States) all.States[state] += n;
+    }
+    std::cout << "crash test: " << all.Kills << " kills in " << seconds << " s (" << all.ByMoment[0]
+              << " in start-up, " << all.ByMoment[1] << " right after the first save, " << all.ByMoment[2]
+              << " deep in play); the saved state grew in " << all.Progressed << " of them; " << all.FreeGameKills
+              << " with free games running; " << all.DamagedOlderSlots << " restarts found the older slot unusable"
+              << std::endl;
+    std::cout << "crash test: the saved state after the kills:";
+    int spins = 0, wins = 0, features = all.FreeGameKills;
+    for (const auto& [state, n] : all.States) {
+        std::cout << ' ' << StateName(state) << ' ' << n;
+        spins += state == gsSpin ? n : 0;
+        wins += state == gsWinShow || state == gsWinWait || state == gsCollect ? n : 0;
+        features += IsFeature(state) ? n : 0;
+    }
+    std::cout << std::endl;
+    if (failed) return;
+    EXPECT_EQ(all.Kills, kKills);
+    // The kills must have met the machine at work, not only in the idle state.
+    EXPECT_GT(spins, 0) << "no kill landed while the reels spin";
+    EXPECT_GT(wins, 0) << "no kill landed while a win is shown or counted";
+    EXPECT_GT(features, 0) << "no kill landed in the double-up, the bonus game, free games or a super win";
+    std::error_code ec;
+    fs::remove_all(base, ec);
+}
+
+}  // namespace
+}  // namespace korvath
