@@ -2,7 +2,8 @@
 # packages that are missing and builds incrementally.
 
 KORVATH_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpango1.0-dev
-fonts-liberation fonts-dejavu-core espeak-ng libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool xauth"
+fonts-liberation fonts-dejavu-core espeak-ng libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool xauth
+clang libclang-rt-14-dev"
 
 korvath_say() { echo "korvath: $*" >&2; }
 

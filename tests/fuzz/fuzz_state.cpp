@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/Catalogue.h"
@@ -70,9 +71,39 @@ std::shared_ptr<const Assets> MakeAssets() {
     return assets;
 }
 
+// The headless screen, painted on some ticks only: pushing the pixels of a
+// whole frame costs many times the game's own drawing code, and that code
+// (the positions, the indices into the picture lists) runs on every tick.
+class FuzzScreen : public Platform {
+public:
+    explicit FuzzScreen(std::shared_ptr<const Assets> assets) : screen_(std::make_unique<HeadlessPlatform>(assets)) {}
+
+    void Paint(bool on) { paint_ = on; }
+
+    bool CanDraw() override { return true; }
+    void Draw(ImageList list, int index, int x, int y) override {
+        if (paint_) screen_->Draw(list, index, x, y);
+    }
+    void Stretch(ImageList list, int index, int left, int top, int right, int bottom) override {
+        if (paint_) screen_->Stretch(list, index, left, top, right, bottom);
+    }
+    int Width(ImageList list, int index) override { return screen_->Width(list, index); }
+    void Play(int sound) override { screen_->Play(sound); }
+    void Stop(int sound) override { screen_->Stop(sound); }
+    void Text(int x, int y, std::string_view text) override {
+        if (paint_) screen_->Text(x, y, text);
+    }
+    int FrameRate() override { return screen_->FrameRate(); }
+    void Flip() override {}
+
+private:
+    std::unique_ptr<HeadlessPlatform> screen_;
+    bool paint_ = true;
+};
+
 struct World {
     std::shared_ptr<const CombTableData> Table;
-    std::unique_ptr<HeadlessPlatform> Screen;
+    std::unique_ptr<FuzzScreen> Screen;
 };
 
 World* TheWorld() {
@@ -107,6 +138,7 @@ void RunGame(std::span<const uint8_t> payload, bool testMode, int ticks, std::sp
             const uint16_t key = kKeys[b & 15];
             if (key != 0 && key != kKeyEsc) FormKeyDown(*m, key, kShifts[(b >> 4) & 3]);
         }
+        w.Screen->Paint(t % 8 == 0 || t == ticks - 1);
         DXTimer1Timer(*m);
     }
     // The machine the game left is one the next start can go on from.
@@ -126,7 +158,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     World& w = *TheWorld();
     // Every pay of this table is real, which is all the games need of it.
     w.Table = BuildCombTableData({}, 200000);
-    w.Screen = std::make_unique<HeadlessPlatform>(MakeAssets());
+    w.Screen = std::make_unique<FuzzScreen>(MakeAssets());
     return 0;
 }
 
