@@ -2,9 +2,11 @@
 // files, when it writes, the lock, unwritable places and the music a
 // restored state starts again.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -255,23 +257,64 @@ TEST_F(Keeper, PlacesThatCannotBeWrittenAreNamedWithWhatToDo) {
     }
 }
 
-// A failed write is reported once, and again only when it changes.
-TEST_F(Keeper, AFailingSaveIsReportedOnce) {
-    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
-    StateKeeper keeper;
+// While the storage refuses more bytes (here a file size limit; a full disk
+// acts alike) a save fails part way through its slot: the failure is
+// reported once, the slot before stays whole, and a restart goes on from it.
+TEST_F(Keeper, AFailedSaveIsReportedOnceAndTheSlotBeforeStays) {
+    auto keeper = std::make_unique<StateKeeper>();
     std::string error;
-    ASSERT_TRUE(keeper.Open("/dev/full", error)) << error;  // never Restore: it would rename a damaged file
+    ASSERT_TRUE(keeper->Open(path, error)) << error;
     StartedMachine s(4);
+    ASSERT_TRUE(keeper->Save(s.m, error)) << error;
+    const std::vector<uint8_t> first = EncodeMachineState(s.m);
+
     std::ostringstream err;
-    keeper.SaveOrReport(s.m, err);
-    s.m.Credit += 10;
-    keeper.SaveOrReport(s.m, err);
+    {
+        // The second slot may grow to 100 bytes: inside its payload.
+        rlimit was{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+        rlimit small = was;
+        small.rlim_cur = kStateSlotSize + 100;
+        void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        s.m.Credit += 10;
+        s.m.MoneyInserted += 10;
+        keeper->SaveOrReport(s.m, err);
+        s.m.Credit += 10;
+        s.m.MoneyInserted += 10;
+        keeper->SaveOrReport(s.m, err);
+        setrlimit(RLIMIT_FSIZE, &was);
+        signal(SIGXFSZ, oldHandler);
+    }
     const std::string text = err.str();
-    EXPECT_TRUE(StartsWith(text, "korvath: /dev/full: Disk full (while saving the machine).")) << text;
+    EXPECT_TRUE(StartsWith(text, "korvath: " + path + ": ")) << text;
+    EXPECT_TRUE(Has(text, "(while saving the machine). The machine keeps its credit and meters in this file"))
+        << text;
     EXPECT_EQ(text.find("korvath:", 1), std::string::npos) << "reported more than once: " << text;
-    EXPECT_EQ(keeper.Sequence(), 0u) << "no slot was written";
-    EXPECT_FALSE(keeper.Save(s.m, error));
-    EXPECT_TRUE(Has(error, "Disk full")) << error;
+    EXPECT_EQ(keeper->Sequence(), 1u);
+    EXPECT_EQ(fs::file_size(path), kStateSlotSize + 100);
+    keeper.reset();
+
+    StateKeeper next;
+    std::string message;
+    ASSERT_TRUE(next.Open(path, error)) << error;
+    StartedMachine restarted(5);
+    ASSERT_EQ(next.Restore(restarted.m, message), StateKeeper::Restored::Restored) << message;
+    EXPECT_EQ(WithoutSeed(restarted.m), [&] {
+        Machine m;
+        std::string e;
+        EXPECT_TRUE(DecodeMachineState(first, m, e));
+        return WithoutSeed(m);
+    }());
+    EXPECT_TRUE(Has(message, "(slot 1, saved state 1); ")) << message;
+    EXPECT_TRUE(Has(message, "slot 2 was not usable: it is cut short")) << message;
+    // With room again, the next save goes into the torn slot.
+    restarted.m.Credit += 10;
+    restarted.m.MoneyInserted += 10;
+    ASSERT_TRUE(next.Save(restarted.m, error)) << error;
+    const StateFileContents c = ParseStateFile(ReadBytes(path));
+    EXPECT_EQ(c.Newest, 1);
+    EXPECT_EQ(c.Slots[1].Sequence, 2u);
 }
 
 TEST(RestartLoopedMusic, EachStateStartsItsTune) {
