@@ -27,8 +27,7 @@ struct Session {
 
     Session(const std::string& path, int ticks) {
         StartedMachine s(2026);
-        s.m.TotalIn += 400000;  // a machine that has taken stakes for a while
-        s.m.MoneyInserted += 400000;
+        test::WithPlayedStakes(s.m);
         StateKeeper keeper;
         std::string error;
         EXPECT_TRUE(keeper.Open(path, error)) << error;

@@ -23,22 +23,17 @@ using test::TwoSlots;
 // Bytes of a slot that the checksum covers: header, payload and CRC.
 size_t UsedBytes(const std::vector<uint8_t>& payload) { return 24 + payload.size() + 4; }
 
-// A machine some way into a session, in a state where a win is on the
-// meters (so that most fields hold something other than their start value).
+// A machine `ticks` ticks into a session, so that most fields hold
+// something other than their start value.
 struct PlayedMachine : StartedMachine {
     explicit PlayedMachine(int ticks, uint32_t seed = 4242) : StartedMachine(seed) {
-        // A machine that has taken stakes for a while: the payout control
-        // lets prizes through.
-        m.TotalIn += 400000;
-        m.MoneyInserted += 400000;
+        test::WithPlayedStakes(m);
         for (int i = 0; i < ticks; ++i) PlayTick(*this);
     }
 };
 
 TEST(StateRoundTrip, EveryTickOfASessionDecodesIntoAFreshMachineIdentically) {
-    StartedMachine played(777);
-    played.m.TotalIn += 400000;
-    played.m.MoneyInserted += 400000;
+    PlayedMachine played(0, 777);
     const StartedMachine fresh(31337);
     std::set<uint8_t> states;
     for (int tick = 0; tick < 6000; ++tick) {

@@ -43,6 +43,14 @@ struct StartedMachine {
     void Press(uint16_t key, uint8_t shift = 0) { FormKeyDown(m, key, shift); }
 };
 
+// Makes m a machine that has taken stakes for a while (bills that went into
+// spins), so that the payout control lets prizes through; the money still
+// balances.
+inline void WithPlayedStakes(Machine& m) {
+    m.TotalIn += 400000;
+    m.MoneyInserted += 400000;
+}
+
 // The key a player presses before the next tick in the state the machine is
 // in, 0 for none: spins on nine lines, collects wins (now and then after a
 // double-up), picks in the bonus game, calls the attendant now and then and
