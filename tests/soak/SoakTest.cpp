@@ -4,6 +4,7 @@
 // failure report that says how to reproduce it).
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -50,14 +51,18 @@ protected:
     }
     static int Threads() {
         if (const char* s = std::getenv("KORVATH_SOAK_THREADS")) return std::max(1, std::atoi(s));
+        // The processors this process may run on (taskset narrows them).
+        cpu_set_t cpus;
+        if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
         return std::max(1u, std::thread::hardware_concurrency());
     }
 };
 
 TEST_F(SoakFixture, TenMillionTicksOfRandomPlayKeepEveryRule) {
-    // 48 machines; every 16th draws, with 80 000 ticks each (2.4 % of the
-    // ticks); every 5th runs in test mode, one of the drawing ones with them.
-    const std::vector<MachinePlan> plans = MakePlans(48, kSoakTicks, 16, 80'000, 5, 20261218u);
+    // 48 machines; every 6th draws, with 25 000 ticks each (2 % of the ticks:
+    // a drawn tick costs a hundred times a tick that draws nothing); every
+    // 5th runs in test mode, two of the drawing ones with them.
+    const std::vector<MachinePlan> plans = MakePlans(48, kSoakTicks, 6, 25'000, 5, 20261218u);
     const std::vector<MachineResult> results = RunSoak(plans, Shared(), Threads());
 
     int64_t ticks = 0, drawn = 0, copyTicks = 0;
