@@ -202,6 +202,14 @@ std::string CheckTogether(const Machine& m) {
                             m.GameState == gsBonusMultWin || m.GameState == gsBonusMultLose;
     if (barrelOpen && m.BonusChosen < 0)
         return "BonusChosen is -1 while a barrel or object is open, which the game never does";
+    // Once the bonus symbols light up, ScatterReel is a reel that shows one
+    // (symbol 9) or 255 when all are lit.
+    if (m.GameState == gsBonusScatter && m.StateTicks > 0 && m.ScatterReel != 255) {
+        const uint8_t* column = &m.Screen[static_cast<size_t>(m.ScatterReel) * 3];
+        if (column[0] != 9 && column[1] != 9 && column[2] != 9)
+            return "ScatterReel is " + std::to_string(m.ScatterReel) +
+                   " while the bonus symbols light up, and that reel shows none, which the game never does";
+    }
     return {};
 }
 
