@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -51,7 +52,7 @@ std::string DescribeFailure(const MachinePlan& plan, const SoakSetup& setup, int
         s << " " << keys[i].Tick << ":" << keys[i].Key << ":" << int(keys[i].Shift);
     s << "\n";
     const std::string dir = setup.FailureDir.empty() ? std::string(".") : setup.FailureDir;
-    ::mkdir(dir.c_str(), 0777);
+    ::mkdir(dir.c_str(), 0777);  // made on the first failure
     const std::string stem = dir + "/soak-seed" + std::to_string(plan.Seed);
     std::ofstream(stem + ".keys") << "# " << PlanText(plan) << ", failed at tick " << tick << "\n"
                                   << KeyScript(keys);
@@ -60,14 +61,22 @@ std::string DescribeFailure(const MachinePlan& plan, const SoakSetup& setup, int
         ini = stem + ".ini";
         std::ofstream(ini) << "[MAIN]\ntestmode=" << TestModeCode << "\n";
     }
-    s << "all " << keys.size() << " key-downs are in " << stem << ".keys; replay with\n  soak-replay " << plan.Seed
+    s << "all " << keys.size() << " key-downs are in " << stem << ".keys; replay in the build folder with\n  ./soak-replay " << plan.Seed
       << " " << tick << (plan.Draws ? " --draws" : "") << (plan.TestMode ? " --testmode" : "") << " --keys " << stem
       << ".keys\n";
     if (plan.Draws)
-        s << "or, since this machine draws, with\n  korvath --headless --seed " << plan.Seed << " --ticks " << tick
+        s << "or, since this machine draws, with\n  ./korvath --headless --seed " << plan.Seed << " --ticks " << tick
           << " --keys " << stem << ".keys" << (plan.TestMode ? " --ini " + ini : std::string(" --ini missing.ini"))
           << "\n";
     return s.str();
+}
+
+// Whether two drawing platforms hold the same frame. Every frame paints the
+// whole screen, so a restored machine's first frame is already the same.
+bool SameFrame(Platform& a, Platform& b) {
+    const uint16_t* pa = static_cast<HeadlessPlatform&>(a).surface().Pixels();
+    const uint16_t* pb = static_cast<HeadlessPlatform&>(b).surface().Pixels();
+    return std::memcmp(pa, pb, sizeof(uint16_t) * kScreenWidth * kScreenHeight) == 0;
 }
 
 // Index of the first byte where two encodings differ.
@@ -83,8 +92,8 @@ std::string CheckMachine(const Machine& m) {
     if (m.Credit < 0) return "Credit is " + std::to_string(m.Credit) + ", below zero";
     if (!IsGameStateCode(m.GameState)) return "GameState holds " + std::to_string(m.GameState) + ", not a state code";
     if (const int32_t off = MoneyImbalance(m); off != 0)
-        return "the money does not balance: Credit is " + std::to_string(m.Credit) + ", " + std::to_string(off) +
-               " more than the cash meters account for (MoneyImbalance)";
+        return "the money does not balance: Credit is " + std::to_string(m.Credit) + " and MoneyImbalance " +
+               std::to_string(off) + " (the credit less what the cash meters account for)";
     return {};
 }
 
@@ -132,6 +141,9 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
                                       std::to_string(FirstDifference(a, b)) + " (GameState " +
                                       std::to_string(m.GameState) + " against " + std::to_string(copy->GameState) +
                                       ")");
+            if (plan.Draws && !SameFrame(*platform, *copyPlatform))
+                return fail(tick, "the machine restored at tick " + std::to_string(lockstepEnd - setup.LockstepTicks) +
+                                      " draws another frame (GameState " + std::to_string(m.GameState) + ")");
             if (tick >= lockstepEnd) copy.reset();
             continue;
         }

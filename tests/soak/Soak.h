@@ -1,6 +1,7 @@
 // The soak: machines started as the program starts them, fed a random
 // player's keys for many ticks, checked after every tick, and now and then
-// saved, restored into a second machine and run in lockstep with it.
+// saved, restored into a second machine and run in lockstep with it: the
+// two must stay equal field for field, and when they draw, pixel for pixel.
 //
 // Machines run one per thread at a time, several per thread one after the
 // other; each result depends only on its machine's plan, so the results are

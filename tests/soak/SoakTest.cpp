@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
+#include "platform/HeadlessPlatform.h"
 #include "shell/BuildConfig.h"
 #include "shell/StateFile.h"
 #include "tests/soak/Soak.h"
@@ -32,18 +34,27 @@ const uint8_t kStateCodes[] = {
 
 // The set-up of every test here: the shared table, the generated assets, a
 // game.ini that is missing and one with the test-mode code, in a folder of
-// their own.
+// their own that the tests of the soak itself also write to. A failure of the
+// soak proper leaves its key script in soak-failures/ of the build folder.
 class SoakFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static char dir[] = "/tmp/korvath-soak-XXXXXX";
+        char dir[] = "/tmp/korvath-soak-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
-        Shared().FailureDir = dir;
-        Shared().PlainIni = std::string(dir) + "/missing.ini";
-        Shared().TestModeIni = std::string(dir) + "/testmode.ini";
+        Scratch() = dir;
+        Shared().FailureDir = Scratch();
+        Shared().PlainIni = Scratch() + "/missing.ini";
+        Shared().TestModeIni = Scratch() + "/testmode.ini";
         std::ofstream(Shared().TestModeIni) << "[MAIN]\ntestmode=" << TestModeCode << "\n";
         Shared().CombTable = test::SharedCombTable();
         Shared().AssetData = LoadAssets(KORVATH_BUILD_ASSETS);
+    }
+    static void TearDownTestSuite() {
+        if (!Scratch().empty()) std::filesystem::remove_all(Scratch());
+    }
+    static std::string& Scratch() {
+        static std::string dir;
+        return dir;
     }
     static SoakSetup& Shared() {
         static SoakSetup setup;
@@ -63,7 +74,9 @@ TEST_F(SoakFixture, TenMillionTicksOfRandomPlayKeepEveryRule) {
     // a drawn tick costs a hundred times a tick that draws nothing); every
     // 5th runs in test mode, two of the drawing ones with them.
     const std::vector<MachinePlan> plans = MakePlans(48, kSoakTicks, 6, 25'000, 5, 20261218u);
-    const std::vector<MachineResult> results = RunSoak(plans, Shared(), Threads());
+    SoakSetup setup = Shared();
+    setup.FailureDir = "soak-failures";
+    const std::vector<MachineResult> results = RunSoak(plans, setup, Threads());
 
     int64_t ticks = 0, drawn = 0, copyTicks = 0;
     int roundTrips = 0;
@@ -140,12 +153,12 @@ TEST_F(SoakFixture, KeyHistoryReplaysTheRun) {
 // A machine spoilt on purpose: the report names the seed, the tick and the
 // fault, and the key script it wrote holds the whole history up to the tick.
 TEST_F(SoakFixture, FailureReportSaysHowToReproduceIt) {
-    const MachinePlan plan{777u, 20'000, false, false};
     struct Case {
         const char* what;
         int64_t from, to;  // ticks after which the machine is spoilt
         void (*spoil)(Machine&);
         const char* expected;
+        bool draws = false;
     };
     const Case cases[] = {
         {"negative credit", 3000, 3000, [](Machine& m) { m.Credit = -10; }, "Credit is -10"},
@@ -154,9 +167,13 @@ TEST_F(SoakFixture, FailureReportSaysHowToReproduceIt) {
         // Saves fall due at ticks 777, 1777, ...; the copy restored from the
         // second one must notice the first spoilt tick of its lockstep.
         {"restored copy parts ways", 1600, 4000, [](Machine& m) { m.RandSeed ^= 1; }, "went another way"},
+        {"restored copy draws another frame", 700, 2000,
+         [](Machine& m) { static_cast<HeadlessPlatform*>(m.Form1)->surface().FillRect(0, 0, 8, 8, 0x1234); },
+         "draws another frame", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const MachinePlan plan{777u, 20'000, c.draws, false};
         SoakSetup setup = Shared();
         setup.RoundTripEvery = 1000;
         setup.Tamper = [&](Machine& m, int64_t tick) {
