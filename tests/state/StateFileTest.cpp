@@ -328,6 +328,14 @@ TEST(StateFieldDamage, EveryFieldOutOfRangeIsRefusedByName) {
         {"multiplier object open, none chosen",
          [](Machine& m) { m.GameState = gsBonusMultLose; m.BonusChosen = -1; }, none, 0,
          "BonusChosen is -1 while a barrel or object is open"},
+        {"lighting a reel without a bonus symbol",
+         [](Machine& m) {
+             m.GameState = gsBonusScatter;
+             m.StateTicks = 7;
+             m.ScatterReel = 2;
+             m.Screen[6] = m.Screen[7] = m.Screen[8] = 1;
+         },
+         none, 0, "ScatterReel is 2 while the bonus symbols light up, and that reel shows none"},
     };
     const StartedMachine target(5);
     const std::vector<uint8_t> targetBefore = EncodeMachineState(target.m);
@@ -365,6 +373,8 @@ TEST(StateFieldDamage, NeighboursOfTheRulesAreAccepted) {
         [](Machine& m) { m.GameState = gsIdle; m.StateTicks = 9; m.CountStep = 0; },
         [](Machine& m) { m.SecondWinShown = false; m.CurrentLine = -1; },
         [](Machine& m) { m.GameState = gsBonusPick; m.BonusChosen = -1; },
+        [](Machine& m) { m.GameState = gsBonusScatter; m.StateTicks = 7; m.ScatterReel = 2; m.Screen[7] = 9; },
+        [](Machine& m) { m.GameState = gsBonusScatter; m.StateTicks = 7; m.ScatterReel = 255; },
         [](Machine& m) { m.Lines = 0; m.PlayedLines = 0; },
         [](Machine& m) { m.ScatterReel = 255; m.DenominationIndex = 4; m.BetPerLine = 20; },
         [](Machine& m) { m.CardValue[1] = 52; m.BonusMult[0] = 1000; m.SuperWinDigits = 12; m.CountStep = 1000000000; },
