@@ -202,6 +202,31 @@ std::string CheckTogether(const Machine& m) {
                             m.GameState == gsBonusMultWin || m.GameState == gsBonusMultLose;
     if (barrelOpen && m.BonusChosen < 0)
         return "BonusChosen is -1 while a barrel or object is open, which the game never does";
+    // The chosen object's frame steps up to the last frame of the state's
+    // animation (bonus/BonusStates.cpp): 95 the empty barrel at rest when it
+    // opens, 83 the last object open, 88 the last one won, 91 the last one
+    // lost. A frame past it would count up for ever.
+    if (barrelOpen) {
+        const int32_t last = m.GameState == gsBonusOpen       ? 95
+                             : m.GameState == gsBonusMultOpen ? 83
+                             : m.GameState == gsBonusMultWin  ? 88
+                                                              : 91;
+        const int32_t frame = m.BonusFrame[m.BonusChosen];
+        if (frame > last)
+            return "BonusFrame of the chosen object is " + std::to_string(frame) + " in game state " +
+                   std::to_string(m.GameState) + ", past the end of its animation, which the game never does";
+    }
+    // In the multiplier phase the object being opened has its multiplier,
+    // and every object still to be chosen stands open at rest (frame 83 at
+    // most), from where its opening ends.
+    const bool multPhase = m.GameState >= gsBonusMultPick && m.GameState <= gsBonusMultLose;
+    if (multPhase && m.GameState != gsBonusMultPick && m.BonusMult[m.BonusChosen] < 0)
+        return "BonusMult of the chosen object is -1 in game state " + std::to_string(m.GameState) +
+               ", which the game never does";
+    for (int i = 0; multPhase && i < 5; ++i)
+        if (m.BonusMult[i] < 0 && m.BonusFrame[i] > 83)
+            return "BonusFrame of an object still to be chosen is " + std::to_string(m.BonusFrame[i]) +
+                   ", past the frame of an open object, which the game never does";
     // Once the bonus symbols light up, ScatterReel is a reel that shows one
     // (symbol 9) or 255 when all are lit.
     if (m.GameState == gsBonusScatter && m.StateTicks > 0 && m.ScatterReel != 255) {

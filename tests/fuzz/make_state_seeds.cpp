@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
     std::map<int, int64_t> lastTick;
     std::vector<uint8_t> previous;
     int files = 0;
-    for (int64_t tick = 1; tick <= 400000 && files < 100; ++tick) {
+    // Every machine of the run must also decode: the rules of the decoder
+    // hold for what the game really does.
+    for (int64_t tick = 1; tick <= 400000; ++tick) {
         if (tick < 40 && tick % 4 == 0) FormKeyDown(*m, 67, 0);
         else if (next() % 9 == 0) {
             const uint16_t key = keys[next() % 16];
@@ -62,11 +64,18 @@ int main(int argc, char** argv) {
         }
         if (m->Credit < 100 && next() % 50 == 0) FormKeyDown(*m, 67, 0);
         DXTimer1Timer(*m);
+        const std::vector<uint8_t> payload = EncodeMachineState(*m);
+        Machine check;
+        std::string error;
+        if (!DecodeMachineState(payload, check, error)) {
+            std::fprintf(stderr, "tick %lld: the decoder refuses the machine: %s\n", static_cast<long long>(tick),
+                         error.c_str());
+            return 1;
+        }
         const int state = m->GameState;
-        if (taken[state] >= 3 || tick - lastTick[state] < 200) continue;
+        if (files >= 100 || taken[state] >= 3 || tick - lastTick[state] < 200) continue;
         taken[state]++;
         lastTick[state] = tick;
-        const std::vector<uint8_t> payload = EncodeMachineState(*m);
         std::vector<uint8_t> input = {1, static_cast<uint8_t>(next())};
         for (int i = 0; i < 60; ++i) input.push_back(static_cast<uint8_t>(next() % 5 ? 0 : next()));
         input.insert(input.end(), payload.begin(), payload.end());
