@@ -61,9 +61,9 @@ std::string DescribeFailure(const MachinePlan& plan, const SoakSetup& setup, int
         ini = stem + ".ini";
         std::ofstream(ini) << "[MAIN]\ntestmode=" << TestModeCode << "\n";
     }
-    s << "all " << keys.size() << " key-downs are in " << stem << ".keys; replay in the build folder with\n  ./soak-replay " << plan.Seed
-      << " " << tick << (plan.Draws ? " --draws" : "") << (plan.TestMode ? " --testmode" : "") << " --keys " << stem
-      << ".keys\n";
+    s << "all " << keys.size() << " key-downs are in " << stem << ".keys; replay in the build folder with\n"
+      << "  ./soak-replay " << plan.Seed << " " << tick << (plan.Draws ? " --draws" : "")
+      << (plan.TestMode ? " --testmode" : "") << " --keys " << stem << ".keys\n";
     if (plan.Draws)
         s << "or, since this machine draws, with\n  ./korvath --headless --seed " << plan.Seed << " --ticks " << tick
           << " --keys " << stem << ".keys" << (plan.TestMode ? " --ini " + ini : std::string(" --ini missing.ini"))
