@@ -126,13 +126,21 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, std::string& message) {
     saved_.clear();
     if (contents_.Empty) return Restored::FirstStart;
 
-    // Keep the damaged file for the operator and begin a fresh one.
-    const std::string bad = path_ + ".bad";
-    Close();
+    // Keep the damaged file for the operator (never over an earlier one) and
+    // begin a fresh one. The old file stays open and locked until the new one
+    // is, so no other program can take the state file meanwhile.
+    std::string bad = path_ + ".bad";
+    for (int n = 2; n < 1000 && access(bad.c_str(), F_OK) == 0; ++n) bad = path_ + ".bad" + std::to_string(n);
     std::string kept = "it was kept as " + bad;
-    if (std::rename(path_.c_str(), bad.c_str()) != 0) kept = "it could not be kept (" + FileErrorText(errno) + ")";
-    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ >= 0) flock(fd_, LOCK_EX | LOCK_NB);
+    if (std::rename(path_.c_str(), bad.c_str()) == 0) {
+        const int fresh = open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fresh >= 0) flock(fresh, LOCK_EX | LOCK_NB);
+        Close();
+        fd_ = fresh;
+    } else {
+        // The saves overwrite its slots in place.
+        kept = "it could not be kept (" + FileErrorText(errno) + ") and is written over";
+    }
     message = path_ + ": " + contents_.Fault + ". The credit and the meters could not be restored; " + kept +
               ". The machine starts from the start values: call the attendant to check the credit";
     contents_ = StateFileContents{};
