@@ -73,7 +73,6 @@ public:
     int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     double Real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
     uint32_t Seed() { return static_cast<uint32_t>(rng_()); }
-    uint64_t Next() { return rng_(); }
 
 private:
     std::mt19937_64 rng_;
@@ -290,7 +289,6 @@ struct ChainResult {
     int ByMoment[3] = {};
     int Progressed = 0;         // kills after which the sequence had grown
     int DamagedOlderSlots = 0;  // restarts that found the older slot unusable
-    uint64_t FinalSequence = 0;
 };
 
 class Chain {
@@ -304,7 +302,6 @@ public:
         if (inService_) StartInService();
         for (int i = 0; i < kills_ && result_.Failure.empty(); ++i) KillOnce(i);
         if (result_.Failure.empty()) FinalRun();
-        result_.FinalSequence = last_.Sequence();
         return std::move(result_);
     }
 
@@ -359,17 +356,8 @@ private:
     // then lets wins through from the first spin; a new machine takes in
     // more than two thousand credits before it pays anything.
     void StartInService() {
-        WriteScript();
-        int status = 0;
-        {
-            Child child(Args(0), dir_, dir_ / "stderr.txt");
-            if (!child.Started()) return Fail("cannot start " + std::string(kProgram));
-            status = child.Wait();
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return Fail("the first start-up ended with " + StatusText(status) + "; stderr:\n" + Stderr());
-        const SavedState first = ReadState(dir_ / kStateName);
-        if (!Check(first, "the first start-up: ", true)) return;
+        SavedState first;
+        if (!RunToTheEnd(0, "the first start-up", first)) return;
         Machine m = first.M;
         m.TotalIn = WrapAdd(m.TotalIn, kStakesInService);
         m.MoneyInserted = WrapAdd(m.MoneyInserted, kStakesInService);
@@ -480,19 +468,31 @@ private:
     // A last run that is let finish: it goes on from the last state and ends
     // with status 0, leaving a state that balances.
     void FinalRun() {
+        SavedState after;
+        if (RunToTheEnd(kFinalTicks, "the last run, not killed,", after)) last_ = after;
+    }
+
+    // A run of `ticks` ticks that is let finish: status 0 and a valid state
+    // that passes the checks.
+    bool RunToTheEnd(int64_t ticks, const std::string& what, SavedState& after) {
         WriteScript();
         int status = 0;
         {
-            Child child(Args(kFinalTicks), dir_, dir_ / "stderr.txt");
-            if (!child.Started()) return Fail("cannot start " + std::string(kProgram));
+            Child child(Args(ticks), dir_, dir_ / "stderr.txt");
+            if (!child.Started()) {
+                Fail("cannot start " + std::string(kProgram));
+                return false;
+            }
             status = child.Wait();
         }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return Fail("the last run, not killed, ended with " + StatusText(status) + "; stderr:\n" + Stderr());
-        const SavedState after = ReadState(dir_ / kStateName);
-        if (!Check(after, "the last run: ", true)) return;
-        if (!after.Valid()) return Fail("the last run left no valid state");
-        last_ = after;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            Fail(what + " ended with " + StatusText(status) + "; stderr:\n" + Stderr());
+            return false;
+        }
+        after = ReadState(dir_ / kStateName);
+        if (!Check(after, what + ": ", true)) return false;
+        if (!after.Valid()) Fail(what + " left no valid state");
+        return after.Valid();
     }
 
     fs::path dir_;
@@ -553,6 +553,8 @@ TEST(CrashTest, KilledAtRandomMomentsTheMachineGoesOnWithEveryCreditKept) {
     std::cout << "crash test: " << kKills << " kills in " << chains << " chains under " << base << ", seed " << seed
               << " (KORVATH_CRASH_SEED=" << seed << " plays the same scripts again)" << std::endl;
 
+    std::error_code ec;
+    fs::remove_all(base, ec);  // a folder of an earlier process with this id
     const Clock::time_point started = Clock::now();
     std::vector<ChainResult> results(chains);
     {
@@ -562,9 +564,13 @@ TEST(CrashTest, KilledAtRandomMomentsTheMachineGoesOnWithEveryCreditKept) {
             threads.emplace_back([&results, c, kills, &base, seed] {
                 // Every other chain begins with a machine in service, the
                 // rest with no state file at all.
-                Chain chain(base / ("chain" + std::to_string(c)), seed + 7919 * static_cast<uint64_t>(c + 1), kills,
-                            c % 2 == 0);
-                results[c] = chain.Run();
+                try {
+                    Chain chain(base / ("chain" + std::to_string(c)), seed + 7919 * static_cast<uint64_t>(c + 1),
+                                kills, c % 2 == 0);
+                    results[c] = chain.Run();
+                } catch (const std::exception& e) {
+                    results[c].Failure = std::string("chain ") + std::to_string(c) + ": " + e.what();
+                }
             });
         }
         for (std::thread& t : threads) t.join();
@@ -599,13 +605,15 @@ TEST(CrashTest, KilledAtRandomMomentsTheMachineGoesOnWithEveryCreditKept) {
         features += IsFeature(state) ? n : 0;
     }
     std::cout << std::endl;
-    if (failed) return;
+    if (failed) {
+        std::cout << "crash test: the folders are kept for a look: " << base << std::endl;
+        return;
+    }
     EXPECT_EQ(all.Kills, kKills);
     // The kills must have met the machine at work, not only in the idle state.
     EXPECT_GT(spins, 0) << "no kill landed while the reels spin";
     EXPECT_GT(wins, 0) << "no kill landed while a win is shown or counted";
     EXPECT_GT(features, 0) << "no kill landed in the double-up, the bonus game, free games or a super win";
-    std::error_code ec;
     fs::remove_all(base, ec);
 }
 
