@@ -247,13 +247,14 @@ struct SavedState {
     uint64_t Sequence() const { return Valid() ? Contents.Slots[Contents.Newest].Sequence : 0; }
 };
 
-SavedState ReadState(const fs::path& p) {
+// `withMachine` false skips decoding the newest slot into M (for polling).
+SavedState ReadState(const fs::path& p, bool withMachine = true) {
     SavedState s;
     const std::string text = ReadText(p);
     const std::vector<uint8_t> bytes(text.begin(), text.end());
     s.Size = bytes.size();
     s.Contents = ParseStateFile(bytes);
-    if (s.Valid()) {
+    if (s.Valid() && withMachine) {
         std::string error;
         if (!DecodeMachineState(s.Contents.Slots[s.Contents.Newest].Payload, s.M, error)) s.Contents.Newest = -1;
     }
@@ -324,7 +325,7 @@ private:
     bool WaitForSequence(Child& child, uint64_t target, Clock::time_point started) {
         const uint64_t before = last_.Sequence();
         for (;;) {
-            const SavedState now = ReadState(dir_ / kStateName);
+            const SavedState now = ReadState(dir_ / kStateName, false);
             if (now.Sequence() > before && !firstSaveSeen_) {
                 firstSaveSeen_ = true;
                 const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -341,7 +342,7 @@ private:
                 Fail("the program saved nothing new for minutes; stderr:\n" + Stderr());
                 return false;
             }
-            std::this_thread::sleep_for(microseconds(500));
+            std::this_thread::sleep_for(microseconds(1000));
         }
     }
 
