@@ -216,17 +216,20 @@ std::string CheckTogether(const Machine& m) {
             return "BonusFrame of the chosen object is " + std::to_string(frame) + " in game state " +
                    std::to_string(m.GameState) + ", past the end of its animation, which the game never does";
     }
-    // In the multiplier phase the object being opened has its multiplier,
-    // and every object still to be chosen stands open at rest (frame 83 at
-    // most), from where its opening ends.
+    // In the multiplier phase the object being opened has its multiplier.
+    // Every other object that may still be chosen is closed or stands open
+    // at rest (frame 83 at most), from where an opening ends.
     const bool multPhase = m.GameState >= gsBonusMultPick && m.GameState <= gsBonusMultLose;
     if (multPhase && m.GameState != gsBonusMultPick && m.BonusMult[m.BonusChosen] < 0)
         return "BonusMult of the chosen object is -1 in game state " + std::to_string(m.GameState) +
                ", which the game never does";
-    for (int i = 0; multPhase && i < 5; ++i)
-        if (m.BonusMult[i] < 0 && m.BonusFrame[i] > 83)
+    const bool choosing = m.GameState >= gsBonusPick && m.GameState <= gsBonusMultLose;
+    for (int i = 0; choosing && i < 5; ++i) {
+        const bool opening = m.GameState == gsBonusOpen && i == m.BonusChosen;
+        if (!opening && m.BonusMult[i] < 0 && m.BonusFrame[i] > 83)
             return "BonusFrame of an object still to be chosen is " + std::to_string(m.BonusFrame[i]) +
                    ", past the frame of an open object, which the game never does";
+    }
     // Once the bonus symbols light up, ScatterReel is a reel that shows one
     // (symbol 9) or 255 when all are lit.
     if (m.GameState == gsBonusScatter && m.StateTicks > 0 && m.ScatterReel != 255) {
