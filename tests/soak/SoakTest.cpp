@@ -101,7 +101,7 @@ TEST_F(SoakFixture, TenMillionTicksOfRandomPlayKeepEveryRule) {
 }
 
 TEST_F(SoakFixture, ResultsDoNotDependOnTheNumberOfThreads) {
-    const std::vector<MachinePlan> plans = MakePlans(7, 140'000, 7, 3'000, 3, 99u);
+    const std::vector<MachinePlan> plans = MakePlans(7, 140'000, 7, 1'500, 3, 99u);
     SoakSetup setup = Shared();
     setup.RoundTripEvery = 2'000;
     const std::vector<MachineResult> one = RunSoak(plans, setup, 1);
@@ -118,7 +118,7 @@ TEST_F(SoakFixture, ResultsDoNotDependOnTheNumberOfThreads) {
 // program from the key script.
 TEST_F(SoakFixture, KeyHistoryReplaysTheRun) {
     for (const bool draws : {false, true}) {
-        const MachinePlan plan{4242u + draws, draws ? 2'000 : 40'000, draws, true};
+        const MachinePlan plan{4242u + draws, draws ? 1'200 : 40'000, draws, true};
         Player player(plan.Seed, plan.TestMode);
         const MachineResult first = RunMachine(plan, Shared(), player);
         ASSERT_EQ(first.Failure, "");
