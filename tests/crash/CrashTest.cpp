@@ -378,7 +378,7 @@ private:
         const KillMoment moment = pick < 0.15 ? KillMoment::StartUp : pick < 0.3 ? KillMoment::FirstSave
                                                                                  : KillMoment::DeepPlay;
         // Deep kills spread over the saves log-uniformly: as many land in
-        // the first few ticks as in a long session.
+        // ticks 2-4 of a run as in ticks 1500-3000.
         const uint64_t deep = static_cast<uint64_t>(std::exp(dice_.Real(std::log(2.0), std::log(kDeepestKill))));
         const double startUpDelay = dice_.Real(0, 1.2 * startUpSeconds_);
         const int lastDelay = dice_.Between(0, 2500);
