@@ -97,6 +97,16 @@ std::string CheckMachine(const Machine& m) {
     return {};
 }
 
+std::string CheckCodec(const Machine& m, Machine& into) {
+    const std::vector<uint8_t> saved = EncodeMachineState(m);
+    std::string error;
+    if (!DecodeMachineState(saved, into, error))
+        return "the state codec refuses a state the game holds (GameState " + std::to_string(m.GameState) +
+               "): " + error;
+    if (EncodeMachineState(into) != saved) return "the decoded machine encodes differently";
+    return {};
+}
+
 MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySource& keys) {
     MachineResult r;
     r.Plan = plan;
@@ -112,6 +122,7 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
     if (std::string fault = CheckMachine(m); !fault.empty()) return fail(0, "after start-up " + fault);
     ++r.Entered[m.GameState];
 
+    Machine probe;                  // decodes the codec checks
     std::unique_ptr<Machine> copy;  // the restored machine while it runs in lockstep
     int64_t lockstepEnd = 0;
     const int64_t phase = setup.RoundTripEvery > 0 ? plan.Seed % setup.RoundTripEvery : 0;
@@ -128,7 +139,14 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
         if (setup.Tamper) setup.Tamper(m, tick);
         r.TicksRun = tick;
         if (std::string fault = CheckMachine(m); !fault.empty()) return fail(tick, fault);
-        if (m.GameState != before) ++r.Entered[m.GameState];
+        // Between the full saves and restores, the codec alone sees the first
+        // tick of every state and a tick out of every 97.
+        const bool entered = m.GameState != before;
+        if (entered) ++r.Entered[m.GameState];
+        if (entered || tick % 97 == 0) {
+            if (std::string fault = CheckCodec(m, probe); !fault.empty()) return fail(tick, fault);
+            ++r.CodecChecks;
+        }
 
         if (copy) {
             DXTimer1Timer(*copy);
@@ -152,14 +170,9 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
             dueSince = -1;
             ++r.RoundTrips;
             ++r.Saved[m.GameState];
-            const std::vector<uint8_t> saved = EncodeMachineState(m);
             copy = std::make_unique<Machine>();
             StartMachine(*copy, *copyPlatform, plan, setup);
-            std::string error;
-            if (!DecodeMachineState(saved, *copy, error))
-                return fail(tick, "the state codec refuses a state the game holds (GameState " +
-                                      std::to_string(m.GameState) + "): " + error);
-            if (EncodeMachineState(*copy) != saved) return fail(tick, "the restored machine encodes differently");
+            if (std::string fault = CheckCodec(m, *copy); !fault.empty()) return fail(tick, fault);
             lockstepEnd = tick + setup.LockstepTicks;
         }
     }
@@ -222,7 +235,7 @@ bool SameKeys(const std::vector<KeyEvent>& a, const std::vector<KeyEvent>& b) {
 
 bool SameResult(const MachineResult& a, const MachineResult& b) {
     return a.Plan == b.Plan && a.TicksRun == b.TicksRun && a.CopyTicks == b.CopyTicks &&
-           a.RoundTrips == b.RoundTrips && a.Entered == b.Entered && a.Saved == b.Saved && SameKeys(a.Keys, b.Keys) &&
+           a.RoundTrips == b.RoundTrips && a.CodecChecks == b.CodecChecks && a.Entered == b.Entered && a.Saved == b.Saved && SameKeys(a.Keys, b.Keys) &&
            a.FinalState == b.FinalState && a.Failure == b.Failure;
 }
 

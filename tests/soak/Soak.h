@@ -51,6 +51,7 @@ struct MachineResult {
     int64_t TicksRun = 0;
     int64_t CopyTicks = 0;  // ticks of the restored copies
     int RoundTrips = 0;
+    int64_t CodecChecks = 0;  // encodings decoded again without a lockstep run
     std::array<uint64_t, 256> Entered{};  // how often each state code was entered
     std::array<uint64_t, 256> Saved{};    // how often a save and restore began in each state
     std::vector<KeyEvent> Keys;           // every key-down, for a replay
@@ -63,6 +64,11 @@ bool SameResult(const MachineResult& a, const MachineResult& b);
 
 // The per-tick rules; empty when they hold.
 std::string CheckMachine(const Machine& m);
+
+// Encodes m and decodes it into `into`, which must take it and encode to the
+// same bytes; empty when it does, else the fault (the decoder's error names
+// the field).
+std::string CheckCodec(const Machine& m, Machine& into);
 
 // Starts one machine and runs its plan with keys from `keys`. Stops at the
 // first fault; Failure then names the seed, the tick, the fault and a key

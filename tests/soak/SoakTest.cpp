@@ -80,6 +80,7 @@ TEST_F(SoakFixture, TenMillionTicksOfRandomPlayKeepEveryRule) {
 
     int64_t ticks = 0, drawn = 0, copyTicks = 0;
     int roundTrips = 0;
+    int64_t codecChecks = 0;
     std::array<uint64_t, 256> entered{}, saved{};
     for (const MachineResult& r : results) {
         EXPECT_EQ(r.Failure, "");
@@ -87,12 +88,14 @@ TEST_F(SoakFixture, TenMillionTicksOfRandomPlayKeepEveryRule) {
         if (r.Plan.Draws) drawn += r.TicksRun;
         copyTicks += r.CopyTicks;
         roundTrips += r.RoundTrips;
+        codecChecks += r.CodecChecks;
         for (int s = 0; s < 256; ++s) entered[s] += r.Entered[s], saved[s] += r.Saved[s];
     }
     EXPECT_EQ(ticks, kSoakTicks);
     std::ostringstream table;
     table << ticks << " ticks (" << drawn << " drawn), " << roundTrips << " saves and restores, " << copyTicks
-          << " ticks of restored copies in lockstep; state: times entered, saves and restores begun in it\n";
+          << " ticks of restored copies in lockstep, " << codecChecks << " more encodings decoded again;\n"
+          << "state: times entered, saves and restores begun in it\n";
     for (uint8_t code : kStateCodes) {
         table << "  " << int(code) << ": " << entered[code] << ", " << saved[code] << "\n";
         EXPECT_GT(entered[code], 0u) << "state " << int(code) << " was never reached";
@@ -164,6 +167,7 @@ TEST_F(SoakFixture, FailureReportSaysHowToReproduceIt) {
         {"negative credit", 3000, 3000, [](Machine& m) { m.Credit = -10; }, "Credit is -10"},
         {"money out of balance", 2500, 2500, [](Machine& m) { ++m.MoneyInserted; }, "MoneyImbalance"},
         {"bad state code", 1200, 1200, [](Machine& m) { m.GameState = 9; }, "GameState holds 9"},
+        {"state the codec refuses", 1940, 1940, [](Machine& m) { m.HelpPage = 9; }, "HelpPage holds 9"},
         // Saves fall due at ticks 777, 1777, ...; the copy restored from the
         // second one must notice the first spoilt tick of its lockstep.
         {"restored copy parts ways", 1600, 4000, [](Machine& m) { m.RandSeed ^= 1; }, "went another way"},
