@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <stdexcept>
 
 #include "platform/Png.h"
 #include "shell/CashMeters.h"
@@ -277,6 +278,8 @@ bool DecodeMachineState(std::span<const uint8_t> payload, Machine& m, std::strin
 }
 
 std::vector<uint8_t> MakeStateSlot(uint64_t sequence, std::span<const uint8_t> payload) {
+    // The payload is some 360 bytes; a slot must never spill into the next.
+    if (kHeaderSize + payload.size() + 4 > kStateSlotSize) throw std::length_error("state payload exceeds its slot");
     std::vector<uint8_t> slot(kMark, kMark + sizeof kMark);
     slot.reserve(kStateSlotSize);
     PutLe(slot, kStateFormat, 4);

@@ -8,6 +8,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 
+# The program runs in the scratch folder, so the korvath.state it keeps there
+# starts fresh every time and goes with the folder; comb.tab is the build's.
+ln -s "$(pwd)/comb.tab" "$work/comb.tab"
+cd "$work"
 "$2" -a -s "-screen 0 800x600x24" "$here/window-session.sh" "$1" "$3" "$work"
 
 # The tick with the bill sound added exactly one bill of 10 (100 tenths).
