@@ -116,7 +116,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, std::string& message) {
             const int other = 1 - contents_.Newest;
             if (!contents_.Slots[other].Valid && !contents_.Slots[other].Fault.empty() &&
                 contents_.Slots[other].Fault != "it is empty")
-                message += "; the older slot " + std::to_string(other + 1) + " was not usable: " +
+                message += "; the other slot " + std::to_string(other + 1) + " was not usable: " +
                            contents_.Slots[other].Fault;
             return Restored::Restored;
         }

@@ -289,7 +289,7 @@ struct ChainResult {
     int Kills = 0;
     int ByMoment[3] = {};
     int Progressed = 0;         // kills after which the sequence had grown
-    int DamagedOlderSlots = 0;  // restarts that found the older slot unusable
+    int DamagedOlderSlots = 0;  // restarts that found the other slot unusable
 };
 
 class Chain {
@@ -430,8 +430,8 @@ private:
             return false;
         };
         for (const std::string& line : others)
-            if (line.find("the older slot") == std::string::npos) return fail("unexpected output: " + line);
-        if (restored && err.find("the older slot") != std::string::npos) ++result_.DamagedOlderSlots;
+            if (line.find("the other slot") == std::string::npos) return fail("unexpected output: " + line);
+        if (restored && err.find("the other slot") != std::string::npos) ++result_.DamagedOlderSlots;
 
         if (after.Size > 0 && !after.Valid()) return fail("the state file has no valid slot: " + after.Contents.Fault);
         if (last_.Valid() && !after.Valid()) return fail("the saved state is gone");
@@ -595,7 +595,7 @@ TEST(CrashTest, KilledAtRandomMomentsTheMachineGoesOnWithEveryCreditKept) {
     std::cout << "crash test: " << all.Kills << " kills in " << seconds << " s (" << all.ByMoment[0]
               << " in start-up, " << all.ByMoment[1] << " right after the first save, " << all.ByMoment[2]
               << " deep in play); the saved state grew in " << all.Progressed << " of them; " << all.FreeGameKills
-              << " with free games running; " << all.DamagedOlderSlots << " restarts found the older slot unusable"
+              << " with free games running; " << all.DamagedOlderSlots << " restarts found the other slot unusable"
               << std::endl;
     std::cout << "crash test: the saved state after the kills:";
     int spins = 0, wins = 0, features = all.FreeGameKills;
