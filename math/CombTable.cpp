@@ -510,7 +510,7 @@ std::shared_ptr<CombTableData> ParseCombTable(std::span<const uint8_t> bytes, co
     if (bytes.size() > static_cast<size_t>(kCombFileSize))
         throw IoError(name + ": the file is longer than a combination table (" + std::to_string(kCombFileSize) +
                       " bytes); delete it to have it built again.");
-    auto table = std::make_shared<CombTableData>();
+    auto table = std::make_shared_for_overwrite<CombTableData>();  // every byte is copied in
     std::memcpy(static_cast<void*>(table.get()), bytes.data(), bytes.size());
     const std::string fault = CheckCombTable(*table);
     if (!fault.empty())

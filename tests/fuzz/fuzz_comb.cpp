@@ -122,12 +122,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    std::vector<uint8_t> image;
+    // One buffer for all inputs: a fresh table-sized block for each would
+    // cost more than the check.
+    static std::vector<uint8_t> image;
     bool sound = false;
     if (data[0] % 4 == 0) {
         image.assign(data + 1, data + size);
     } else {
-        image = SoundImage();
+        image.assign(SoundImage().begin(), SoundImage().end());
         size_t length = image.size();
         for (size_t at = 1; at + 9 <= size; at += 9) length = Apply(image, data + at, length);
         image.resize(length);
