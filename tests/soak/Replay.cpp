@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -51,23 +51,6 @@ int main(int argc, char** argv) {
         else return Usage("unknown argument \"" + a + "\"");
     }
 
-    char dir[] = "/tmp/soak-replay-XXXXXX";
-    if (!mkdtemp(dir)) return Usage("cannot make a temporary folder in /tmp");
-    soak::SoakSetup setup;
-    setup.PlainIni = std::string(dir) + "/missing.ini";
-    setup.TestModeIni = std::string(dir) + "/testmode.ini";
-    std::ofstream(setup.TestModeIni) << "[MAIN]\ntestmode=" << TestModeCode << "\n";
-    setup.FailureDir = dir;
-    try {
-        Machine probe;
-        InitReelsMath(probe, "comb.tab");
-        setup.CombTable = probe.CombTable;
-        if (plan.Draws) setup.AssetData = LoadAssets(KORVATH_BUILD_ASSETS);
-    } catch (const std::exception& e) {
-        std::cerr << "soak-replay: " << e.what() << "\n";
-        return 1;
-    }
-
     std::unique_ptr<soak::KeySource> keys;
     if (keysPath.empty()) {
         keys = std::make_unique<soak::Player>(plan.Seed, plan.TestMode);
@@ -81,8 +64,26 @@ int main(int argc, char** argv) {
         if (!ParseKeyScript(text.str(), keysPath, events, error)) return Usage(error);
         keys = std::make_unique<soak::ScriptKeys>(std::move(events));
     }
+    char dir[] = "/tmp/soak-replay-XXXXXX";
+    if (!mkdtemp(dir)) return Usage("cannot make a temporary folder in /tmp");
+    soak::SoakSetup setup;
+    setup.PlainIni = std::string(dir) + "/missing.ini";
+    setup.TestModeIni = std::string(dir) + "/testmode.ini";
+    std::ofstream(setup.TestModeIni) << "[MAIN]\ntestmode=" << TestModeCode << "\n";
+    setup.FailureDir = "soak-failures";  // as the soak's own: the same history again
+    try {
+        Machine probe;
+        InitReelsMath(probe, "comb.tab");
+        setup.CombTable = probe.CombTable;
+        if (plan.Draws) setup.AssetData = LoadAssets(KORVATH_BUILD_ASSETS);
+    } catch (const std::exception& e) {
+        std::cerr << "soak-replay: " << e.what() << "\n";
+        std::filesystem::remove_all(dir);
+        return 1;
+    }
+
     const soak::MachineResult r = soak::RunMachine(plan, setup, *keys);
-    std::remove(setup.TestModeIni.c_str());
+    std::filesystem::remove_all(dir);
     if (!r.Failure.empty()) {
         std::cout << r.Failure;
         return 1;
