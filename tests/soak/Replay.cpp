@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         keys = std::make_unique<soak::Player>(plan.Seed, plan.TestMode);
     } else {
         std::ifstream in(keysPath, std::ios::binary);
-        if (!in) return Usage("cannot read the key script " + keysPath);
+        if (!in) return Usage("cannot read the key script " + keysPath + "; check the path");
         std::ostringstream text;
         text << in.rdbuf();
         std::vector<KeyEvent> events;
