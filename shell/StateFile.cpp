@@ -217,6 +217,25 @@ std::string CheckTogether(const Machine& m) {
             return "BonusFrame of the chosen object is " + std::to_string(frame) + " in game state " +
                    std::to_string(m.GameState) + ", past the end of its animation, which the game never does";
     }
+    // A barrel being opened steps one frame on every even tick and must be
+    // open at rest (17, 30, 51, 72, 83, or 95 empty) when the state ends
+    // after tick 20: from frame 8 at tick 0 the game needs 9 of its 11 steps.
+    if (m.GameState == gsBonusOpen) {
+        static constexpr int32_t kRests[] = {17, 30, 51, 72, 83, 95};
+        const int32_t frame = m.BonusFrame[m.BonusChosen];
+        int32_t need = frame <= 14 ? 17 - frame : 0;
+        if (frame > 14)
+            for (const int32_t rest : kRests)
+                if (rest >= frame) {
+                    need = rest - frame;
+                    break;
+                }
+        int32_t steps = 0;
+        for (int32_t t = m.StateTicks; t <= std::max<int32_t>(m.StateTicks, 21); ++t) steps += t % 2 == 0;
+        if (need > steps)
+            return "BonusFrame of the barrel being opened is " + std::to_string(frame) + " at tick " +
+                   std::to_string(m.StateTicks) + ", too far from open to get there, which the game never does";
+    }
     // In the multiplier phase the object being opened has its multiplier.
     // Every other object that may still be chosen is closed or stands open
     // at rest (frame 83 at most), from where an opening ends.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,7 +182,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int ticks = 30 + data[1] % 31;
     const std::span<const uint8_t> keys(data + 2, kKeyBytes);
     const std::span<const uint8_t> payload(data + 2 + kKeyBytes, size - 2 - kKeyBytes);
-    const std::vector<uint8_t> slot = MakeStateSlot(data[1], payload);
+    // A payload too long for a slot is refused by the writer already.
+    std::vector<uint8_t> slot;
+    try {
+        slot = MakeStateSlot(data[1], payload);
+    } catch (const std::length_error&) {
+        return 0;
+    }
     const StateSlot read = ReadStateSlot(slot);
     Require(read.Valid == read.Fault.empty());
     if (!read.Valid) return 0;
