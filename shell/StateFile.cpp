@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "features/SuperWinDigits.h"
 #include "platform/Png.h"
 #include "shell/CashMeters.h"
 
@@ -250,6 +251,12 @@ std::string CheckTogether(const Machine& m) {
             return "BonusFrame of an object still to be chosen is " + std::to_string(m.BonusFrame[i]) +
                    ", past the frame of an open object, which the game never does";
     }
+    // The super win shows its digits one by one, at most all of them; the
+    // next one ends the feature.
+    if ((m.GameState == gsSuperWin || m.GameState == gsSuperWinDigit) &&
+        m.SuperWinDigits > static_cast<int32_t>(SuperWinText(m.SuperWin).size()))
+        return "SuperWinDigits is " + std::to_string(m.SuperWinDigits) + " while the super win of " +
+               std::to_string(m.SuperWin) + " shows its digits, more than it has, which the game never does";
     // Once the bonus symbols light up, ScatterReel is a reel that shows one
     // (symbol 9) or 255 when all are lit.
     if (m.GameState == gsBonusScatter && m.StateTicks > 0 && m.ScatterReel != 255) {
