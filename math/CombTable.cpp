@@ -507,9 +507,9 @@ std::shared_ptr<CombTableData> ParseCombTable(std::span<const uint8_t> bytes, co
     if (bytes.size() < static_cast<size_t>(kCombFileSize))
         throw IoError(name + ": Read beyond end of file. The file is shorter than a combination table; delete it "
                              "to have it built again.");
-    if (bytes.size() > static_cast<size_t>(kCombFileSize))
-        throw IoError(name + ": the file is longer than a combination table (" + std::to_string(kCombFileSize) +
-                      " bytes); delete it to have it built again.");
+    // A file may be longer: the table is its first kCombFileSize bytes, and
+    // the loader reads no more than those.
+    bytes = bytes.first(static_cast<size_t>(kCombFileSize));
     auto table = std::make_shared_for_overwrite<CombTableData>();  // every byte is copied in
     std::memcpy(static_cast<void*>(table.get()), bytes.data(), bytes.size());
     const std::string fault = CheckCombTable(*table);

@@ -43,8 +43,8 @@ std::string CheckCombTable(const CombTableData& table);
 // with ParseCombTable. Throws IoError with a text that begins with the path.
 std::shared_ptr<CombTableData> LoadCombTable(const std::string& path);
 
-// Takes the image of a table from memory (exactly kCombFileSize bytes) and
-// checks it. Throws IoError with a text that begins with `name` (the file
+// Takes the image of a table from memory (its first kCombFileSize bytes;
+// any bytes beyond are ignored, as in the file) and checks it. Throws IoError with a text that begins with `name` (the file
 // the bytes came from).
 std::shared_ptr<CombTableData> ParseCombTable(std::span<const uint8_t> bytes, const std::string& name);
 
