@@ -44,7 +44,10 @@ wid=""
 wait_for 60 find_window || fail "the window did not appear"
 # No window manager here: give the window the input focus so that its timer
 # runs and the keys reach it.
-"$xdotool" windowfocus --sync "$wid" || fail "cannot give the window the focus"
+# Under load the first window found may not be mapped yet (or be one the
+# library replaces while it starts): find it again and retry.
+focus() { find_window && "$xdotool" windowfocus --sync "$wid" 2>/dev/null; }
+wait_for 30 focus || fail "cannot give the window the focus"
 wait_for 60 ticked || fail "the frame timer does not tick ($(trace_lines) trace lines)"
 "$xdotool" key c
 wait_for 30 bill_taken || fail "the bill was not taken"
