@@ -52,11 +52,13 @@ if [ $# -lt 4 ]; then
 fi
 xvfb_run=$3
 xdotool=$4
-# The program in a window in folder NAME: a bill, then Esc (status 0).
+# The program in a window in folder NAME: a bill, then Esc (status 0). The
+# display search starts from a number of this process's own (see
+# tests/e2e/window.sh).
 window() {
     rm -rf "$work/$1/session"
     mkdir "$work/$1/session"
-    (cd "$work/$1" && "$xvfb_run" -a -s "-screen 0 800x600x24" "$here/../e2e/window-session.sh" "$korvath" "$xdotool" \
+    (cd "$work/$1" && "$xvfb_run" -a -n $((100 + $$ % 800)) -s "-screen 0 800x600x24" "$here/../e2e/window-session.sh" "$korvath" "$xdotool" \
         "$work/$1/session") || fail "the window run in $1 failed"
 }
 last_credit() { tail -n 1 "$work/$1/session/trace.jsonl" | sed -n 's/.*"Credit":\(-\{0,1\}[0-9]*\).*/\1/p'; }

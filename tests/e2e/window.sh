@@ -12,7 +12,9 @@ trap 'rm -rf "$work"' EXIT INT TERM
 # starts fresh every time and goes with the folder; comb.tab is the build's.
 ln -s "$(pwd)/comb.tab" "$work/comb.tab"
 cd "$work"
-"$2" -a -s "-screen 0 800x600x24" "$here/window-session.sh" "$1" "$3" "$work"
+# xvfb-run -a takes the first free display from -n on; starting from one of
+# this process's own keeps two suites run side by side from racing for it.
+"$2" -a -n $((100 + $$ % 800)) -s "-screen 0 800x600x24" "$here/window-session.sh" "$1" "$3" "$work"
 
 # The tick with the bill sound added exactly one bill of 10 (100 tenths).
 awk '
