@@ -53,13 +53,22 @@ fi
 xvfb_run=$3
 xdotool=$4
 # The program in a window in folder NAME: a bill, then Esc (status 0). The
-# display search starts from a number of this process's own (see
-# tests/e2e/window.sh).
+# display search starts from a number of this process's own and of the run
+# (see tests/e2e/window.sh); a virtual display that was not there for the
+# program (it reports no display) is started once more.
+runs=0
 window() {
-    rm -rf "$work/$1/session"
-    mkdir "$work/$1/session"
-    (cd "$work/$1" && "$xvfb_run" -a -n $((100 + $$ % 800)) -s "-screen 0 800x600x24" "$here/../e2e/window-session.sh" "$korvath" "$xdotool" \
-        "$work/$1/session") || fail "the window run in $1 failed"
+    for attempt in 1 2; do
+        runs=$((runs + 1))
+        rm -rf "$work/$1/session"
+        mkdir "$work/$1/session"
+        if (cd "$work/$1" && "$xvfb_run" -a -n $((100 + ($$ + 37 * runs) % 800)) -s "-screen 0 800x600x24" \
+            "$here/../e2e/window-session.sh" "$korvath" "$xdotool" "$work/$1/session"); then
+            return 0
+        fi
+        grep -q "no display available" "$work/$1/session/stderr" 2>/dev/null || break
+    done
+    fail "the window run in $1 failed"
 }
 last_credit() { tail -n 1 "$work/$1/session/trace.jsonl" | sed -n 's/.*"Credit":\(-\{0,1\}[0-9]*\).*/\1/p'; }
 
