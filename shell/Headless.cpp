@@ -17,6 +17,7 @@
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/Form.h"
+#include "shell/Report.h"
 #include "shell/Trace.h"
 
 namespace korvath {
@@ -102,7 +103,7 @@ bool ParseKeyScript(std::string_view text, const std::string& name, std::vector<
 int RunHeadless(const HeadlessOptions& options) {
     std::ostream& err = options.Err ? *options.Err : std::cerr;
     auto fail = [&](const std::string& text) {
-        err << "korvath: " << text << std::endl;
+        Report(err, text);
         return 1;
     };
 
@@ -117,8 +118,8 @@ int RunHeadless(const HeadlessOptions& options) {
     }
 
     if (!options.IniPath.empty() && access(options.IniPath.c_str(), R_OK) != 0)
-        err << "korvath: note: cannot read " << options.IniPath << " (" << std::strerror(errno)
-            << "); the default settings are used" << std::endl;
+        Report(err, "note: cannot read " + options.IniPath + " (" + std::strerror(errno) +
+                        "); the default settings are used");
 
     TraceWriter trace;
     if (!options.TracePath.empty()) {
@@ -157,7 +158,7 @@ int RunHeadless(const HeadlessOptions& options) {
         std::string error;
         if (!keeper.Open(options.StatePath, error)) return fail(error);
         std::string message;
-        if (keeper.Restore(m, message) != StateKeeper::Restored::FirstStart) err << "korvath: " << message << std::endl;
+        if (keeper.Restore(m, message) != StateKeeper::Restored::FirstStart) Report(err, message);
     }
     auto save = [&] {
         if (!options.StatePath.empty()) keeper.SaveOrReport(m, err);
@@ -181,8 +182,7 @@ int RunHeadless(const HeadlessOptions& options) {
         save();
         for (const auto& [shotTick, file] : options.Shots) {
             if (shotTick == tick && !screen.surface().WritePng(file)) {
-                err << "korvath: cannot write the picture " << file << "; check that its folder exists and is writable"
-                    << std::endl;
+                Report(err, "cannot write the picture " + file + "; check that its folder exists and is writable");
                 status = 1;
             }
         }

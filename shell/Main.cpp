@@ -11,6 +11,7 @@
 #include "platform/SdlPlatform.h"
 #include "shell/Form.h"
 #include "shell/Headless.h"
+#include "shell/Report.h"
 #include "shell/StateKeeper.h"
 #include "shell/Trace.h"
 
@@ -18,7 +19,7 @@ namespace korvath {
 namespace {
 
 void ReportFatal(const std::string& text) {
-    std::cerr << "korvath: " << text << std::endl;
+    Report(std::cerr, text);
     // A message box when a display is there; without one stderr has it.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvath Slot Machine - Quorrin", text.c_str(), nullptr);
 }
@@ -36,13 +37,13 @@ int RunWindow(const std::string& tracePath) {
     std::unique_ptr<SdlPlatform> window = SdlPlatform::Open(assets, error);
     if (!window) {
         if (error.empty()) error = "korvath: no display to open the window on; use --headless to run without one";
-        std::cerr << error << std::endl;
+        std::cerr << error + "\n" << std::flush;  // the platform's text has its own "korvath: "
         return 1;
     }
 
     TraceWriter trace;
     if (!tracePath.empty() && !trace.Open(tracePath, error)) {
-        std::cerr << "korvath: " << error << std::endl;
+        Report(std::cerr, error);
         return 1;
     }
     trace.FlushEachLine(true);
@@ -55,7 +56,7 @@ int RunWindow(const std::string& tracePath) {
     try {
         FormCreate(m, startup);
     } catch (const BuildCancelled& e) {
-        std::cerr << "korvath: " << e.what() << "; start the program again to build it" << std::endl;
+        Report(std::cerr, std::string(e.what()) + "; start the program again to build it");
         return 1;
     } catch (const std::exception& e) {
         // The window stays open without ticks until it is closed.
@@ -69,11 +70,11 @@ int RunWindow(const std::string& tracePath) {
         if (!keeper.Open(statePath, error)) {
             // Without its state file the machine could lose a player's credit:
             // it does not start, as after any failed start-up.
-            std::cerr << "korvath: " << error << std::endl;
+            Report(std::cerr, error);
             window->ShowError(error);
             m.TimerEnabled = false;
         } else if (keeper.Restore(m, message) != StateKeeper::Restored::FirstStart) {
-            std::cerr << "korvath: " << message << std::endl;
+            Report(std::cerr, message);
         }
     }
     auto save = [&] {
@@ -103,7 +104,7 @@ int RunWindow(const std::string& tracePath) {
     window->Run(handlers);
     FormClose(m);
     if (!trace.Close(error)) {
-        std::cerr << "korvath: " << error << std::endl;
+        Report(std::cerr, error);
         return 1;
     }
     // A start-up that failed is not a successful run, even after the window

@@ -12,6 +12,7 @@
 #include "math/CombTable.h"
 #include "shell/Config.h"
 #include "shell/MachineState.h"
+#include "shell/Report.h"
 
 namespace korvath {
 
@@ -186,7 +187,7 @@ void StateKeeper::SaveOrReport(const Machine& m, std::ostream& err) {
     if (Save(m, error)) {
         reported_.clear();
     } else if (error != reported_) {
-        err << "korvath: " << error << std::endl;
+        Report(err, error);
         reported_ = error;
     }
 }
