@@ -13,9 +13,25 @@
 
 #include <cstdint>
 
-#include "platform/Platform.h"
-
 namespace korvath {
+
+// The image lists of the cabinet, in the order of the asset catalogue.
+enum class ImageList : uint8_t {
+    Reels,    // DXImageListReels: pictures of the reels screen
+    Items,    // DXImageListItems: reel symbols
+    Line,     // DXImageListLine: win lines and symbol frames
+    LineNum,  // DXImageListLineNum: line number markers
+    Fonts,    // DXImageListFonts: digit fonts
+    Card,     // DXImageListCard: playing cards
+    Bonus,    // DXImageListBonus: bonus game pictures
+    Diablo,   // DXImageListDiablo: centre panel of the bonus game
+    More,     // DXImageListMore: messages, help, service, denominations
+    Crazy,    // DXImageListCrazy: super-win figure and backgrounds
+};
+constexpr int kImageListCount = 10;
+
+// Sounds of the sound list (their names are in core/Ids.h).
+constexpr int kSoundCount = 36;
 
 struct PictureInfo {
     const char* Name;

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "bonus/vBonus.h"
-#include "features/Backdrop.h"
-#include "features/Trig.h"
-#include "reels/vReels.h"
-#include "shell/MachineState.h"
-#include "shell/Wrap.h"
+#include "screen/Backdrop.h"
+#include "screen/Trig.h"
+#include "screen/Numbers.h"
+#include "core/MachineState.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 

@@ -7,17 +7,13 @@
 #include "bonus/MultipleDraw.h"
 #include "bonus/vBonus.h"
 #include "math/ReelsMath.h"
-#include "shell/MachineState.h"
-#include "shell/Wrap.h"
+#include "core/MachineState.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 
 namespace {
 
-constexpr int kSoundMusic = 16;      // bonus-fon, looped through the whole game
-constexpr int kSoundBarrels = 18;    // bochka
-constexpr int kSoundOpen = 19;       // bochka2
-constexpr int kSoundGameOver = 20;   // bonusend
 
 constexpr int32_t kBarrelClosed = 8;
 constexpr int32_t kBarrelOpen = 14;
@@ -59,7 +55,7 @@ int32_t TotalBet(const Machine& m) { return WrapMul(m.BetPerLine, m.Lines); }
 // Back to the reels game: to the win display when something was won.
 void EndBonusGame(Machine& m) {
     ResetBonusGame(m);
-    StopSound(m, kSoundMusic);
+    StopSound(m, sndBonusFon);
     m.GameState = m.Win != 0 ? gsWinWait : gsIdle;
 }
 
@@ -99,7 +95,7 @@ void BonusIntroTick(Machine& m) {
             if (a > 0) m.BonusFrame[i] = a + 4;
         }
     }
-    if (t == 56) PlaySound(m, kSoundBarrels);
+    if (t == 56) PlaySound(m, sndBochka);
     if (t > 100) m.GameState = gsBonusPick;
 }
 
@@ -116,7 +112,7 @@ void BonusPickTick(Machine& m) {
 void BonusOpenTick(Machine& m) {
     const int c = m.BonusChosen;
     int32_t& frame = m.BonusFrame[c];
-    if (m.StateTicks == 0) PlaySound(m, kSoundOpen);
+    if (m.StateTicks == 0) PlaySound(m, sndBochka2);
     if (EvenTick(m)) {
         if (frame > kBarrelOpen && !AtRest(frame)) ++frame;
         if (frame == kBarrelOpen) {
@@ -127,8 +123,8 @@ void BonusOpenTick(Machine& m) {
     }
     if (frame == kEmptyRest) {
         if (m.StateTicks == 30) {
-            PlaySound(m, kSoundGameOver);
-            StopSound(m, kSoundMusic);
+            PlaySound(m, sndBonusEnd);
+            StopSound(m, sndBonusFon);
         }
         if (m.StateTicks > 100) EndBonusGame(m);
         return;
@@ -151,7 +147,7 @@ void BonusMultPickTick(Machine& m) {
     const int32_t pick = PickedObject(m);
     if (m.BtnStart) {
         EndBonusGame(m);
-        PlaySound(m, kSoundGameOver);
+        PlaySound(m, sndBonusEnd);
         return;
     }
     if (pick == -1 || m.BonusMult[pick] != -1) return;
@@ -172,7 +168,7 @@ void BonusMultPickTick(Machine& m) {
 
 void BonusMultOpenTick(Machine& m) {
     const int c = m.BonusChosen;
-    if (m.StateTicks == 0) PlaySound(m, kSoundOpen);
+    if (m.StateTicks == 0) PlaySound(m, sndBochka2);
     if (!EvenTick(m)) return;
     // Only the bottle has an opening animation; the others are open at rest.
     if (KindAt(kKindOpened, m.BonusFrame[c]) >= 0)

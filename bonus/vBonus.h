@@ -1,7 +1,7 @@
 // The bonus pick game of five barrels and five multipliers.
 #pragma once
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 

@@ -1,14 +1,13 @@
 // The help pages: five pictures over the reels background with the meters
 // still visible. The bet button turns the page, the help button leaves.
-#include "features/Backdrop.h"
+#include "screen/Backdrop.h"
 #include "features/HelpMode.h"
-#include "shell/MachineState.h"
-#include "shell/Wrap.h"
+#include "core/MachineState.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 
 namespace {
-constexpr int kSoundPage = 4;  // bet
 constexpr int kLastPage = 5;
 }  // namespace
 
@@ -19,11 +18,11 @@ void HelpTick(Machine& m) {
     if (m.BtnBet) {
         ++m.HelpPage;
         if (m.HelpPage > kLastPage) m.HelpPage = 1;
-        PlaySound(m, kSoundPage);
+        PlaySound(m, sndBet);
     }
     if (m.BtnHelp) {
         m.GameState = gsIdle;
-        PlaySound(m, kSoundPage);
+        PlaySound(m, sndBet);
     }
 }
 
@@ -31,8 +30,8 @@ void DrawHelpScreen(Machine& m) {
     Platform& p = *m.Form1;
     backdrop::DrawBackground(m);
     const int32_t credits = MoneyToCredits(m, m.Credit);
-    backdrop::DrawTopMeters(m, WrapSub(m.Paid, m.DifferencePrize), credits,
-                            WrapSub(credits, m.DifferencePrize));
+    backdrop::DrawTopMeters(m, WrapSub(m.Paid, m.DifferencePrize), WrapSub(credits, m.DifferencePrize), credits > 0,
+                            credits > 0);
     p.Draw(ImageList::More, 7, 378, 431);
     p.Draw(ImageList::More, 8 + m.HelpPage, 39, 105);
     backdrop::DrawDenominationBadge(m);

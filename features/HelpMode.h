@@ -1,7 +1,7 @@
 // The help pages.
 #pragma once
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 

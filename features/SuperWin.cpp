@@ -3,29 +3,27 @@
 // amount to the collect state.
 #include "features/SuperWinDigits.h"
 #include "features/vHell.h"
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 
 namespace korvath {
 
 namespace {
-constexpr int kSoundTune = 34;   // crazyFon, looped through the whole feature
-constexpr int kSoundReveal = 35; // crazyStart
 }  // namespace
 
 void SuperWinTick(Machine& m) {
-    if (StateJustEntered(m)) PlaySound(m, kSoundTune);
+    if (StateJustEntered(m)) PlaySound(m, sndCrazyFon);
     // Start is ignored while the screen still flashes.
     if (m.BtnStart && m.StateTicks > 10) m.GameState = gsSuperWinDigit;
 }
 
 void SuperWinDigitTick(Machine& m) {
-    if (StateJustEntered(m)) PlaySound(m, kSoundReveal);
+    if (StateJustEntered(m)) PlaySound(m, sndCrazyStart);
     if (m.StateTicks > 16) {
         ++m.SuperWinDigits;
         if (m.SuperWinDigits > static_cast<int32_t>(SuperWinText(m.SuperWin).size())) {
             m.GameState = gsCollect;
             m.Win = m.SuperWin;
-            StopSound(m, kSoundTune);
+            StopSound(m, sndCrazyFon);
         } else {
             m.GameState = gsSuperWin;
         }

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "features/SuperWinDigits.h"
-#include "features/Trig.h"
+#include "screen/Trig.h"
 #include "features/vHell.h"
 #include "math/ReelsMath.h"
-#include "reels/vReels.h"
+#include "screen/CrazyFigure.h"
+#include "screen/Numbers.h"
 
 namespace korvath {
 

@@ -1,7 +1,7 @@
 // The super win: the amount revealed digit by digit over the flying devil.
 #pragma once
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 

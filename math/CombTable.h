@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "math/CombTableData.h"
+#include "core/CombTableData.h"
 #include "math/ReelsMath.h"
 
 namespace korvath {
@@ -52,10 +52,6 @@ std::shared_ptr<CombTableData> ParseCombTable(std::span<const uint8_t> bytes, co
 // renames it over path, so that path is never left half written. Throws
 // IoError with a text that begins with the path.
 void WriteCombTable(const std::string& path, const CombTableData& table);
-
-// Plain words for an errno value of a file operation ("File access denied",
-// "Disk full", ...).
-std::string FileErrorText(int err);
 
 // Pays of the screen of seed (no special symbols) for 1, 3, 5, 7 and 9 lines.
 void SeedPays(uint32_t seed, int32_t pays[kCombGroups]);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "math/CombTableData.h"
+#include "core/CombTableData.h"
 
 namespace korvath {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "math/ReelsMathDetail.h"
-#include "shell/Wrap.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 

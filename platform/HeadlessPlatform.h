@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/Platform.h"
+#include "core/Platform.h"
 #include "platform/Surface.h"
 
 namespace korvath {

@@ -2,23 +2,14 @@
 // stream of stored deflate blocks, checked by Adler-32, in CRC-32 chunks.
 #include "platform/Png.h"
 
+#include "core/Crc32.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 namespace korvath {
 namespace {
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[n] = c;
-    }
-    return t;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
@@ -33,12 +24,6 @@ void Chunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, s
 }
 
 }  // namespace
-
-uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
 
 std::vector<uint8_t> EncodePng(const uint16_t* pixels, int width, int height) {
     // Filter byte 0 (none) and the RGB triples of each row.

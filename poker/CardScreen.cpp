@@ -1,10 +1,10 @@
 // The double-up screen: the reels background with its meters, the dealer
 // card and the four cards to choose from, turning phase by phase, the win
 // and the result of the round.
-#include "features/Backdrop.h"
+#include "screen/Backdrop.h"
 #include "poker/vPoker.h"
-#include "reels/vReels.h"
-#include "shell/MachineState.h"
+#include "screen/Numbers.h"
+#include "core/MachineState.h"
 
 namespace korvath {
 
@@ -29,7 +29,7 @@ void DrawCardScreen(Machine& m) {
     Platform& p = *m.Form1;
     backdrop::DrawBackground(m);
     const int32_t credits = MoneyToCredits(m, m.Credit);
-    backdrop::DrawTopMeters(m, m.Paid, credits, credits);
+    backdrop::DrawTopMeters(m, m.Paid, credits, credits > 0, credits > 0);
 
     DrawTurningCard(m, 60, 151, m.CardFlip[0], m.CardValue[0]);
     for (int i = 1; i <= 4; ++i) DrawTurningCard(m, 90 + 100 * i, 181 + 100 * i, m.CardFlip[i], m.CardValue[i]);

@@ -4,17 +4,14 @@
 // rank = code div 4, suit = code mod 4, 52 the joker.
 #include "math/ReelsMath.h"
 #include "poker/vPoker.h"
-#include "shell/MachineState.h"
-#include "shell/Wrap.h"
+#include "core/MachineState.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 
 namespace {
 
 constexpr int kJoker = 52;
-constexpr int kSoundMusic = 11;  // PokerEnter, looped through the whole double-up
-constexpr int kSoundCard = 13;   // karta
-constexpr int kSoundWin = 14;    // wincard
 
 // The three cards that were not picked get their faces only once the
 // outcome is known: any card or the joker.
@@ -25,7 +22,7 @@ void DealUnpickedCards(Machine& m) {
 
 // After the outcome the three other cards turn face up during t = 21..29.
 void ShowUnpickedCards(Machine& m, uint16_t t) {
-    if (t == 20) PlaySound(m, kSoundCard);
+    if (t == 20) PlaySound(m, sndKarta);
     if (t > 20 && t < 30)
         for (int i = 1; i <= 4; ++i)
             if (m.CardFlip[i] < 7) ++m.CardFlip[i];
@@ -36,7 +33,7 @@ void TurnAllCardsDown(Machine& m, uint16_t t, uint16_t from) {
     if (t > from)
         for (int i = 0; i <= 4; ++i)
             if (m.CardFlip[i] > 0) --m.CardFlip[i];
-    if (t == from) PlaySound(m, kSoundCard);
+    if (t == from) PlaySound(m, sndKarta);
 }
 
 // The machine may not pay a doubled win that reaches what it holds for
@@ -61,7 +58,7 @@ void CardDealTick(Machine& m) {
         ResetCardGame(m);
         m.CardValue[0] = static_cast<int32_t>(Random(m, 52));
     }
-    if (t == 11) PlaySound(m, kSoundCard);
+    if (t == 11) PlaySound(m, sndKarta);
     if (m.CardFlip[0] < 7 && t > 10) ++m.CardFlip[0];
     if (t > 20) m.GameState = gsCardChoice;
 }
@@ -87,7 +84,7 @@ void CardChoiceTick(Machine& m) {
         if (UnderPayoutLimit(m)) card = static_cast<int32_t>(Random(m, static_cast<uint32_t>(m.CardValue[0])));
         m.GameState = gsCardReveal;
     } else if (m.BtnStart) {
-        StopSound(m, kSoundMusic);
+        StopSound(m, sndPokerEnter);
         ResetCardGame(m);
         m.GameState = gsCollect;
     }
@@ -95,7 +92,7 @@ void CardChoiceTick(Machine& m) {
 
 void CardRevealTick(Machine& m) {
     const uint16_t t = m.StateTicks;
-    if (t == 0) PlaySound(m, kSoundCard);
+    if (t == 0) PlaySound(m, sndKarta);
     int32_t& flip = m.CardFlip[m.ChosenCard];
     if (flip < 7 && t > 0) ++flip;
     if (t >= 9) {
@@ -110,7 +107,7 @@ void CardRevealTick(Machine& m) {
 void CardWinTick(Machine& m) {
     const uint16_t t = m.StateTicks;
     if (t == 5) {
-        PlaySound(m, kSoundWin);
+        PlaySound(m, sndWinCard);
         DealUnpickedCards(m);
         m.Win = WrapMul(2, m.Win);
     }
@@ -129,7 +126,7 @@ void CardLoseTick(Machine& m) {
     if (t == 100) {
         m.GameState = gsIdle;
         ResetCardGame(m);
-        StopSound(m, kSoundMusic);
+        StopSound(m, sndPokerEnter);
     }
 }
 
@@ -143,7 +140,7 @@ void CardDrawTick(Machine& m) {
 
 void CardReplaceTick(Machine& m) {
     const uint16_t t = m.StateTicks;
-    if (t == 0) PlaySound(m, kSoundCard);
+    if (t == 0) PlaySound(m, sndKarta);
     if (m.CardFlip[0] > 0) --m.CardFlip[0];
     if (t == 8) m.GameState = gsCardDeal;
 }

@@ -1,7 +1,7 @@
 // The double-up card game.
 #pragma once
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 

@@ -1,8 +1,8 @@
 // The attendant's states and the attract mode: payout call, service screen,
 // and the attract mode that any button or credit ends.
 #include "reels/vReels.h"
-#include "shell/MachineState.h"
-#include "shell/Wrap.h"
+#include "core/MachineState.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 
@@ -13,7 +13,7 @@ void AttractTick(Machine& m) {
 }
 
 void PayoutTick(Machine& m) {
-    if (StateJustEntered(m)) PlaySound(m, 21);
+    if (StateJustEntered(m)) PlaySound(m, sndSliv);
     CycleWinLine(m);
     if (!m.BtnService) return;
     // The attendant hands out the whole credits; money below one credit is
@@ -26,8 +26,8 @@ void PayoutTick(Machine& m) {
     m.Credit = 0;
     m.Win = 0;
     m.GameState = gsIdle;
-    StopSound(m, 21);
-    PlaySound(m, 3);
+    StopSound(m, sndSliv);
+    PlaySound(m, sndWinTada);
 }
 
 void ServiceTick(Machine& m) {

@@ -4,8 +4,8 @@
 
 #include "reels/ReelsInternal.h"
 #include "reels/vReels.h"
-#include "shell/MachineState.h"
-#include "shell/Wrap.h"
+#include "core/MachineState.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 
@@ -50,13 +50,13 @@ void CollectTick(Machine& m) {
         } else {
             m.DifferencePrize = WrapSub(m.DifferencePrize, m.CountStep);
             if (m.FreeGames > 0) m.FreeGamesWin = WrapAdd(m.FreeGamesWin, m.CountStep);
-            PlaySound(m, 12);
+            PlaySound(m, sndTic);
             reels::GrowCountStep(m, m.DifferencePrize);
         }
     }
     if (m.BtnStart && t > 8 && m.FreeGames == 0) {
         m.GameState = gsIdle;
-        PlaySound(m, 5);
+        PlaySound(m, sndBetDown);
     }
 }
 
@@ -64,7 +64,7 @@ void FreeGamesEndTick(Machine& m) {
     const uint16_t t = m.StateTicks;
     CycleWinLine(m);
     if (t == 0) {
-        PlaySound(m, 15);
+        PlaySound(m, sndChert);
         m.FreeGames = 0;
         const int32_t money = CreditsToMoney(m, m.FreeGamesWin);
         m.Credit = WrapSub(m.Credit, money);
@@ -81,7 +81,7 @@ void FreeGamesEndTick(Machine& m) {
     if (t <= 40 || !reels::IsCountTick(m)) return;
     if (m.FreeGamesCounted < m.Win) {
         m.FreeGamesCounted = std::min(WrapAdd(m.FreeGamesCounted, m.CountStep), m.Win);
-        PlaySound(m, 12);
+        PlaySound(m, sndTic);
         reels::GrowCountStep(m, m.FreeGamesCounted);
     } else {
         m.GameState = gsWinWait;

@@ -3,9 +3,9 @@
 #include "math/ReelsMath.h"
 #include "reels/ReelsInternal.h"
 #include "reels/vReels.h"
-#include "shell/GameButton.h"
-#include "shell/MachineState.h"
-#include "shell/Wrap.h"
+#include "core/GameButton.h"
+#include "core/MachineState.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 
@@ -41,7 +41,7 @@ void BetButton(Machine& m) {
         m.BetPerLine = 1;
     if (m.BetPerLine == old) return;
     m.LineCycling = false;
-    PlaySound(m, old < m.BetPerLine ? 4 : 5);
+    PlaySound(m, old < m.BetPerLine ? sndBet : sndBetDown);
     m.SavedBetPerLine = m.BetPerLine;
     m.SavedLines = m.Lines;
 }
@@ -59,7 +59,7 @@ void LinesButtons(Machine& m) {
     if (n == m.Lines || m.FreeGames != 0) return;
     m.Lines = n;
     m.LineCycling = false;
-    PlaySound(m, (n + 1) / 2 + 5);
+    PlaySound(m, sndLine + (n - 1) / 2);
     m.SavedLines = m.Lines;
     m.SavedBetPerLine = m.BetPerLine;
 }
@@ -97,14 +97,14 @@ void IdleTick(Machine& m) {
         m.GameState = gsHelp;
         EnterHelp(m);
         ClearButtons(m);
-        PlaySound(m, 4);
+        PlaySound(m, sndBet);
     }
     if (MoneyToCredits(m, m.Credit) == 0) {
         m.LineCycling = false;
         return;
     }
 
-    if (Random(m, 10000) >= 9998) PlaySound(m, 22 + static_cast<int>(Random(m, 12)));
+    if (Random(m, 10000) >= 9998) PlaySound(m, sndRandom + static_cast<int>(Random(m, kRandomSoundCount)));
 
     if (m.BtnPayout && m.FreeGames == 0) m.GameState = gsPayout;
     if (m.BtnBet && m.FreeGames == 0) BetButton(m);
@@ -120,7 +120,7 @@ void SpinStart(Machine& m) {
 
     m.GameState = gsSpin;
     m.LineCycling = false;
-    PlaySound(m, 0);
+    PlaySound(m, sndReelsStart);
 
     // One extra pass, as when the start sound has started; the outcome does
     // not depend on the audio device.

@@ -1,11 +1,9 @@
 // Pieces the reels game's files share among themselves; not for other units.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <numbers>
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath::reels {
 
@@ -30,9 +28,5 @@ constexpr int CellFrameY(int row) { return 104 + 88 * row; }
 // Draws reel `reel` at rest: its clear strip and its three symbols moved
 // down by `offset` pixels.
 void DrawReelAtRest(Machine& m, int reel, int offset);
-
-// Cosine and sine of a whole number of degrees (already reduced mod 360).
-inline double CosDeg(int degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
-inline double SinDeg(int degrees) { return std::sin(degrees * std::numbers::pi / 180.0); }
 
 }  // namespace korvath::reels

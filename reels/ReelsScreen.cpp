@@ -5,9 +5,13 @@
 #include <cmath>
 
 #include "reels/ReelsInternal.h"
+#include "screen/Backdrop.h"
+#include "screen/Numbers.h"
+#include "screen/CrazyFigure.h"
+#include "screen/Trig.h"
 #include "reels/vReels.h"
-#include "shell/MachineState.h"
-#include "shell/Wrap.h"
+#include "core/MachineState.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 
@@ -16,10 +20,6 @@ namespace {
 using reels::CellFrameX;
 using reels::CellFrameY;
 using reels::ReelX;
-
-// Picture of the man for each 16-tick step of his 832-tick cycle.
-constexpr char kManAnimation[] = "1234443256666666766556611111112344432556666766111111";
-static_assert(sizeof kManAnimation - 1 == 52);
 
 // Offset at which a reel stands, or kSpinning.
 constexpr int kSpinning = 1 << 30;
@@ -33,7 +33,7 @@ int SpinOffset(Machine& m, int reel) {
         n -= 3 * reel;
         stop = 30 + 5 * reel;
     }
-    if (n == stop) PlaySound(m, 1);
+    if (n == stop) PlaySound(m, sndStop);
     if (n <= 0) return 0;
     if (n <= 4) return -n;
     if (n <= 13) return n - 8;
@@ -78,13 +78,8 @@ void DrawMeters(Machine& m) {
         paid = WrapSub(m.Win, m.FreeGamesCounted);
     else
         paid = WrapSub(m.Paid, m.DifferencePrize);
-    if (paid > 0) DrawNumber(m, paid, 0, 95, 12);
-
-    if (WrapSub(credits, m.FreeGamesWin) > 0)
-        DrawNumber(m, WrapSub(WrapSub(credits, m.DifferencePrize), m.FreeGamesWin), 0, 265, 12);
-    if (m.Lines > 0) DrawNumber(m, WrapMul(m.BetPerLine, m.Lines), 0, 419, 12);
-    if (m.LastBet > 0) DrawNumber(m, m.LastBet, 0, 562, 12);
-    if (credits > 0) DrawNumber(m, m.BetPerLine, 0, 377, 55);
+    backdrop::DrawTopMeters(m, paid, WrapSub(WrapSub(credits, m.DifferencePrize), m.FreeGamesWin),
+                            WrapSub(credits, m.FreeGamesWin) > 0, credits > 0);
 }
 
 void DrawPayoutPanel(Machine& m) {
@@ -95,13 +90,13 @@ void DrawPayoutPanel(Machine& m) {
         DrawNumber(m, m.Denominations[m.DenominationIndex] / 10, 0, 287, 96);
     else
         p.Draw(ImageList::More, 23, 275, 96);
-    const int J = static_cast<int>(std::floor(4 * reels::CosDeg((16 * m.AnimTicks + 90) % 360)));
+    const int J = FloorCos(16 * m.AnimTicks + 90, 4);
     DrawNumber(m, m.Credit / 10, 0, 402 + J, 96);
     p.Draw(ImageList::More, 21 + StateFrame(m, 2, 4), 387, 431);
 }
 
 void DrawFreeGamesBanner(Machine& m) {
-    const int F = static_cast<int>(std::floor(8 * reels::CosDeg((8 * m.AnimTicks + 45) % 360)));
+    const int F = FloorCos(8 * m.AnimTicks + 45, 8);
     m.Form1->Draw(ImageList::More, 0, 200 + F, 80);
     DrawNumber(m, WrapSub(m.FreeGames, 1), 0, 320 + F, 86);
 }
@@ -123,11 +118,10 @@ void DrawReelsScreen(Machine& m) {
     const uint8_t gs = m.GameState;
     const uint16_t T = m.StateTicks;
 
-    p.Draw(ImageList::Reels, 0, 0, 0);
-    p.Draw(ImageList::Reels, 8 + AnimFrame(m, 2, 6), 272, 368);
+    backdrop::DrawBackground(m);
+    // The flame at the top meets neither the candle nor the man.
     if ((gs == gsWinShow && T < 10) || gs == gsBonusScatter)
         p.Draw(ImageList::Reels, 24 + StateFrame(m, 10, 1), 171, 0);
-    p.Draw(ImageList::Reels, kManAnimation[AnimFrame(m, 52, 16)] - '0', 0, 370);
     DrawLineMarkers(m);
     p.Draw(ImageList::Reels, 10, 37, 100);
     for (int i = 0; i < 5; ++i) {
@@ -170,13 +164,22 @@ void DrawReelsScreen(Machine& m) {
                 if (m.Screen[i * 3 + row] == 10)
                     p.Draw(ImageList::More, 25 + AnimFrame(m, 2, 8), CellFrameX(i), CellFrameY(row));
 
-    p.Draw(ImageList::More, 2 + m.DenominationIndex, 7, 395);
+    backdrop::DrawDenominationBadge(m);
     if (gs == gsPayout) DrawPayoutPanel(m);
     if (m.FreeGames > 0) DrawFreeGamesBanner(m);
     if (gs == gsService) {
         p.Draw(ImageList::More, 24, 39, 105);
         DrawNumber(m, WrapSub(m.TotalIn, m.TotalOut) / 10, 0, 205, 208);
     }
+}
+
+void DrawAttractScreen(Machine& m) {
+    if (m.AnimTicks % 32768 < 16 && m.AnimTicks % 2 == 0) {
+        m.Form1->Draw(ImageList::Crazy, 7, 0, 0);
+        return;
+    }
+    DrawReelsScreen(m);
+    DrawCrazyFigure(m, m.AnimTicks);
 }
 
 }  // namespace korvath

@@ -1,7 +1,7 @@
 // The scatter states: the bonus symbols light up reel by reel before the
 // bonus game, the free-games symbols award free spins.
 #include "reels/vReels.h"
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 
 namespace korvath {
 
@@ -29,7 +29,7 @@ void BonusScatterTick(Machine& m) {
     CycleWinLine(m);
     if (StateJustEntered(m)) {
         m.ScatterReel = NextScatterReel(m, 0);
-        PlaySound(m, 15);
+        PlaySound(m, sndChert);
         for (auto& reel : m.ScatterFrames)
             for (uint8_t& f : reel) f = 0;
     } else if (m.AnimTicks % 3 == 0 && m.ScatterReel != 255) {
@@ -41,18 +41,18 @@ void BonusScatterTick(Machine& m) {
             if (m.ScatterReel == 255)
                 m.DelayTicks = 0;
             else
-                PlaySound(m, 15);
+                PlaySound(m, sndChert);
         }
     }
     if (m.ScatterReel == 255 && m.DelayTicks > 10) {
         m.GameState = gsBonusIntro;
-        PlaySound(m, 16);
+        PlaySound(m, sndBonusFon);
     }
 }
 
 void FreeScatterTick(Machine& m) {
     const uint16_t t = m.StateTicks;
-    if (t == 0) PlaySound(m, 15);
+    if (t == 0) PlaySound(m, sndChert);
     if (t == 20) {
         const int32_t n = CountSymbol(m, 10);
         if (n == 3) m.FreeGames += 6;

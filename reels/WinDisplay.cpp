@@ -2,13 +2,13 @@
 // lines shown one by one, collect or double-up.
 #include "math/ReelsMath.h"
 #include "reels/vReels.h"
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 
 namespace korvath {
 
 void WinShowTick(Machine& m) {
     const uint16_t t = m.StateTicks;
-    if (t == 0) PlaySound(m, 3);
+    if (t == 0) PlaySound(m, sndWinTada);
     if (t != 20) return;
     for (uint8_t& c : m.WinCells) c = 0;
     m.LineTicks = 0;
@@ -26,7 +26,7 @@ void WinWaitTick(Machine& m) {
     if (m.BtnBet && m.FreeGames == 0) {
         m.DealerReplaced = false;
         m.GameState = gsCardDeal;
-        PlaySound(m, 11);
+        PlaySound(m, sndPokerEnter);
     }
 }
 

@@ -1,10 +1,9 @@
-// The reels game: the main game, its flow and its screen, and the number and
-// figure drawing that the other screens share.
+// The reels game: the main game, its flow and its screen.
 #pragma once
 
 #include <cstdint>
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 
@@ -29,7 +28,5 @@ int32_t ScatterRow(const Machine& m, int32_t Reel);
 
 void DrawReelsScreen(Machine& m);
 void DrawAttractScreen(Machine& m);
-void DrawCrazyFigure(Machine& m, uint16_t n);
-void DrawNumber(Machine& m, int32_t Number, int32_t Font, int32_t CentreX, int32_t TopY);
 
 }  // namespace korvath

@@ -5,23 +5,18 @@
 #include "bonus/vBonus.h"
 #include "poker/vPoker.h"
 #include "reels/vReels.h"
-#include "shell/BillAcceptor.h"
-#include "shell/BuildConfig.h"
+#include "core/BillAcceptor.h"
+#include "core/BuildConfig.h"
 #include "shell/Config.h"
 #include "shell/FrameLoop.h"
-#include "shell/GameButton.h"
-#include "shell/MachineState.h"
-#include "shell/Wrap.h"
+#include "core/GameButton.h"
+#include "core/MachineState.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 
 namespace {
 
-constexpr uint16_t kKeyEnter = 13;
-constexpr uint16_t kKeyEsc = 27;
-constexpr uint16_t kKeyF9 = 120;
-constexpr uint8_t kShiftAlt = 0x02;
-constexpr int kSoundBill = 17;
 constexpr int32_t kCreditLimit = 10000000;
 
 void ReadConfiguration(Machine& m, const StartupOptions& options) {
@@ -74,9 +69,9 @@ void FormCreate(Machine& m, const StartupOptions& options) {
 
 FormAction FormKeyDown(Machine& m, uint16_t Key, uint8_t Shift) {
     FormAction action = FormAction::None;
-    if (Key == kKeyEsc)
+    if (Key == vkEsc)
         action = FormAction::Close;
-    else if ((Shift & kShiftAlt) && Key == kKeyEnter)
+    else if ((Shift & kShiftAlt) && Key == vkEnter)
         action = FormAction::SwitchScreenMode;
     m.KeyLatch = Key;
     m.ShiftLatch = Shift;
@@ -89,12 +84,12 @@ void DXTimer1Timer(Machine& m) {
     const uint16_t k = m.KeyLatch;                      // 2
     ScanButtons(m);                                     // 3
     int32_t bill = BillValue(m);                        // 4
-    if (m.TestMode == TestModeCode && k == kKeyF9)      // 5
+    if (m.TestMode == TestModeCode && k == vkF9)      // 5
         bill = 100;
     if (bill > 0) {                                     // 6
         m.Credit = WrapAdd(m.Credit, bill * 10);
         m.MoneyInserted = WrapAdd(m.MoneyInserted, bill * 10);
-        PlaySound(m, kSoundBill);
+        PlaySound(m, sndBill);
         if ((m.GameState == gsIdle && m.FreeGames == 0) || m.GameState == gsHelp) {
             m.Lines = m.SavedLines;
             m.BetPerLine = m.SavedBetPerLine;

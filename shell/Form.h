@@ -9,7 +9,7 @@
 #include <string>
 
 #include "math/ReelsMath.h"
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 

@@ -17,7 +17,7 @@
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/Form.h"
-#include "shell/Report.h"
+#include "core/Report.h"
 #include "shell/Trace.h"
 
 namespace korvath {

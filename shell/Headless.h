@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "math/CombTableData.h"
+#include "core/CombTableData.h"
 #include "platform/Assets.h"
 
 namespace korvath {

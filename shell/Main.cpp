@@ -8,10 +8,10 @@
 
 #include "math/ReelsMath.h"
 #include "platform/Assets.h"
-#include "platform/SdlPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "shell/Form.h"
 #include "shell/Headless.h"
-#include "shell/Report.h"
+#include "core/Report.h"
 #include "shell/StateKeeper.h"
 #include "shell/Trace.h"
 

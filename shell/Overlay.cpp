@@ -5,7 +5,7 @@
 #include <string>
 
 #include "shell/FrameLoop.h"
-#include "shell/Wrap.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "features/SuperWinDigits.h"
-#include "platform/Png.h"
-#include "shell/CashMeters.h"
+#include "core/Crc32.h"
+#include "core/CashMeters.h"
 
 namespace korvath {
 

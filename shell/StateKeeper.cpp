@@ -9,19 +9,16 @@
 #include <cstdio>
 #include <ostream>
 
+#include "core/FileError.h"
 #include "math/CombTable.h"
 #include "shell/Config.h"
-#include "shell/MachineState.h"
-#include "shell/Report.h"
+#include "core/MachineState.h"
+#include "core/Report.h"
 
 namespace korvath {
 
 namespace {
 
-constexpr int kSoundCardMusic = 11;
-constexpr int kSoundBonusMusic = 16;
-constexpr int kSoundAttendant = 21;
-constexpr int kSoundSuperWinTune = 34;
 
 std::string IoFault(const std::string& path, const char* doing, int err) {
     return path + ": " + FileErrorText(err) + " (while " + doing +
@@ -59,10 +56,10 @@ std::string StateFileSetting(const std::string& iniPath) {
 
 void RestartLoopedMusic(Machine& m) {
     const uint8_t s = m.GameState;
-    if (s >= gsCardDeal && s <= gsCardReplace) PlaySound(m, kSoundCardMusic);
-    if (s >= gsBonusIntro && s <= gsBonusMultLose) PlaySound(m, kSoundBonusMusic);
-    if (s == gsSuperWin || s == gsSuperWinDigit) PlaySound(m, kSoundSuperWinTune);
-    if (s == gsPayout) PlaySound(m, kSoundAttendant);
+    if (s >= gsCardDeal && s <= gsCardReplace) PlaySound(m, sndPokerEnter);
+    if (s >= gsBonusIntro && s <= gsBonusMultLose) PlaySound(m, sndBonusFon);
+    if (s == gsSuperWin || s == gsSuperWinDigit) PlaySound(m, sndCrazyFon);
+    if (s == gsPayout) PlaySound(m, sndSliv);
 }
 
 StateKeeper::~StateKeeper() { Close(); }

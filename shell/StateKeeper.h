@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 #include "shell/StateFile.h"
 
 namespace korvath {

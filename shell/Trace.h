@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 

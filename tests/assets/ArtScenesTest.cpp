@@ -12,7 +12,9 @@
 #include "assets/Catalogue.h"
 #include "assets/gen/Output.h"
 #include "reels/vReels.h"
-#include "shell/Machine.h"
+#include "screen/CrazyFigure.h"
+#include "screen/Numbers.h"
+#include "core/Machine.h"
 #include "tests/support/RecordingPlatform.h"
 
 namespace korvath {

@@ -35,10 +35,10 @@
 #include <thread>
 #include <vector>
 
-#include "shell/CashMeters.h"
-#include "shell/Machine.h"
+#include "core/CashMeters.h"
+#include "core/Machine.h"
 #include "shell/StateFile.h"
-#include "shell/Wrap.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 namespace {
@@ -60,9 +60,8 @@ constexpr int32_t kStakesInService = 1000000;  // tenths
 // Only a hang guard: the program saves on every tick it runs.
 constexpr auto kNoProgressLimit = std::chrono::seconds(180);
 
-constexpr int kKeyEnter = 13, kKeyBet = 48, kKeyBill = 67, kKeyHelp = 72, kKeyPayout = 80;
+constexpr int kKeyEnter = vkEnter, kKeyBet = vk0, kKeyBill = vkC, kKeyHelp = vkH, kKeyPayout = vkP;
 constexpr int kLineKeys[5] = {49, 51, 53, 55, 57};
-constexpr int kShiftAlt = 2;
 
 // ---------------------------------------------------------------- the player
 

@@ -8,7 +8,7 @@
 namespace korvath::test {
 namespace {
 
-constexpr int kPageSound = 4;
+constexpr int kPageSound = sndBet;
 
 struct HelpRig : Rig {
     HelpRig() {

@@ -12,7 +12,7 @@
 
 #include "math/ReelsMath.h"
 #include "shell/Form.h"
-#include "shell/Machine.h"
+#include "core/Machine.h"
 #include "tests/support/RecordingPlatform.h"
 
 namespace korvath::test {

@@ -26,7 +26,7 @@
 #include "math/CombTable.h"
 #include "platform/Assets.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/BuildConfig.h"
+#include "core/BuildConfig.h"
 #include "shell/Form.h"
 #include "shell/StateFile.h"
 #include "shell/StateKeeper.h"
@@ -36,7 +36,6 @@ using namespace korvath;
 namespace {
 
 constexpr size_t kKeyBytes = 60;
-constexpr uint16_t kKeyEsc = 27;
 
 void Require(bool ok) {
     if (!ok) std::abort();
@@ -137,7 +136,7 @@ void RunGame(std::span<const uint8_t> payload, bool testMode, int ticks, std::sp
         if (static_cast<size_t>(t) < keys.size()) {
             const uint8_t b = keys[static_cast<size_t>(t)];
             const uint16_t key = kKeys[b & 15];
-            if (key != 0 && key != kKeyEsc) FormKeyDown(*m, key, kShifts[(b >> 4) & 3]);
+            if (key != 0 && key != vkEsc) FormKeyDown(*m, key, kShifts[(b >> 4) & 3]);
         }
         w.Screen->Paint(t % 8 == 0 || t == ticks - 1);
         DXTimer1Timer(*m);

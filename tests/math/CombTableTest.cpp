@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/FileError.h"
 #include "math/CombTable.h"
 #include "math/ReelsMath.h"
 #include "tests/math/Tables.h"

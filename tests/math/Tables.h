@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "math/CombTableData.h"
+#include "core/CombTableData.h"
 
 namespace korvath::testing {
 

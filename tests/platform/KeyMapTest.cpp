@@ -1,7 +1,7 @@
 // SDL keys to the cabinet's virtual-key codes and shift byte.
 #include <gtest/gtest.h>
 
-#include "platform/KeyMap.h"
+#include "platform/sdl/KeyMap.h"
 
 namespace korvath::test {
 namespace {

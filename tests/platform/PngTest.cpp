@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "Fixtures.h"
+#include "core/Crc32.h"
 #include "platform/Png.h"
 #include "platform/Surface.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "Fixtures.h"
-#include "platform/SdlPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
 
 namespace korvath::test {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "Fixtures.h"
 #include "assets/Catalogue.h"
-#include "platform/SdlPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
 
 namespace korvath::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/reels/ReelsFixture.h"
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 
 namespace korvath::test {
 namespace {

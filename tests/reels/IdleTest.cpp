@@ -2,7 +2,7 @@
 // buttons against the credit, help, the settlement of the last game, the
 // service screen and the attendant payout.
 #include "tests/reels/ReelsFixture.h"
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 
 namespace korvath::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <random>
 #include <set>
 
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 #include "tests/reels/ReelsFixture.h"
 
 namespace korvath::test {

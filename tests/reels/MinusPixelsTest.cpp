@@ -5,6 +5,7 @@
 #include "platform/Assets.h"
 #include "platform/HeadlessPlatform.h"
 #include "reels/vReels.h"
+#include "screen/Numbers.h"
 
 namespace korvath::test {
 namespace {

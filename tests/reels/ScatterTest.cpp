@@ -3,7 +3,7 @@
 // free-games symbols award.
 #include "math/ReelsMath.h"
 #include "tests/reels/ReelsFixture.h"
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 
 namespace korvath::test {
 namespace {

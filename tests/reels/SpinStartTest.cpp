@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "math/ReelsMath.h"
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 #include "tests/reels/ReelsFixture.h"
 
 namespace korvath::test {

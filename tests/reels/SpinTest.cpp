@@ -5,7 +5,7 @@
 
 #include "math/ReelsMath.h"
 #include "tests/reels/ReelsFixture.h"
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 
 namespace korvath::test {
 namespace {

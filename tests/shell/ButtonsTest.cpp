@@ -1,9 +1,9 @@
 // The key latch and the button scan.
 #include <gtest/gtest.h>
 
-#include "shell/BillAcceptor.h"
+#include "core/BillAcceptor.h"
 #include "shell/Form.h"
-#include "shell/GameButton.h"
+#include "core/GameButton.h"
 
 namespace korvath {
 namespace {

@@ -1,7 +1,7 @@
 // game.ini: INI reading and the start-up settings it gives.
 #include <gtest/gtest.h>
 
-#include "shell/BuildConfig.h"
+#include "core/BuildConfig.h"
 #include "shell/Config.h"
 #include "shell/Form.h"
 #include "tests/shell/ShellRig.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "math/ReelsMath.h"
-#include "shell/BuildConfig.h"
+#include "core/BuildConfig.h"
 #include "shell/Form.h"
 #include "shell/FrameLoop.h"
 #include "tests/shell/ShellRig.h"

@@ -2,7 +2,7 @@
 // counters.
 #include <gtest/gtest.h>
 
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 #include "tests/support/RecordingPlatform.h"
 
 namespace korvath {

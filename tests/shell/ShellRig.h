@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "math/CombTableData.h"
-#include "shell/Machine.h"
+#include "core/CombTableData.h"
+#include "core/Machine.h"
 #include "tests/support/RecordingPlatform.h"
 
 namespace korvath::test {

@@ -1,14 +1,11 @@
 #include "tests/soak/Player.h"
 
+#include "core/Ids.h"
+
 namespace korvath::soak {
 
 namespace {
 
-constexpr uint16_t kEnter = 13;  // Start; with Alt the screen-mode switch
-constexpr uint16_t kAlt = 18;
-constexpr uint16_t kF9 = 120;
-constexpr uint8_t kShiftBit = 0x01;
-constexpr uint8_t kAltBit = 0x02;
 
 // Keys no button listens to: a player leaning on the keyboard.
 constexpr uint16_t kOtherKeys[] = {32, 37, 38, 39, 40, 65, 81, 16, 17, 112};
@@ -23,16 +20,16 @@ struct Weighted {
 // attendant's key switch: Alt+H or Alt+0 opens the service screen, Alt alone
 // confirms a payout. Esc (27) is never pressed: it closes the program.
 constexpr Weighted kButtons[] = {
-    {kEnter, 0, 300},        // Start
-    {49, 0, 40}, {51, 0, 40}, {53, 0, 40}, {55, 0, 40}, {57, 0, 40},  // lines 1 3 5 7 9
-    {48, 0, 80},             // bet
-    {67, 0, 90},             // bill
-    {72, 0, 25},             // help
-    {80, 0, 20},             // payout call
-    {kAlt, kAltBit, 25},     // attendant: payout confirmed
-    {72, kAltBit, 8},        // attendant: service screen
-    {48, kAltBit, 6},
-    {kEnter, kAltBit, 8},    // Alt+Enter: screen mode
+    {vkEnter, 0, 300},       // Start
+    {vk1, 0, 40}, {vk3, 0, 40}, {vk5, 0, 40}, {vk7, 0, 40}, {vk9, 0, 40},  // lines 1 3 5 7 9
+    {vk0, 0, 80},            // bet
+    {vkC, 0, 90},            // bill
+    {vkH, 0, 25},            // help
+    {vkP, 0, 20},            // payout call
+    {vkAlt, kShiftAlt, 25},     // attendant: payout confirmed
+    {vkH, kShiftAlt, 8},       // attendant: service screen
+    {vk0, kShiftAlt, 6},
+    {vkEnter, kShiftAlt, 8},  // Alt+Enter: screen mode
 };
 
 }  // namespace
@@ -54,22 +51,22 @@ KeyEvent Player::PickKey(int64_t tick) {
     const uint32_t extra = testMode_ ? 12 : 3;  // F9 does nothing outside test mode
     const uint32_t noise = 15;
     uint32_t r = Below(total + extra + noise);
-    if (r < extra) return {tick, kF9, 0};
+    if (r < extra) return {tick, vkF9, 0};
     r -= extra;
     if (r < noise) {
         const uint16_t key = kOtherKeys[Below(sizeof kOtherKeys / sizeof kOtherKeys[0])];
-        return {tick, key, static_cast<uint8_t>(Below(4) == 0 ? kShiftBit : 0)};
+        return {tick, key, static_cast<uint8_t>(Below(4) == 0 ? kShiftShift : 0)};
     }
     r -= noise;
     for (const Weighted& w : kButtons) {
         if (r < w.Weight) {
             // Shift held by accident changes nothing for the buttons.
-            const uint8_t shift = static_cast<uint8_t>(w.Shift | (Below(50) == 0 ? kShiftBit : 0));
+            const uint8_t shift = static_cast<uint8_t>(w.Shift | (Below(50) == 0 ? kShiftShift : 0));
             return {tick, w.Key, shift};
         }
         r -= w.Weight;
     }
-    return {tick, kEnter, 0};
+    return {tick, vkEnter, 0};
 }
 
 std::optional<KeyEvent> Player::Next(int64_t tick) {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "math/ReelsMath.h"
-#include "shell/BuildConfig.h"
+#include "core/BuildConfig.h"
 #include "tests/soak/Soak.h"
 
 using namespace korvath;

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "platform/HeadlessPlatform.h"
-#include "shell/CashMeters.h"
-#include "shell/BuildConfig.h"
+#include "core/CashMeters.h"
+#include "core/BuildConfig.h"
 #include "shell/Form.h"
 #include "shell/StateFile.h"
 

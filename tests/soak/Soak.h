@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "math/CombTableData.h"
+#include "core/CombTableData.h"
 #include "platform/Assets.h"
 #include "shell/Headless.h"
-#include "shell/Machine.h"
+#include "core/Machine.h"
 #include "tests/soak/Player.h"
 
 namespace korvath::soak {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/HeadlessPlatform.h"
-#include "shell/BuildConfig.h"
+#include "core/BuildConfig.h"
 #include "shell/StateFile.h"
 #include "tests/soak/Soak.h"
 #include "tests/support/SharedCombTable.h"

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "shell/CashMeters.h"
-#include "shell/Wrap.h"
+#include "core/CashMeters.h"
+#include "core/Wrap.h"
 #include "tests/state/StateRig.h"
 
 namespace korvath {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "shell/CashMeters.h"
+#include "core/CashMeters.h"
 #include "shell/Headless.h"
 #include "shell/StateKeeper.h"
 #include "tests/state/StateRig.h"

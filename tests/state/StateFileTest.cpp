@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Png.h"
-#include "shell/CashMeters.h"
+#include "core/Crc32.h"
+#include "core/CashMeters.h"
 #include "shell/StateFile.h"
 #include "tests/state/StateRig.h"
 

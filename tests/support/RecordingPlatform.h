@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "assets/Catalogue.h"
-#include "platform/Platform.h"
+#include "core/Platform.h"
 
 namespace korvath::test {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "math/ReelsMath.h"
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath::test {
 

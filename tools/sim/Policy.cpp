@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 
 namespace korvath::sim {
 

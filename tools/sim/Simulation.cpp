@@ -9,7 +9,7 @@
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/Form.h"
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 
 namespace korvath::sim {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "math/CombTableData.h"
+#include "core/CombTableData.h"
 #include "tools/sim/ParSheet.h"
 #include "tools/sim/Policy.h"
 

@@ -1,6 +1,6 @@
 // SDL key events as Windows virtual-key codes, the codes the cabinet's key
 // handler expects.
-#include "platform/KeyMap.h"
+#include "platform/sdl/KeyMap.h"
 
 #include <SDL2/SDL_keycode.h>
 

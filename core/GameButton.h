@@ -2,7 +2,7 @@
 // button flags.
 #pragma once
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 

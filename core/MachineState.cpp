@@ -1,8 +1,8 @@
 // The routines every state uses, the bet normalisation, money and credits,
 // the accounting start values and the per-tick counter step.
-#include "shell/MachineState.h"
+#include "core/MachineState.h"
 
-#include "shell/Wrap.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 
@@ -54,11 +54,11 @@ int32_t MoneyToCredits(const Machine& m, int32_t Money) { return WrapDiv(Money, 
 void EnterHelp(Machine& m) { m.HelpPage = 1; }
 
 void LoadCounters(Machine& m) {
-    m.TotalIn = 100000;
-    m.TotalOut = 90000;
+    m.TotalIn = kStartTotalIn;
+    m.TotalOut = kStartTotalOut;
     m.Credit = 0;
-    m.Win = 1000;
-    m.Store = 1000;
+    m.Win = kStartWin;
+    m.Store = kStartStore;
     m.MoneyInserted = 0;
     m.MoneyPaidOut = 0;
     m.MoneyDiscarded = 0;

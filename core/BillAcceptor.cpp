@@ -1,5 +1,5 @@
 // The bill acceptor: one press of C is a bill of 10 currency units.
-#include "shell/BillAcceptor.h"
+#include "core/BillAcceptor.h"
 
 namespace korvath {
 

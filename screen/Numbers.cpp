@@ -1,7 +1,7 @@
 // Numbers in the digit fonts, centred on a column; shared by every screen.
 #include <charconv>
 
-#include "reels/vReels.h"
+#include "screen/Numbers.h"
 
 namespace korvath {
 

@@ -11,42 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "math/CombTableData.h"
-#include "platform/Platform.h"
+#include "core/CombTableData.h"
+#include "core/Ids.h"
+#include "core/Platform.h"
 
 namespace korvath {
-
-// State codes of GameState.
-enum : uint8_t {
-    gsIdle = 1,
-    gsSpin = 2,
-    gsWinShow = 3,
-    gsWinWait = 4,
-    gsCollect = 5,
-    gsBonusScatter = 6,
-    gsFreeScatter = 7,
-    gsFreeGamesEnd = 8,
-    gsCardDeal = 10,
-    gsCardChoice = 11,
-    gsCardReveal = 12,
-    gsCardWin = 13,
-    gsCardLose = 14,
-    gsCardDraw = 15,
-    gsCardReplace = 16,
-    gsBonusIntro = 20,
-    gsBonusPick = 21,
-    gsBonusOpen = 22,
-    gsBonusMultPick = 23,
-    gsBonusMultOpen = 24,
-    gsBonusMultWin = 25,
-    gsBonusMultLose = 26,
-    gsSuperWin = 30,
-    gsSuperWinDigit = 31,
-    gsAttract = 40,
-    gsHelp = 50,
-    gsPayout = 60,
-    gsService = 100,
-};
 
 struct Machine {
     // The form: drawing, sound and the frame rate reach the platform through
@@ -84,11 +53,11 @@ struct Machine {
 
     // ---- money (tenths) and credits ----------------------------------------
     int32_t Credit = 0;  // money
-    int32_t Win = 1000;  // credits
+    int32_t Win = kStartWin;  // credits
     int32_t Paid = 0;    // credits
-    int32_t TotalIn = 100000;  // money
-    int32_t TotalOut = 90000;  // money
-    int32_t Store = 1000;      // money
+    int32_t TotalIn = kStartTotalIn;  // money
+    int32_t TotalOut = kStartTotalOut;  // money
+    int32_t Store = kStartStore;    // money
     int32_t AvailablePrize = 1000;  // credits
     int32_t AvailableMult = 0;      // total bets
 

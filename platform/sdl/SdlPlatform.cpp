@@ -1,7 +1,7 @@
 // The cabinet's window on SDL2. The game draws into the in-memory surface;
 // Flip uploads it to a streaming RGB565 texture, which the renderer scales to
 // the window (4:3 with black bars in full screen) and presents on vsync.
-#include "platform/SdlPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
 
 #include <SDL2/SDL.h>
 
@@ -12,15 +12,15 @@
 #include <deque>
 #include <thread>
 
-#include "platform/KeyMap.h"
-#include "platform/QuietStderr.h"
-#include "platform/SdlSound.h"
+#include "core/Ids.h"
+#include "platform/sdl/KeyMap.h"
+#include "platform/sdl/QuietStderr.h"
+#include "platform/sdl/SdlSound.h"
 
 namespace korvath {
 
 namespace {
 constexpr const char* kCaption = "Korvath Slot Machine - Quorrin";
-constexpr uint16_t kVkEscape = 27;
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -272,7 +272,7 @@ bool SdlPlatform::ShowProgress(const std::string& title, double fraction) {
     while (SDL_PollEvent(&ev)) {
         if (s.HandleWindowEvent(ev)) {
             if (s.closed) return false;
-        } else if (ev.type == SDL_KEYDOWN && VirtualKey(ev.key.keysym) == kVkEscape) {
+        } else if (ev.type == SDL_KEYDOWN && VirtualKey(ev.key.keysym) == vkEsc) {
             return false;
         }
     }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 

@@ -5,17 +5,14 @@
 
 #include <cstdint>
 
-#include "shell/Machine.h"
+#include "core/Machine.h"
 
 namespace korvath {
 
-// Credit - (MoneyInserted - (TotalIn - 100000) + (TotalOut - 90000)
+// Credit - (MoneyInserted - (TotalIn - kStartTotalIn) + (TotalOut - kStartTotalOut)
 //           - MoneyPaidOut - MoneyDiscarded), in wrapping 32-bit
 // arithmetic: 0 while no money was made or lost. The start values are those
 // of LoadCounters.
 int32_t MoneyImbalance(const Machine& m);
-
-// Whether code is one of the state codes of GameState.
-bool IsGameStateCode(uint8_t code);
 
 }  // namespace korvath

@@ -1,4 +1,4 @@
-#include "shell/Report.h"
+#include "core/Report.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
+#include "core/Platform.h"
 #include "platform/Surface.h"
 
 struct SDL_Window;

@@ -2,14 +2,12 @@
 // once in 360 ticks and sways four times as fast.
 #include <cmath>
 
-#include "reels/ReelsInternal.h"
-#include "reels/vReels.h"
+#include "screen/CrazyFigure.h"
+#include "screen/Trig.h"
 
 namespace korvath {
 
 void DrawCrazyFigure(Machine& m, uint16_t n) {
-    using reels::CosDeg;
-    using reels::SinDeg;
     const int k = n;
     const double a = 16 * CosDeg((4 * k) % 360);
     const double b = 16 * SinDeg((4 * k - 180) % 360);
@@ -31,14 +29,4 @@ void DrawCrazyFigure(Machine& m, uint16_t n) {
     p.Draw(ImageList::Crazy, 1, fx + 190, fy + 190);  // left fist
     p.Draw(ImageList::Crazy, 0, hx + 257, hy + 114);  // head
 }
-
-void DrawAttractScreen(Machine& m) {
-    if (m.AnimTicks % 32768 < 16 && m.AnimTicks % 2 == 0) {
-        m.Form1->Draw(ImageList::Crazy, 7, 0, 0);
-        return;
-    }
-    DrawReelsScreen(m);
-    DrawCrazyFigure(m, m.AnimTicks);
-}
-
 }  // namespace korvath

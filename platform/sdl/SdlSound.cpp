@@ -1,4 +1,4 @@
-#include "platform/SdlSound.h"
+#include "platform/sdl/SdlSound.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -8,7 +8,7 @@
 
 #include "assets/Catalogue.h"
 #include "assets/Wave.h"
-#include "platform/QuietStderr.h"
+#include "platform/sdl/QuietStderr.h"
 
 namespace korvath {
 
