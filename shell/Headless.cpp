@@ -1,7 +1,6 @@
 // The headless runner: start-up, the key script, the frame loop into an
 // off-screen surface, screenshots and the trace.
 #include "shell/Headless.h"
-#include "shell/StateKeeper.h"
 
 #include <unistd.h>
 
@@ -16,9 +15,8 @@
 
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Form.h"
 #include "core/Report.h"
-#include "shell/Trace.h"
+#include "shell/Session.h"
 
 namespace korvath {
 
@@ -121,15 +119,7 @@ int RunHeadless(const HeadlessOptions& options) {
         Report(err, "note: cannot read " + options.IniPath + " (" + std::strerror(errno) +
                         "); the default settings are used");
 
-    TraceWriter trace;
-    if (!options.TracePath.empty()) {
-        std::string error;
-        if (!trace.Open(options.TracePath, error)) return fail(error);
-    }
-
     std::shared_ptr<const Assets> assets = options.AssetData;
-    Machine m;
-    m.CombTable = options.CombTable;
     try {
         if (!assets) assets = LoadAssets(options.AssetDir.empty() ? DefaultAssetDir() : options.AssetDir);
     } catch (const std::exception& e) {
@@ -138,8 +128,13 @@ int RunHeadless(const HeadlessOptions& options) {
     // The surface is large: keep it off the stack.
     const auto headless = std::make_unique<HeadlessPlatform>(assets);
     HeadlessPlatform& screen = *headless;
-    SoundRecorder platform(screen);
-    m.Form1 = &platform;
+    Session session(screen, err);
+    Machine& m = session.machine();
+    m.CombTable = options.CombTable;
+    if (!options.TracePath.empty()) {
+        std::string error;
+        if (!session.OpenTrace(options.TracePath, false, error)) return fail(error);
+    }
 
     StartupOptions startup;
     startup.IniPath = options.IniPath;
@@ -148,50 +143,38 @@ int RunHeadless(const HeadlessOptions& options) {
     try {
         ProgressLine progress(err, options.Err == nullptr && isatty(STDERR_FILENO));
         startup.Progress = [&progress](double f) { return progress.Show(f); };
-        FormCreate(m, startup);
+        session.Start(startup);
     } catch (const std::exception& e) {
         return fail(std::string("start-up failed: ") + e.what());
     }
 
-    StateKeeper keeper;
     if (!options.StatePath.empty()) {
         std::string error;
-        if (!keeper.Open(options.StatePath, error)) return fail(error);
-        std::string message;
-        if (keeper.Restore(m, message) != StateKeeper::Restored::FirstStart) Report(err, message);
+        if (!session.KeepState(options.StatePath, error)) return fail(error);
     }
-    auto save = [&] {
-        if (!options.StatePath.empty()) keeper.SaveOrReport(m, err);
-    };
-    save();
+    session.Begin();
 
     int status = 0;
-    trace.Write(0, m, platform.Sounds());
-    platform.ClearSounds();
     size_t nextKey = 0;
     bool closed = false;
     for (int64_t tick = 1; tick <= options.Ticks && !closed; ++tick) {
         for (; nextKey < keys.size() && keys[nextKey].Tick <= tick; ++nextKey) {
-            if (FormKeyDown(m, keys[nextKey].Key, keys[nextKey].Shift) == FormAction::Close) {
+            if (session.KeyDown(keys[nextKey].Key, keys[nextKey].Shift) == FormAction::Close) {
                 closed = true;
                 break;
             }
         }
         if (closed) break;
-        DXTimer1Timer(m);
-        save();
+        session.Tick();
         for (const auto& [shotTick, file] : options.Shots) {
             if (shotTick == tick && !screen.surface().WritePng(file)) {
                 Report(err, "cannot write the picture " + file + "; check that its folder exists and is writable");
                 status = 1;
             }
         }
-        trace.Write(tick, m, platform.Sounds());
-        platform.ClearSounds();
     }
-    FormClose(m);
     std::string error;
-    if (!trace.Close(error)) return fail(error);
+    if (!session.Close(error)) return fail(error);
     return status;
 }
 

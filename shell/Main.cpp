@@ -12,8 +12,8 @@
 #include "shell/Form.h"
 #include "shell/Headless.h"
 #include "core/Report.h"
+#include "shell/Session.h"
 #include "shell/StateKeeper.h"
-#include "shell/Trace.h"
 
 namespace korvath {
 namespace {
@@ -41,20 +41,17 @@ int RunWindow(const std::string& tracePath) {
         return 1;
     }
 
-    TraceWriter trace;
-    if (!tracePath.empty() && !trace.Open(tracePath, error)) {
+    Session session(*window, std::cerr);
+    if (!tracePath.empty() && !session.OpenTrace(tracePath, true, error)) {
         Report(std::cerr, error);
         return 1;
     }
-    trace.FlushEachLine(true);
-    SoundRecorder platform(*window);
-    Machine m;
-    m.Form1 = &platform;
+    Machine& m = session.machine();
 
     StartupOptions startup;
     startup.Progress = [&window](double f) { return window->ShowProgress("Building the combination table", f); };
     try {
-        FormCreate(m, startup);
+        session.Start(startup);
     } catch (const BuildCancelled& e) {
         Report(std::cerr, std::string(e.what()) + "; start the program again to build it");
         return 1;
@@ -63,47 +60,29 @@ int RunWindow(const std::string& tracePath) {
         window->ShowError(e.what());
     }
     // The credit and the meters live in the state file.
-    StateKeeper keeper;
     const std::string statePath = m.TimerEnabled ? StateFileSetting(startup.IniPath) : std::string();
-    if (!statePath.empty()) {
-        std::string error, message;
-        if (!keeper.Open(statePath, error)) {
-            // Without its state file the machine could lose a player's credit:
-            // it does not start, as after any failed start-up.
-            Report(std::cerr, error);
-            window->ShowError(error);
-            m.TimerEnabled = false;
-        } else if (keeper.Restore(m, message) != StateKeeper::Restored::FirstStart) {
-            Report(std::cerr, message);
-        }
+    if (!statePath.empty() && !session.KeepState(statePath, error)) {
+        // Without its state file the machine could lose a player's credit:
+        // it does not start, as after any failed start-up.
+        Report(std::cerr, error);
+        window->ShowError(error);
+        m.TimerEnabled = false;
     }
-    auto save = [&] {
-        if (!statePath.empty() && m.TimerEnabled) keeper.SaveOrReport(m, std::cerr);
-    };
-    save();
+    session.Begin();
     const bool started = m.TimerEnabled;
 
-    int64_t tick = 0;
-    if (started) trace.Write(tick, m, platform.Sounds());
-    platform.ClearSounds();
     SdlPlatform::Handlers handlers;
     handlers.KeyDown = [&](uint16_t key, uint8_t shift) {
-        switch (FormKeyDown(m, key, shift)) {
+        switch (session.KeyDown(key, shift)) {
             case FormAction::Close: window->Close(); break;
             case FormAction::SwitchScreenMode: window->ToggleFullScreen(); break;
             case FormAction::None: break;
         }
     };
-    handlers.Tick = [&] {
-        DXTimer1Timer(m);
-        save();
-        trace.Write(++tick, m, platform.Sounds());
-        platform.ClearSounds();
-    };
+    handlers.Tick = [&] { session.Tick(); };
     window->SetTimer(m.TimerInterval, m.TimerEnabled);
     window->Run(handlers);
-    FormClose(m);
-    if (!trace.Close(error)) {
+    if (!session.Close(error)) {
         Report(std::cerr, error);
         return 1;
     }
