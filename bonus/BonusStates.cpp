@@ -4,6 +4,7 @@
 // have paid, each object is picked again for a multiplier of its own prize.
 // An object's whole visible state is its frame, the index of its picture in
 // the bonus image list.
+#include "bonus/BonusFrames.h"
 #include "bonus/MultipleDraw.h"
 #include "bonus/vBonus.h"
 #include "math/ReelsMath.h"
@@ -14,19 +15,7 @@ namespace korvath {
 
 namespace {
 
-
-constexpr int32_t kBarrelClosed = 8;
-constexpr int32_t kBarrelOpen = 14;
-constexpr int32_t kEmptyFirst = 93;
-constexpr int32_t kEmptyRest = 95;
-
-// Landmark frames of the five object kinds: bottle, pan, meat, hat, box.
-constexpr int32_t kKindFirst[5] = {15, 28, 49, 70, 81};
-constexpr int32_t kKindRest[5] = {17, 30, 51, 72, 83};
-constexpr int32_t kKindOpened[5] = {22, 30, 51, 72, 83};
-constexpr int32_t kKindWonLast[5] = {26, 39, 55, 76, 88};
-constexpr int32_t kKindLostFirst[5] = {27, 40, 56, 77, 89};
-constexpr int32_t kKindLostLast[5] = {27, 48, 69, 80, 91};
+using namespace bonus;
 
 // Index of `frame` in a landmark table, -1 when it is none of them.
 int KindAt(const int32_t (&table)[5], int32_t frame) {

@@ -1,6 +1,8 @@
 // The bonus pick game of five barrels and five multipliers.
 #pragma once
 
+#include <string>
+
 #include "core/Machine.h"
 
 namespace korvath {
@@ -18,5 +20,9 @@ void BonusMultWinTick(Machine& m);
 void BonusMultLoseTick(Machine& m);
 
 void DrawBonusScreen(Machine& m);
+
+// A fault of a bonus game in progress that the game never makes (for checking
+// a saved machine), or empty.
+std::string CheckBonusGame(const Machine& m);
 
 }  // namespace korvath

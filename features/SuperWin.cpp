@@ -7,9 +7,6 @@
 
 namespace korvath {
 
-namespace {
-}  // namespace
-
 void SuperWinTick(Machine& m) {
     if (StateJustEntered(m)) PlaySound(m, sndCrazyFon);
     // Start is ignored while the screen still flashes.
@@ -28,6 +25,16 @@ void SuperWinDigitTick(Machine& m) {
             m.GameState = gsSuperWin;
         }
     }
+}
+
+std::string CheckSuperWin(const Machine& m) {
+    // The super win shows its digits one by one, at most all of them; the
+    // next one ends the feature.
+    if ((m.GameState == gsSuperWin || m.GameState == gsSuperWinDigit) &&
+        m.SuperWinDigits > static_cast<int32_t>(SuperWinText(m.SuperWin).size()))
+        return "SuperWinDigits is " + std::to_string(m.SuperWinDigits) + " while the super win of " +
+               std::to_string(m.SuperWin) + " shows its digits, more than it has, which the game never does";
+    return {};
 }
 
 }  // namespace korvath

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/Machine.h"
 
@@ -28,5 +29,9 @@ int32_t ScatterRow(const Machine& m, int32_t Reel);
 
 void DrawReelsScreen(Machine& m);
 void DrawAttractScreen(Machine& m);
+
+// A fault of the reels game that the game never makes (for checking a saved
+// machine), or empty.
+std::string CheckReelsGame(const Machine& m);
 
 }  // namespace korvath

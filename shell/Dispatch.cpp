@@ -1,10 +1,11 @@
 // The state dispatch of the frame loop: one logic and one drawing procedure
-// per state code.
+// per state code, and the music that loops through the state's feature.
 #include "bonus/vBonus.h"
 #include "features/HelpMode.h"
 #include "features/vHell.h"
 #include "poker/vPoker.h"
 #include "reels/vReels.h"
+#include "core/MachineState.h"
 #include "shell/FrameLoop.h"
 
 namespace korvath {
@@ -13,9 +14,12 @@ namespace {
 
 using Procedure = void (*)(Machine&);
 
+constexpr int kNoMusic = -1;
+
 struct StateProcedures {
     Procedure Logic = nullptr;
     Procedure Drawing = nullptr;
+    int Music = kNoMusic;  // the sound that loops through the state's feature
 };
 
 struct DispatchTable {
@@ -30,28 +34,30 @@ struct DispatchTable {
         Set(gsBonusScatter, BonusScatterTick, DrawReelsScreen);
         Set(gsFreeScatter, FreeScatterTick, DrawReelsScreen);
         Set(gsFreeGamesEnd, FreeGamesEndTick, DrawReelsScreen);
-        Set(gsCardDeal, CardDealTick, DrawCardScreen);
-        Set(gsCardChoice, CardChoiceTick, DrawCardScreen);
-        Set(gsCardReveal, CardRevealTick, DrawCardScreen);
-        Set(gsCardWin, CardWinTick, DrawCardScreen);
-        Set(gsCardLose, CardLoseTick, DrawCardScreen);
-        Set(gsCardDraw, CardDrawTick, DrawCardScreen);
-        Set(gsCardReplace, CardReplaceTick, DrawCardScreen);
-        Set(gsBonusIntro, BonusIntroTick, DrawBonusScreen);
-        Set(gsBonusPick, BonusPickTick, DrawBonusScreen);
-        Set(gsBonusOpen, BonusOpenTick, DrawBonusScreen);
-        Set(gsBonusMultPick, BonusMultPickTick, DrawBonusScreen);
-        Set(gsBonusMultOpen, BonusMultOpenTick, DrawBonusScreen);
-        Set(gsBonusMultWin, BonusMultWinTick, DrawBonusScreen);
-        Set(gsBonusMultLose, BonusMultLoseTick, DrawBonusScreen);
-        Set(gsSuperWin, SuperWinTick, DrawSuperWinScreen);
-        Set(gsSuperWinDigit, SuperWinDigitTick, DrawSuperWinScreen);
+        Set(gsCardDeal, CardDealTick, DrawCardScreen, sndPokerEnter);
+        Set(gsCardChoice, CardChoiceTick, DrawCardScreen, sndPokerEnter);
+        Set(gsCardReveal, CardRevealTick, DrawCardScreen, sndPokerEnter);
+        Set(gsCardWin, CardWinTick, DrawCardScreen, sndPokerEnter);
+        Set(gsCardLose, CardLoseTick, DrawCardScreen, sndPokerEnter);
+        Set(gsCardDraw, CardDrawTick, DrawCardScreen, sndPokerEnter);
+        Set(gsCardReplace, CardReplaceTick, DrawCardScreen, sndPokerEnter);
+        Set(gsBonusIntro, BonusIntroTick, DrawBonusScreen, sndBonusFon);
+        Set(gsBonusPick, BonusPickTick, DrawBonusScreen, sndBonusFon);
+        Set(gsBonusOpen, BonusOpenTick, DrawBonusScreen, sndBonusFon);
+        Set(gsBonusMultPick, BonusMultPickTick, DrawBonusScreen, sndBonusFon);
+        Set(gsBonusMultOpen, BonusMultOpenTick, DrawBonusScreen, sndBonusFon);
+        Set(gsBonusMultWin, BonusMultWinTick, DrawBonusScreen, sndBonusFon);
+        Set(gsBonusMultLose, BonusMultLoseTick, DrawBonusScreen, sndBonusFon);
+        Set(gsSuperWin, SuperWinTick, DrawSuperWinScreen, sndCrazyFon);
+        Set(gsSuperWinDigit, SuperWinDigitTick, DrawSuperWinScreen, sndCrazyFon);
         Set(gsAttract, AttractTick, DrawAttractScreen);
         Set(gsHelp, HelpTick, DrawHelpScreen);
-        Set(gsPayout, PayoutTick, DrawReelsScreen);
+        Set(gsPayout, PayoutTick, DrawReelsScreen, sndSliv);
         Set(gsService, ServiceTick, DrawReelsScreen);
     }
-    constexpr void Set(uint8_t code, Procedure logic, Procedure drawing) { Rows[code] = {logic, drawing}; }
+    constexpr void Set(uint8_t code, Procedure logic, Procedure drawing, int music = kNoMusic) {
+        Rows[code] = {logic, drawing, music};
+    }
 };
 
 const DispatchTable kDispatch;
@@ -64,6 +70,10 @@ void RunStateLogic(Machine& m) {
 
 void RunStateDrawing(Machine& m) {
     if (Procedure p = kDispatch.Rows[m.GameState].Drawing) p(m);
+}
+
+void RestartLoopedMusic(Machine& m) {
+    if (const int music = kDispatch.Rows[m.GameState].Music; music != kNoMusic) PlaySound(m, music);
 }
 
 }  // namespace korvath

@@ -13,6 +13,11 @@ namespace korvath {
 void RunStateLogic(Machine& m);
 void RunStateDrawing(Machine& m);
 
+// Starts the looped music of the state m is in (the double-up, bonus game,
+// super win and attendant tunes), as entering its feature did: for a machine
+// that goes on from a saved state.
+void RestartLoopedMusic(Machine& m);
+
 // The fourteen lines of the test overlay, captions and values, top to bottom.
 struct OverlayLine {
     int Y;

@@ -5,9 +5,11 @@
 #include <initializer_list>
 #include <stdexcept>
 
-#include "features/SuperWinDigits.h"
-#include "core/Crc32.h"
+#include "bonus/vBonus.h"
 #include "core/CashMeters.h"
+#include "core/Crc32.h"
+#include "features/vHell.h"
+#include "reels/vReels.h"
 
 namespace korvath {
 
@@ -193,79 +195,11 @@ void Fields(M& m, V& v) {
     v.I32("SuperWinDigits", m.SuperWinDigits, 0, 12);
 }
 
-// Rules that tie fields together.
+// Rules that tie fields together: each game knows its own.
 std::string CheckTogether(const Machine& m) {
-    const bool counting = m.GameState == gsCollect || m.GameState == gsFreeGamesEnd;
-    if (counting && m.StateTicks > 0 && m.CountStep == 0)
-        return "CountStep is 0 while a win is being counted, which the game never does";
-    if (m.SecondWinShown && m.CurrentLine < 0)
-        return "SecondWinShown is set with no line on show, which the game never does";
-    const bool barrelOpen = m.GameState == gsBonusOpen || m.GameState == gsBonusMultOpen ||
-                            m.GameState == gsBonusMultWin || m.GameState == gsBonusMultLose;
-    if (barrelOpen && m.BonusChosen < 0)
-        return "BonusChosen is -1 while a barrel or object is open, which the game never does";
-    // The chosen object's frame steps up to the last frame of the state's
-    // animation (bonus/BonusStates.cpp): 95 the empty barrel at rest when it
-    // opens, 83 the last object open, 88 the last one won, 91 the last one
-    // lost. A frame past it would count up for ever.
-    if (barrelOpen) {
-        const int32_t last = m.GameState == gsBonusOpen       ? 95
-                             : m.GameState == gsBonusMultOpen ? 83
-                             : m.GameState == gsBonusMultWin  ? 88
-                                                              : 91;
-        const int32_t frame = m.BonusFrame[m.BonusChosen];
-        if (frame > last)
-            return "BonusFrame of the chosen object is " + std::to_string(frame) + " in game state " +
-                   std::to_string(m.GameState) + ", past the end of its animation, which the game never does";
-    }
-    // A barrel being opened steps one frame on every even tick and must be
-    // open at rest (17, 30, 51, 72, 83, or 95 empty) when the state ends
-    // after tick 20: from frame 8 at tick 0 the game needs 9 of its 11 steps.
-    if (m.GameState == gsBonusOpen) {
-        static constexpr int32_t kRests[] = {17, 30, 51, 72, 83, 95};
-        const int32_t frame = m.BonusFrame[m.BonusChosen];
-        int32_t need = frame <= 14 ? 17 - frame : 0;
-        if (frame > 14)
-            for (const int32_t rest : kRests)
-                if (rest >= frame) {
-                    need = rest - frame;
-                    break;
-                }
-        int32_t steps = 0;
-        for (int32_t t = m.StateTicks; t <= std::max<int32_t>(m.StateTicks, 21); ++t) steps += t % 2 == 0;
-        if (need > steps)
-            return "BonusFrame of the barrel being opened is " + std::to_string(frame) + " at tick " +
-                   std::to_string(m.StateTicks) + ", too far from open to get there, which the game never does";
-    }
-    // In the multiplier phase the object being opened has its multiplier.
-    // Every other object that may still be chosen is closed or stands open
-    // at rest (frame 83 at most), from where an opening ends.
-    const bool multPhase = m.GameState >= gsBonusMultPick && m.GameState <= gsBonusMultLose;
-    if (multPhase && m.GameState != gsBonusMultPick && m.BonusMult[m.BonusChosen] < 0)
-        return "BonusMult of the chosen object is -1 in game state " + std::to_string(m.GameState) +
-               ", which the game never does";
-    const bool choosing = m.GameState >= gsBonusPick && m.GameState <= gsBonusMultLose;
-    for (int i = 0; choosing && i < 5; ++i) {
-        const bool opening = m.GameState == gsBonusOpen && i == m.BonusChosen;
-        if (!opening && m.BonusMult[i] < 0 && m.BonusFrame[i] > 83)
-            return "BonusFrame of an object still to be chosen is " + std::to_string(m.BonusFrame[i]) +
-                   ", past the frame of an open object, which the game never does";
-    }
-    // The super win shows its digits one by one, at most all of them; the
-    // next one ends the feature.
-    if ((m.GameState == gsSuperWin || m.GameState == gsSuperWinDigit) &&
-        m.SuperWinDigits > static_cast<int32_t>(SuperWinText(m.SuperWin).size()))
-        return "SuperWinDigits is " + std::to_string(m.SuperWinDigits) + " while the super win of " +
-               std::to_string(m.SuperWin) + " shows its digits, more than it has, which the game never does";
-    // Once the bonus symbols light up, ScatterReel is a reel that shows one
-    // (symbol 9) or 255 when all are lit.
-    if (m.GameState == gsBonusScatter && m.StateTicks > 0 && m.ScatterReel != 255) {
-        const uint8_t* column = &m.Screen[static_cast<size_t>(m.ScatterReel) * 3];
-        if (column[0] != 9 && column[1] != 9 && column[2] != 9)
-            return "ScatterReel is " + std::to_string(m.ScatterReel) +
-                   " while the bonus symbols light up, and that reel shows none, which the game never does";
-    }
-    return {};
+    if (std::string e = CheckReelsGame(m); !e.empty()) return e;
+    if (std::string e = CheckBonusGame(m); !e.empty()) return e;
+    return CheckSuperWin(m);
 }
 
 }  // namespace
@@ -320,6 +254,7 @@ std::vector<uint8_t> MakeStateSlot(uint64_t sequence, std::span<const uint8_t> p
 StateSlot ReadStateSlot(std::span<const uint8_t> bytes) {
     StateSlot s;
     if (bytes.empty()) {
+        s.Empty = true;
         s.Fault = "it is empty";
         return s;
     }

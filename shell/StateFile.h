@@ -43,7 +43,8 @@ std::vector<uint8_t> MakeStateSlot(uint64_t sequence, std::span<const uint8_t> p
 
 struct StateSlot {
     bool Valid = false;
-    std::string Fault;  // why the slot is not valid, in plain words
+    bool Empty = false;  // no bytes: never written
+    std::string Fault;   // why the slot is not valid, in plain words
     uint64_t Sequence = 0;
     std::vector<uint8_t> Payload;  // checked by DecodeMachineState as well
 };

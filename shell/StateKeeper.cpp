@@ -12,6 +12,7 @@
 #include "core/FileError.h"
 #include "math/CombTable.h"
 #include "shell/Config.h"
+#include "shell/FrameLoop.h"
 #include "core/MachineState.h"
 #include "core/Report.h"
 
@@ -52,14 +53,6 @@ std::string StateFileSetting(const std::string& iniPath) {
     std::string lower;
     for (char c : path) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return lower == "none" ? std::string() : path;
-}
-
-void RestartLoopedMusic(Machine& m) {
-    const uint8_t s = m.GameState;
-    if (s >= gsCardDeal && s <= gsCardReplace) PlaySound(m, sndPokerEnter);
-    if (s >= gsBonusIntro && s <= gsBonusMultLose) PlaySound(m, sndBonusFon);
-    if (s == gsSuperWin || s == gsSuperWinDigit) PlaySound(m, sndCrazyFon);
-    if (s == gsPayout) PlaySound(m, sndSliv);
 }
 
 StateKeeper::~StateKeeper() { Close(); }
@@ -112,8 +105,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, std::string& message) {
             message = "the machine goes on from " + path_ + " (slot " + std::to_string(contents_.Newest + 1) +
                       ", saved state " + std::to_string(slot.Sequence) + ")";
             const int other = 1 - contents_.Newest;
-            if (!contents_.Slots[other].Valid && !contents_.Slots[other].Fault.empty() &&
-                contents_.Slots[other].Fault != "it is empty")
+            if (!contents_.Slots[other].Valid && !contents_.Slots[other].Empty)
                 message += "; the other slot " + std::to_string(other + 1) + " was not usable: " +
                            contents_.Slots[other].Fault;
             return Restored::Restored;

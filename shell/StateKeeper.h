@@ -18,10 +18,6 @@ namespace korvath {
 // empty when it is set to "none", which keeps no state.
 std::string StateFileSetting(const std::string& iniPath);
 
-// Starts the looped music of the state m is in (the double-up, bonus game,
-// super win and attendant tunes), as entering the state did.
-void RestartLoopedMusic(Machine& m);
-
 class StateKeeper {
 public:
     StateKeeper() = default;

@@ -29,6 +29,7 @@
 #include "core/BuildConfig.h"
 #include "shell/Form.h"
 #include "shell/StateFile.h"
+#include "shell/FrameLoop.h"
 #include "shell/StateKeeper.h"
 
 using namespace korvath;

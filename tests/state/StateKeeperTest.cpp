@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "shell/FrameLoop.h"
 #include "shell/StateKeeper.h"
 #include "tests/state/StateRig.h"
 
