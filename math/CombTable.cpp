@@ -532,17 +532,4 @@ void WriteCombTable(const std::string& path, const CombTableData& table) {
     }
 }
 
-void InitReelsMath(Machine& m, const std::string& combPath, const BuildProgressFn& progress) {
-    if (!m.CombTable) {
-        struct stat st;
-        if (::stat(combPath.c_str(), &st) == 0 || errno != ENOENT) {
-            m.CombTable = LoadCombTable(combPath);
-        } else {
-            BuildCombTable(m, progress);
-            WriteCombTable(combPath, *m.CombTable);
-        }
-    }
-    for (auto& cell : m.WinCells) cell = 0;
-}
-
 }  // namespace korvath

@@ -2,11 +2,16 @@
 // with payout control and the choice of a seed.
 #include "math/ReelsMath.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 
-#include "math/ReelsMathDetail.h"
+#include "core/MachineState.h"
 #include "core/Wrap.h"
+#include "math/CombTable.h"
+#include "math/ReelsMathDetail.h"
 
 namespace korvath {
 
@@ -38,11 +43,6 @@ PrizeRecord MakePrize(int32_t prize) {
 
 // Candidates of the line scan; the top symbol 6 is never one.
 constexpr uint8_t kCandidates[8] = {0, 1, 2, 3, 4, 5, 7, 8};
-
-// Money value of a credit amount at the current credit value (low 32 bits).
-int32_t ToMoney(const Machine& m, int32_t credits) {
-    return WrapMul(credits, m.Denominations[m.DenominationIndex]);
-}
 
 }  // namespace
 
@@ -206,11 +206,11 @@ int32_t DrawPrize(Machine& m, uint8_t ExtraPasses) {
     m.DrawnPrize = result;
     // Payout control: the prize stands only while (TotalOut + Store + prize)
     // stays at or below four fifths of TotalIn; exact integer test.
-    const int64_t money = static_cast<int64_t>(ToMoney(m, result)) + m.TotalOut + m.Store;
+    const int64_t money = static_cast<int64_t>(CreditsToMoney(m, result)) + m.TotalOut + m.Store;
     if (5 * money > 4 * static_cast<int64_t>(m.TotalIn)) result = 0;
     if (result < 0) result = 0;
     if (result > 50000) result = 50000;
-    if (ToMoney(m, result) > 50000) result = 50000 / m.Denominations[m.DenominationIndex];
+    if (CreditsToMoney(m, result) > 50000) result = 50000 / m.Denominations[m.DenominationIndex];
     m.DrawnPrizeResult = result;
     return result;
 }
@@ -228,6 +228,19 @@ int32_t PickSeed(Machine& m, int32_t LinePay) {
     while (!(pay < static_cast<uint32_t>(records[k].WinValue)) && k != count) ++k;
     const CombRecord& rec = records[k - 1];
     return rec.Seeds[Random(m, static_cast<uint32_t>(rec.SeedCount))];
+}
+
+void InitReelsMath(Machine& m, const std::string& combPath, const BuildProgressFn& progress) {
+    if (!m.CombTable) {
+        struct stat st;
+        if (::stat(combPath.c_str(), &st) == 0 || errno != ENOENT) {
+            m.CombTable = LoadCombTable(combPath);
+        } else {
+            BuildCombTable(m, progress);
+            WriteCombTable(combPath, *m.CombTable);
+        }
+    }
+    for (auto& cell : m.WinCells) cell = 0;
 }
 
 }  // namespace korvath

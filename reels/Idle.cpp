@@ -113,6 +113,15 @@ void IdleTick(Machine& m) {
     if (m.BtnStart || (m.FreeGames > 0 && m.GameState != gsFreeGamesEnd)) reels::SpinStart(m);
 }
 
+int32_t FreeGamesAward(int64_t prize, int64_t bet) {
+    int32_t B = 0;
+    if (prize >= 5 * bet) B = 5;
+    if (prize >= 10 * bet) B = 10;
+    if (prize >= 20 * bet) B = 20;
+    if (prize >= 30 * bet) B = 0;
+    return B;
+}
+
 namespace reels {
 
 void SpinStart(Machine& m) {
@@ -142,11 +151,7 @@ void SpinStart(Machine& m) {
 
     // Free games.
     const int64_t prize = m.AvailablePrize;
-    int32_t B = 0;
-    if (prize >= 5 * bet) B = 5;
-    if (prize >= 10 * bet) B = 10;
-    if (prize >= 20 * bet) B = 20;
-    if (prize >= 30 * bet) B = 0;
+    const int32_t B = FreeGamesAward(prize, bet);
     if (B > 0 && Random(m, 10) >= 5 && m.Credit > CreditsToMoney(m, bet)) {
         m.AvailablePrize = WrapSub(m.AvailablePrize, B * bet);
         m.FreeScatters = B == 5 ? 3 : B == 10 ? 4 : 5;

@@ -22,6 +22,10 @@ void AttractTick(Machine& m);
 void PayoutTick(Machine& m);
 void ServiceTick(Machine& m);
 
+// The free games a spin's prize can pay for at a total bet: 5, 10 or 20
+// total bets' worth, or 0 when the prize is too small or too large.
+int32_t FreeGamesAward(int64_t prize, int64_t bet);
+
 int32_t CountSymbol(const Machine& m, int32_t Symbol);
 void CycleWinLine(Machine& m);
 int32_t NextScatterReel(const Machine& m, int32_t FromReel);

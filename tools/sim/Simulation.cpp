@@ -8,6 +8,7 @@
 
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
+#include "reels/vReels.h"
 #include "shell/Form.h"
 #include "core/MachineState.h"
 
@@ -92,11 +93,7 @@ private:
         const int64_t prize = m.DrawnPrizeResult;
         const double a = std::min<int32_t>(std::max<int32_t>(m.AvailableMult, 0), 20) / 20.0;
         const double add = a * (0.8 + 0.2 * 0.01) + (1 - a) * 0.01;
-        int b = 0;
-        if (prize >= 5 * bet) b = 5;
-        if (prize >= 10 * bet) b = 10;
-        if (prize >= 20 * bet) b = 20;
-        if (prize >= 30 * bet) b = 0;
+        const int b = FreeGamesAward(prize, bet);
         const int64_t denom = m.Denominations[m.DenominationIndex];
         const int64_t creditBefore = m.Credit + (free ? 0 : bet * denom);
         const double pFree = (b > 0 && creditBefore > bet * denom) ? 0.5 : 0.0;
