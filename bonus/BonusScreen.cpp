@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "bonus/vBonus.h"
-#include "screen/Backdrop.h"
-#include "screen/Trig.h"
-#include "screen/Numbers.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
+#include "screen/Backdrop.h"
+#include "screen/Numbers.h"
+#include "screen/Trig.h"
 
 namespace korvath {
 

@@ -7,9 +7,9 @@
 #include "bonus/BonusFrames.h"
 #include "bonus/MultipleDraw.h"
 #include "bonus/vBonus.h"
-#include "math/ReelsMath.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
+#include "math/ReelsMath.h"
 
 namespace korvath {
 

@@ -18,8 +18,8 @@
 namespace korvath {
 
 struct Machine {
-    // The form: drawing, sound and the frame rate reach the platform through
-    // it. Never null while the machine runs (the simulator passes a platform
+    // The main form (the cabinet calls it Form1): drawing, sound and the frame
+    // rate reach the platform through it. Never null while the machine runs (the simulator passes a platform
     // whose CanDraw is false).
     Platform* Form1 = nullptr;
 
@@ -31,8 +31,8 @@ struct Machine {
     bool WaitVBlank = true;
 
     // ---- the form ------------------------------------------------------------
-    bool TimerEnabled = false;  // DXTimer1.Enabled: set at the end of start-up
-    int32_t TimerInterval = 1000;  // DXTimer1.Interval in ms
+    bool TimerEnabled = false;     // the frame timer (DXTimer1) runs: set at the end of start-up
+    int32_t TimerInterval = 1000;  // the frame timer's interval in ms
 
     // ---- tick counters ---------------------------------------------------
     uint16_t StateTicks = 0;

@@ -1,9 +1,9 @@
 // The help pages: five pictures over the reels background with the meters
 // still visible. The bet button turns the page, the help button leaves.
-#include "screen/Backdrop.h"
-#include "features/HelpMode.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
+#include "features/HelpMode.h"
+#include "screen/Backdrop.h"
 
 namespace korvath {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "features/SuperWinDigits.h"
-#include "screen/Trig.h"
 #include "features/vHell.h"
 #include "math/ReelsMath.h"
 #include "screen/CrazyFigure.h"
 #include "screen/Numbers.h"
+#include "screen/Trig.h"
 
 namespace korvath {
 

@@ -1,4 +1,5 @@
-// The super win: the amount revealed digit by digit over the flying devil.
+// The super win (the cabinet's unit vHell, "hell"): the amount revealed digit
+// by digit over the flying devil.
 #pragma once
 
 #include <string>

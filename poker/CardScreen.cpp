@@ -1,10 +1,10 @@
 // The double-up screen: the reels background with its meters, the dealer
 // card and the four cards to choose from, turning phase by phase, the win
 // and the result of the round.
-#include "screen/Backdrop.h"
-#include "poker/vPoker.h"
-#include "screen/Numbers.h"
 #include "core/MachineState.h"
+#include "poker/vPoker.h"
+#include "screen/Backdrop.h"
+#include "screen/Numbers.h"
 
 namespace korvath {
 

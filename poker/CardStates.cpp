@@ -2,10 +2,10 @@
 // player picks one and a higher rank doubles the win, an equal rank keeps it,
 // a lower rank loses it. Card codes are picture indices of the card list:
 // rank = code div 4, suit = code mod 4, 52 the joker.
-#include "math/ReelsMath.h"
-#include "poker/vPoker.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
+#include "math/ReelsMath.h"
+#include "poker/vPoker.h"
 
 namespace korvath {
 

@@ -1,8 +1,8 @@
 // The attendant's states and the attract mode: payout call, service screen,
 // and the attract mode that any button or credit ends.
-#include "reels/vReels.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
+#include "reels/vReels.h"
 
 namespace korvath {
 

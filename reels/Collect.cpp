@@ -2,10 +2,10 @@
 // games, which takes their total back and offers it again as one win.
 #include <algorithm>
 
-#include "reels/ReelsInternal.h"
-#include "reels/vReels.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
+#include "reels/ReelsInternal.h"
+#include "reels/vReels.h"
 
 namespace korvath {
 

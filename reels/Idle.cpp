@@ -1,11 +1,11 @@
 // The idle state: settling the last game, betting, help, payout call,
 // service screen, and the spin start where the outcome is decided.
-#include "math/ReelsMath.h"
-#include "reels/ReelsInternal.h"
-#include "reels/vReels.h"
 #include "core/GameButton.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
+#include "math/ReelsMath.h"
+#include "reels/ReelsInternal.h"
+#include "reels/vReels.h"
 
 namespace korvath {
 

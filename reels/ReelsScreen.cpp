@@ -4,14 +4,14 @@
 // service screen.
 #include <cmath>
 
-#include "reels/ReelsInternal.h"
-#include "screen/Backdrop.h"
-#include "screen/Numbers.h"
-#include "screen/CrazyFigure.h"
-#include "screen/Trig.h"
-#include "reels/vReels.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
+#include "reels/ReelsInternal.h"
+#include "reels/vReels.h"
+#include "screen/Backdrop.h"
+#include "screen/CrazyFigure.h"
+#include "screen/Numbers.h"
+#include "screen/Trig.h"
 
 namespace korvath {
 

@@ -1,7 +1,7 @@
 // The scatter states: the bonus symbols light up reel by reel before the
 // bonus game, the free-games symbols award free spins.
-#include "reels/vReels.h"
 #include "core/MachineState.h"
+#include "reels/vReels.h"
 
 namespace korvath {
 

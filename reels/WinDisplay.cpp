@@ -1,8 +1,8 @@
 // The win display: all won lines after the spin, then the wait with the
 // lines shown one by one, collect or double-up.
+#include "core/MachineState.h"
 #include "math/ReelsMath.h"
 #include "reels/vReels.h"
-#include "core/MachineState.h"
 
 namespace korvath {
 

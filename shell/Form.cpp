@@ -3,15 +3,15 @@
 #include "shell/Form.h"
 
 #include "bonus/vBonus.h"
-#include "poker/vPoker.h"
-#include "reels/vReels.h"
 #include "core/BillAcceptor.h"
 #include "core/BuildConfig.h"
-#include "shell/Config.h"
-#include "shell/FrameLoop.h"
 #include "core/GameButton.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
+#include "poker/vPoker.h"
+#include "reels/vReels.h"
+#include "shell/Config.h"
+#include "shell/FrameLoop.h"
 
 namespace korvath {
 
@@ -32,39 +32,46 @@ void ReadConfiguration(Machine& m, const StartupOptions& options) {
 }  // namespace
 
 void FormCreate(Machine& m, const StartupOptions& options) {
-    ReadConfiguration(m, options);                      // 1
-    InitButtons(m);                                     // 2
-    ResetReelsGame(m);                                  // 3
-    EnterHelp(m);                                       // 4
-    InitReelsMath(m, options.CombPath, options.Progress);  // 5: sees the load-time generator
-    if (options.Seed)                                   // 6
+    // Settings first: everything after may depend on them.
+    ReadConfiguration(m, options);
+    // Each unit's start-up, in the cabinet's order.
+    InitButtons(m);
+    ResetReelsGame(m);
+    EnterHelp(m);
+    InitReelsMath(m, options.CombPath, options.Progress);  // sees the load-time generator
+    // The generator: the clock, or the seed a test or the headless runner asks for.
+    if (options.Seed)
         m.RandSeed = *options.Seed;
     else
         Randomize(m);
-    ResetCardGame(m);                                   // 7
+    ResetCardGame(m);
     ResetBonusGame(m);
-    m.StateTicks = 0;                                   // 8
+    // The clocks and the first state.
+    m.StateTicks = 0;
     m.AnimTicks = 0;
     m.LineTicks = 0;
     m.DelayTicks = 0;
     m.CountTicks = 0;
     m.GameState = gsIdle;
-    // 9: the wait for the vertical blank is the platform's, already on.
-    m.Lines = 1;                                        // 10
+    // The wait for the vertical blank is the platform's, already on.
+    // The bet, the first screen and the meters' start values.
+    m.Lines = 1;
     m.BetPerLine = 1;
     m.Paid = 0;
-    GenerateScreen(m, 0, 0, 0);                         // 11
-    m.AvailableMult = 0;                                // 12
+    GenerateScreen(m, 0, 0, 0);
+    m.AvailableMult = 0;
     m.SavedBetPerLine = m.BetPerLine;
     m.SavedLines = m.Lines;
     m.PlayedLines = m.Lines;
     m.DenominationIndex = 1;
-    LoadCounters(m);                                    // 13
+    LoadCounters(m);
+    // The start win is collected first.
     m.AvailablePrize = m.Win;
     if (m.Win > 0) m.GameState = gsCollect;
     m.PrevGameState = m.GameState;
-    InitBillAcceptor(m);                                // 14
-    m.TimerEnabled = true;                              // 15
+    InitBillAcceptor(m);
+    // Only a complete start-up starts the frame timer.
+    m.TimerEnabled = true;
 }
 
 FormAction FormKeyDown(Machine& m, uint16_t Key, uint8_t Shift) {
@@ -80,13 +87,16 @@ FormAction FormKeyDown(Machine& m, uint16_t Key, uint8_t Shift) {
 
 void DXTimer1Timer(Machine& m) {
     if (!m.TimerEnabled) return;
-    Random(m, 1);                                       // 1
-    const uint16_t k = m.KeyLatch;                      // 2
-    ScanButtons(m);                                     // 3
-    int32_t bill = BillValue(m);                        // 4
-    if (m.TestMode == TestModeCode && k == vkF9)      // 5
+    // The generator moves once on every tick, whatever happens in it.
+    Random(m, 1);
+    // The latched key becomes this tick's buttons.
+    const uint16_t k = m.KeyLatch;
+    ScanButtons(m);
+    // A bill: C always, F9 (100) in test mode.
+    int32_t bill = BillValue(m);
+    if (m.TestMode == TestModeCode && k == vkF9)
         bill = 100;
-    if (bill > 0) {                                     // 6
+    if (bill > 0) {
         m.Credit = WrapAdd(m.Credit, bill * 10);
         m.MoneyInserted = WrapAdd(m.MoneyInserted, bill * 10);
         PlaySound(m, sndBill);
@@ -96,19 +106,24 @@ void DXTimer1Timer(Machine& m) {
             NormaliseBet(m);
         }
     }
-    if (m.Credit > 0 && m.Lines == 0) m.Lines = 1;      // 7
-    if (m.Credit > kCreditLimit) {                      // 8
+    // A credit always plays at least one line.
+    if (m.Credit > 0 && m.Lines == 0) m.Lines = 1;
+    // A credit over the limit is cleared.
+    if (m.Credit > kCreditLimit) {
         m.MoneyDiscarded = WrapAdd(m.MoneyDiscarded, m.Credit);
         m.Credit = 0;
     }
-    RunStateLogic(m);                                   // 9
-    AdvanceTickCounters(m);                             // 10
-    if (!m.Form1->CanDraw()) return;                    // 11
-    RunStateDrawing(m);                                 // 12
-    if (m.TestMode == TestModeCode) DrawTestOverlay(m); // 13
-    DrawDenominations(m);                               // 14
-    DrawBanner(m);                                      // 15
-    m.Form1->Flip();                                    // 16
+    // The state's logic, then the clocks.
+    RunStateLogic(m);
+    AdvanceTickCounters(m);
+    // Drawing, back to front, when the surface can be drawn: the state's
+    // screen, the test overlay, the credit values, the banner; then the flip.
+    if (!m.Form1->CanDraw()) return;
+    RunStateDrawing(m);
+    if (m.TestMode == TestModeCode) DrawTestOverlay(m);
+    DrawDenominations(m);
+    DrawBanner(m);
+    m.Form1->Flip();
 }
 
 void FormClose(Machine& m) {

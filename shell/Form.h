@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "math/ReelsMath.h"
 #include "core/Machine.h"
+#include "math/ReelsMath.h"
 
 namespace korvath {
 
@@ -20,7 +20,7 @@ struct StartupOptions {
     BuildProgressFn Progress;           // progress of a combination table build
 };
 
-// Start-up in its fixed order. Throws IoError (comb.tab) or BuildCancelled;
+// The form's create handler: the start-up in its fixed order. Throws IoError (comb.tab) or BuildCancelled;
 // the steps after the failing one do not run and the timer stays disabled.
 void FormCreate(Machine& m, const StartupOptions& options);
 
@@ -28,9 +28,11 @@ void FormCreate(Machine& m, const StartupOptions& options);
 enum class FormAction { None, Close, SwitchScreenMode };
 FormAction FormKeyDown(Machine& m, uint16_t Key, uint8_t Shift);
 
-// One tick of the frame loop.
+// The frame timer's tick: one tick of the frame loop (the cabinet calls
+// its frame timer DXTimer1).
 void DXTimer1Timer(Machine& m);
 
+// The close handler: stops the frame timer.
 void FormClose(Machine& m);
 
 }  // namespace korvath

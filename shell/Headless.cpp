@@ -13,9 +13,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/Report.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
-#include "core/Report.h"
 #include "shell/Session.h"
 
 namespace korvath {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Report.h"
 #include "math/ReelsMath.h"
 #include "platform/Assets.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "shell/Form.h"
 #include "shell/Headless.h"
-#include "core/Report.h"
 #include "shell/Session.h"
 #include "shell/StateKeeper.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/FrameLoop.h"
 #include "core/Wrap.h"
+#include "shell/FrameLoop.h"
 
 namespace korvath {
 

@@ -10,11 +10,11 @@
 #include <ostream>
 
 #include "core/FileError.h"
+#include "core/MachineState.h"
+#include "core/Report.h"
 #include "math/CombTable.h"
 #include "shell/Config.h"
 #include "shell/FrameLoop.h"
-#include "core/MachineState.h"
-#include "core/Report.h"
 
 namespace korvath {
 

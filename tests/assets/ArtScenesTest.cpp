@@ -11,10 +11,10 @@
 
 #include "assets/Catalogue.h"
 #include "assets/gen/Output.h"
+#include "core/Machine.h"
 #include "reels/vReels.h"
 #include "screen/CrazyFigure.h"
 #include "screen/Numbers.h"
-#include "core/Machine.h"
 #include "tests/support/RecordingPlatform.h"
 
 namespace korvath {

@@ -37,8 +37,8 @@
 
 #include "core/CashMeters.h"
 #include "core/Machine.h"
-#include "shell/StateFile.h"
 #include "core/Wrap.h"
+#include "shell/StateFile.h"
 
 namespace korvath {
 namespace {

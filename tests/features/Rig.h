@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "core/Machine.h"
 #include "math/ReelsMath.h"
 #include "shell/Form.h"
-#include "core/Machine.h"
 #include "tests/support/RecordingPlatform.h"
 
 namespace korvath::test {

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "assets/Catalogue.h"
+#include "core/BuildConfig.h"
 #include "math/CombTable.h"
 #include "platform/Assets.h"
 #include "platform/HeadlessPlatform.h"
-#include "core/BuildConfig.h"
 #include "shell/Form.h"
-#include "shell/StateFile.h"
 #include "shell/FrameLoop.h"
+#include "shell/StateFile.h"
 #include "shell/StateKeeper.h"
 
 using namespace korvath;

@@ -3,8 +3,8 @@
 // is taken back and offered again.
 #include <vector>
 
-#include "tests/reels/ReelsFixture.h"
 #include "core/MachineState.h"
+#include "tests/reels/ReelsFixture.h"
 
 namespace korvath::test {
 namespace {

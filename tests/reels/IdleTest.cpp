@@ -1,8 +1,8 @@
 // The idle state through the frame loop: attract mode, the Bet and Lines
 // buttons against the credit, help, the settlement of the last game, the
 // service screen and the attendant payout.
-#include "tests/reels/ReelsFixture.h"
 #include "core/MachineState.h"
+#include "tests/reels/ReelsFixture.h"
 
 namespace korvath::test {
 namespace {

@@ -1,9 +1,9 @@
 // The scatter states through the frame loop: the bonus symbols lighting up
 // reel by reel before the bonus game, and the free games that three
 // free-games symbols award.
+#include "core/MachineState.h"
 #include "math/ReelsMath.h"
 #include "tests/reels/ReelsFixture.h"
-#include "core/MachineState.h"
 
 namespace korvath::test {
 namespace {

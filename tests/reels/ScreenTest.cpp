@@ -1,9 +1,9 @@
 // The reels screen's drawing, checked through the pictures it places:
 // numbers, the attract figure, line markers, the man animation and meters.
-#include "tests/reels/ReelsFixture.h"
 #include "core/MachineState.h"
 #include "screen/CrazyFigure.h"
 #include "screen/Numbers.h"
+#include "tests/reels/ReelsFixture.h"
 
 namespace korvath::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "math/ReelsMath.h"
 #include "core/MachineState.h"
+#include "math/ReelsMath.h"
 #include "tests/reels/ReelsFixture.h"
 
 namespace korvath::test {

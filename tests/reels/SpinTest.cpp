@@ -3,9 +3,9 @@
 // and the reel stop sounds that the drawing plays.
 #include <map>
 
+#include "core/MachineState.h"
 #include "math/ReelsMath.h"
 #include "tests/reels/ReelsFixture.h"
-#include "core/MachineState.h"
 
 namespace korvath::test {
 namespace {

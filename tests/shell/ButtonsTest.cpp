@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/BillAcceptor.h"
-#include "shell/Form.h"
 #include "core/GameButton.h"
+#include "shell/Form.h"
 
 namespace korvath {
 namespace {

@@ -2,8 +2,8 @@
 // clamp, the layers over every screen, the screen mode and closing.
 #include <gtest/gtest.h>
 
-#include "math/ReelsMath.h"
 #include "core/BuildConfig.h"
+#include "math/ReelsMath.h"
 #include "shell/Form.h"
 #include "shell/FrameLoop.h"
 #include "tests/shell/ShellRig.h"

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "math/ReelsMath.h"
 #include "core/BuildConfig.h"
+#include "math/ReelsMath.h"
 #include "tests/soak/Soak.h"
 
 using namespace korvath;

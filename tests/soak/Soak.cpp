@@ -9,9 +9,9 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/HeadlessPlatform.h"
-#include "core/CashMeters.h"
 #include "core/BuildConfig.h"
+#include "core/CashMeters.h"
+#include "platform/HeadlessPlatform.h"
 #include "shell/Form.h"
 #include "shell/StateFile.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "core/CombTableData.h"
+#include "core/Machine.h"
 #include "platform/Assets.h"
 #include "shell/Headless.h"
-#include "core/Machine.h"
 #include "tests/soak/Player.h"
 
 namespace korvath::soak {

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/HeadlessPlatform.h"
 #include "core/BuildConfig.h"
+#include "platform/HeadlessPlatform.h"
 #include "shell/StateFile.h"
 #include "tests/soak/Soak.h"
 #include "tests/support/SharedCombTable.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Crc32.h"
 #include "core/CashMeters.h"
+#include "core/Crc32.h"
 #include "shell/StateFile.h"
 #include "tests/state/StateRig.h"
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "math/ReelsMath.h"
 #include "core/Machine.h"
+#include "math/ReelsMath.h"
 
 namespace korvath::test {
 

@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/MachineState.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "reels/vReels.h"
 #include "shell/Form.h"
-#include "core/MachineState.h"
 
 namespace korvath::sim {
 
