@@ -17,21 +17,21 @@
 
 namespace korvath::test {
 
-// Cabinet keys as virtual-key codes.
+// The cabinet's keys under the names the tests use.
 enum : uint16_t {
-    kEnter = 13,
-    kAltKey = 18,
-    kBet = 48,
-    kLines1 = 49,
-    kLines3 = 51,
-    kLines5 = 53,
-    kLines7 = 55,
-    kLines9 = 57,
-    kBill = 67,
-    kHelp = 72,
-    kPayout = 80,
+    kEnter = vkEnter,
+    kAltKey = vkAlt,
+    kBet = vk0,
+    kLines1 = vk1,
+    kLines3 = vk3,
+    kLines5 = vk5,
+    kLines7 = vk7,
+    kLines9 = vk9,
+    kBill = vkC,
+    kHelp = vkH,
+    kPayout = vkP,
 };
-constexpr uint8_t kAlt = 0x02;
+constexpr uint8_t kAlt = kShiftAlt;
 
 // Built once per test program from the first seeds: every pay it holds is
 // real, which is all the reels game needs of it.
