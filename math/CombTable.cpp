@@ -11,14 +11,12 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "core/FileError.h"
+#include "core/WorkerPool.h"
 #include "math/FastScreen.h"
 #include "math/ReelsMathDetail.h"
 
@@ -239,27 +237,24 @@ class ParallelBuild {
 public:
     ParallelBuild(uint32_t seedLimit, unsigned threads, int maxValues)
         : seedLimit_(seedLimit), maxValues_(static_cast<size_t>(maxValues)) {
-        threads_ = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+        threads_ = WorkerThreads(static_cast<int>(threads));
         const uint64_t perThread = seedLimit / (static_cast<uint64_t>(threads_) * 8) + 1;
         rangeSize_ = static_cast<uint32_t>(std::clamp<uint64_t>(perThread, 1u << 16, 1u << 20));
         ranges_ = (seedLimit + rangeSize_ - 1) / rangeSize_;
         results_.resize(ranges_);
+        collectors_.resize(threads_);
     }
-
-    ~ParallelBuild() { StopWorkers(); }
 
     std::shared_ptr<CombTableData> Run(const BuildProgressFn& progress) {
         LinePays();  // made once, before the workers need it
         TableMerger merger(maxValues_);
-        for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this] { Work(); });
         uint32_t merged = 0;
-        while (merged < ranges_) {
+        WorkerOptions options;
+        options.MonitorEvery = std::chrono::milliseconds(50);
+        options.Monitor = [&] {
             std::vector<std::unique_ptr<RangeResult>> ready;
             {
-                std::unique_lock lock(mutex_);
-                cv_.wait_for(lock, std::chrono::milliseconds(50),
-                             [&] { return failure_ || results_[merged] != nullptr; });
-                if (failure_) break;
+                std::lock_guard lock(mutex_);
                 while (merged < ranges_ && results_[merged]) ready.push_back(std::move(results_[merged++]));
             }
             for (const auto& r : ready) merger.Merge(*r);
@@ -270,67 +265,54 @@ public:
             if (progress) {
                 const double done = static_cast<double>(seedsDone_.load()) / std::max<uint32_t>(seedLimit_, 1);
                 if (!progress(std::min(done, 1.0))) {
-                    StopWorkers();
-                    throw BuildCancelled();
+                    stop_ = true;  // the ranges being collected end early
+                    return false;
                 }
             }
-        }
-        StopWorkers();
-        if (failure_) std::rethrow_exception(failure_);
+            return true;
+        };
+        if (!RunWorkers(ranges_, threads_, [this](size_t range, unsigned worker) { Collect(range, worker); },
+                        options))
+            throw BuildCancelled();
         return merger.Finish();
     }
 
 private:
-    void Work() {
+    void Collect(size_t range, unsigned worker) {
         try {
             const LinePayTable& lines = LinePays();
-            auto collector = std::make_unique<RangeCollector>();
-            for (;;) {
-                const uint32_t range = nextRange_++;
-                if (range >= ranges_ || stop_) return;
-                {
-                    std::lock_guard lock(mutex_);
-                    collector->StartRange(settled_);
-                }
-                const uint32_t first = range * rangeSize_;
-                const uint32_t end = std::min<uint64_t>(static_cast<uint64_t>(first) + rangeSize_, seedLimit_);
-                for (uint32_t block = first; block < end && !stop_; block += 1u << 16) {
-                    const uint32_t blockEnd = std::min<uint64_t>(static_cast<uint64_t>(block) + (1u << 16), end);
-                    uint32_t seed = block;
-                    for (; blockEnd - seed >= kPayBlock; seed += kPayBlock) {
-                        int32_t pays[kPayBlock][kCombGroups];
-                        ScreenPaysBlock(lines, seed, pays);
-                        for (int i = 0; i < kPayBlock; ++i) collector->Add(pays[i], static_cast<int32_t>(seed + i));
-                    }
-                    for (; seed < blockEnd; ++seed) {
-                        int32_t pays[kCombGroups];
-                        ScreenPays(lines, seed, pays);
-                        collector->Add(pays, static_cast<int32_t>(seed));
-                    }
-                    seedsDone_ += blockEnd - block;
-                }
-                if (stop_) return;  // cancelled: the range is incomplete
-                auto result = std::make_unique<RangeResult>();
-                collector->TakeInto(*result);
-                {
-                    std::lock_guard lock(mutex_);
-                    results_[range] = std::move(result);
-                }
-                cv_.notify_one();
+            auto& collector = collectors_[worker];
+            if (!collector) collector = std::make_unique<RangeCollector>();
+            {
+                std::lock_guard lock(mutex_);
+                collector->StartRange(settled_);
             }
-        } catch (...) {
+            const uint32_t first = static_cast<uint32_t>(range) * rangeSize_;
+            const uint32_t end = std::min<uint64_t>(static_cast<uint64_t>(first) + rangeSize_, seedLimit_);
+            for (uint32_t block = first; block < end && !stop_; block += 1u << 16) {
+                const uint32_t blockEnd = std::min<uint64_t>(static_cast<uint64_t>(block) + (1u << 16), end);
+                uint32_t seed = block;
+                for (; blockEnd - seed >= kPayBlock; seed += kPayBlock) {
+                    int32_t pays[kPayBlock][kCombGroups];
+                    ScreenPaysBlock(lines, seed, pays);
+                    for (int i = 0; i < kPayBlock; ++i) collector->Add(pays[i], static_cast<int32_t>(seed + i));
+                }
+                for (; seed < blockEnd; ++seed) {
+                    int32_t pays[kCombGroups];
+                    ScreenPays(lines, seed, pays);
+                    collector->Add(pays, static_cast<int32_t>(seed));
+                }
+                seedsDone_ += blockEnd - block;
+            }
+            if (stop_) return;  // cancelled: the range is incomplete
+            auto result = std::make_unique<RangeResult>();
+            collector->TakeInto(*result);
             std::lock_guard lock(mutex_);
-            if (!failure_) failure_ = std::current_exception();
-            stop_ = true;
-            cv_.notify_one();
+            results_[range] = std::move(result);
+        } catch (...) {
+            stop_ = true;  // the other ranges being collected end early too
+            throw;
         }
-    }
-
-    void StopWorkers() {
-        stop_ = true;
-        for (auto& w : workers_)
-            if (w.joinable()) w.join();
-        workers_.clear();
     }
 
     uint32_t seedLimit_;
@@ -339,14 +321,11 @@ private:
     uint32_t rangeSize_;
     uint32_t ranges_;
     std::vector<std::unique_ptr<RangeResult>> results_;
-    std::vector<std::thread> workers_;
-    std::atomic<uint32_t> nextRange_{0};
+    std::vector<std::unique_ptr<RangeCollector>> collectors_;  // one per worker, made by it
     std::atomic<uint64_t> seedsDone_{0};
     std::atomic<bool> stop_{false};
-    std::mutex mutex_;  // guards results_, settled_ and failure_
-    std::condition_variable cv_;
-    PayBits settled_;  // a copy of the merger's, for workers starting a range
-    std::exception_ptr failure_;
+    std::mutex mutex_;  // guards results_ and settled_
+    PayBits settled_;   // a copy of the merger's, for workers starting a range
 };
 
 // ---- files -------------------------------------------------------------

@@ -11,16 +11,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "assets/Catalogue.h"
+#include "core/WorkerPool.h"
 
 namespace korvath {
 namespace {
@@ -292,22 +291,13 @@ std::shared_ptr<const Assets> LoadAssets(const std::string& dir) {
     });
 
     std::vector<std::string> errors(jobs.size());
-    std::atomic<size_t> next{0};
-    auto worker = [&] {
-        for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
-            try {
-                jobs[j]();
-            } catch (const std::exception& e) {
-                errors[j] = e.what();
-            }
+    RunWorkers(jobs.size(), WorkerThreads(0, 8), [&](size_t j, unsigned) {
+        try {
+            jobs[j]();
+        } catch (const std::exception& e) {
+            errors[j] = e.what();
         }
-    };
-    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    {
-        std::vector<std::jthread> pool;
-        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
-        worker();
-    }
+    });
     for (const std::string& e : errors)
         if (!e.empty()) throw AssetError(e);
     return assets;

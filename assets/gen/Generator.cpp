@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "assets/gen/Output.h"
+#include "core/WorkerPool.h"
 
 namespace {
 
@@ -196,30 +196,25 @@ int main(int argc, char** argv) {
     }
 
     // By default one thread per core, but no more than a build's usual -j8.
-    int threads =
-        opt.Threads > 0 ? opt.Threads : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    threads = std::min<int>(threads, std::max<size_t>(1, jobs.size()));
-    std::atomic<size_t> next{0};
+    const int threads = static_cast<int>(std::min<size_t>(WorkerThreads(opt.Threads, 8), std::max<size_t>(1, jobs.size())));
     std::vector<std::string> errors(jobs.size());
     std::vector<char> placeholders(jobs.size(), 0);
-    auto worker = [&]() {
-        // The default font map is per thread, but make it explicit: every
-        // worker renders text through a font map of its own.
+    WorkerOptions perThread;
+    // The default font map is per thread, but make it explicit: every worker
+    // renders text through a font map of its own.
+    perThread.ThreadStart = [] {
         PangoFontMap* map = pango_cairo_font_map_new();
         pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
-        for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
-            try {
-                placeholders[j] = jobs[j].Run(scratch);
-            } catch (const std::exception& e) {
-                errors[j] = jobs[j].What + ": " + e.what();
-            }
-        }
-        pango_cairo_font_map_set_default(nullptr);
-        g_object_unref(map);
+        g_object_unref(map);  // the thread's default holds it until the end
     };
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
-    for (auto& t : pool) t.join();
+    perThread.ThreadEnd = [] { pango_cairo_font_map_set_default(nullptr); };
+    RunWorkers(jobs.size(), static_cast<unsigned>(threads), [&](size_t j, unsigned) {
+        try {
+            placeholders[j] = jobs[j].Run(scratch);
+        } catch (const std::exception& e) {
+            errors[j] = jobs[j].What + ": " + e.what();
+        }
+    }, perThread);
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "core/MachineState.h"
+#include "core/WorkerPool.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "reels/vReels.h"
@@ -199,29 +199,19 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
 ParSheet Simulate(const SimOptions& options, std::shared_ptr<const CombTableData> table) {
     const auto start = std::chrono::steady_clock::now();
     const int lanes = LaneCount(options);
-    int threads = options.Threads > 0 ? options.Threads : static_cast<int>(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, lanes);
-
     std::vector<ParSheet> sheets(lanes);
-    std::atomic<int> nextLane{0};
     std::atomic<uint64_t> done{0};
-    std::atomic<int> running{threads};
-    auto worker = [&] {
-        for (int lane; (lane = nextLane.fetch_add(1)) < lanes;) {
-            const uint64_t games = options.Games / lanes + (uint64_t(lane) < options.Games % lanes ? 1 : 0);
-            sheets[lane] = PlayLane(games, options.Seed + static_cast<uint32_t>(lane), options, table,
-                                    [&](uint64_t n) { done.fetch_add(n, std::memory_order_relaxed); });
-        }
-        running.fetch_sub(1);
-    };
-    std::vector<std::thread> pool;
-    for (int i = 0; i < threads; ++i) pool.emplace_back(worker);
-    while (running.load() > 0) {
-        if (options.Progress) options.Progress(done.load(), options.Games);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    for (std::thread& t : pool) t.join();
-    if (options.Progress) options.Progress(done.load(), options.Games);
+    WorkerOptions progress;  // its last call comes after the last game
+    if (options.Progress)
+        progress.Monitor = [&] {
+            options.Progress(done.load(), options.Games);
+            return true;
+        };
+    RunWorkers(static_cast<size_t>(lanes), WorkerThreads(options.Threads), [&](size_t lane, unsigned) {
+        const uint64_t games = options.Games / lanes + (uint64_t(lane) < options.Games % lanes ? 1 : 0);
+        sheets[lane] = PlayLane(games, options.Seed + static_cast<uint32_t>(lane), options, table,
+                                [&](uint64_t n) { done.fetch_add(n, std::memory_order_relaxed); });
+    }, progress);
 
     ParSheet total;
     for (const ParSheet& s : sheets) total.Merge(s);

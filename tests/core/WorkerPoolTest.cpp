@@ -1,0 +1,252 @@
+// The worker pool: every job once, in index order, on the threads asked for;
+// the first failure, the monitor's stop and the thread hooks.
+#include "core/WorkerPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace korvath {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WorkerThreads, RequestWinsElseOnePerCoreWithinTheCap) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(WorkerThreads(3, 0), 3u);
+    EXPECT_EQ(WorkerThreads(40, 8), 40u);
+    EXPECT_EQ(WorkerThreads(0, 0), cores);
+    EXPECT_EQ(WorkerThreads(-2, 0), cores);
+    EXPECT_EQ(WorkerThreads(0, 1), 1u);
+    EXPECT_EQ(WorkerThreads(0, 8), std::min(cores, 8u));
+}
+
+// Each index runs exactly once, each on a worker number below the thread
+// count that stays with one thread, with and without a monitor.
+TEST(RunWorkers, EveryJobRunsOnceOnItsOwnWorker) {
+    for (const bool monitored : {false, true})
+        for (const unsigned threads : {1u, 2u, 3u, 8u, 33u})
+            for (const size_t jobs : {size_t{0}, size_t{1}, size_t{5}, size_t{2000}}) {
+                SCOPED_TRACE(testing::Message() << "threads " << threads << ", jobs " << jobs
+                                                << (monitored ? ", monitored" : ""));
+                std::vector<std::atomic<int>> runs(jobs);
+                std::mutex mutex;
+                std::map<unsigned, std::thread::id> owner;
+                bool mixedUp = false, outOfRange = false, onCaller = false;
+                WorkerOptions options;
+                if (monitored) options.Monitor = [] { return true; };
+                const auto caller = std::this_thread::get_id();
+                const bool all = RunWorkers(jobs, threads, [&](size_t i, unsigned worker) {
+                    runs[i]++;
+                    std::lock_guard lock(mutex);
+                    if (worker >= threads) outOfRange = true;
+                    auto [it, added] = owner.emplace(worker, std::this_thread::get_id());
+                    if (!added && it->second != std::this_thread::get_id()) mixedUp = true;
+                    if (monitored && std::this_thread::get_id() == caller) onCaller = true;
+                }, options);
+                EXPECT_TRUE(all);
+                for (size_t i = 0; i < jobs; ++i) ASSERT_EQ(runs[i].load(), 1) << "job " << i;
+                EXPECT_FALSE(outOfRange);
+                EXPECT_FALSE(mixedUp);
+                EXPECT_FALSE(onCaller) << "the calling thread runs the monitor, not jobs";
+                EXPECT_LE(owner.size(), std::min<size_t>(threads, jobs));
+            }
+}
+
+TEST(RunWorkers, OneThreadRunsTheJobsInIndexOrder) {
+    std::vector<size_t> order;
+    RunWorkers(50, 1, [&](size_t i, unsigned) { order.push_back(i); });
+    ASSERT_EQ(order.size(), 50u);
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
+}
+
+// The first job to throw stops the handing out: after it has thrown, at most
+// the other threads' jobs already claimed still start; all threads are
+// joined (their end hooks have run) before the exception comes back.
+TEST(RunWorkers, TheFirstExceptionStopsTheRestAndIsRethrownAfterTheJoin) {
+    for (const bool monitored : {false, true})
+        for (const unsigned threads : {1u, 2u, 6u}) {
+            SCOPED_TRACE(testing::Message() << "threads " << threads << (monitored ? ", monitored" : ""));
+            std::atomic<bool> thrown{false};
+            std::atomic<int> startedAfter{0}, started{0}, ended{0}, ran{0};
+            WorkerOptions options;
+            options.ThreadStart = [&] { started++; };
+            options.ThreadEnd = [&] {
+                std::this_thread::sleep_for(2ms);  // a slow end must still be waited for
+                ended++;
+            };
+            if (monitored) options.Monitor = [] { return true; };
+            try {
+                RunWorkers(100000, threads, [&](size_t i, unsigned) {
+                    if (thrown) startedAfter++;
+                    ran++;
+                    if (i == 40) {
+                        thrown = true;
+                        throw std::runtime_error("job 40 failed");
+                    }
+                    std::this_thread::sleep_for(20us);
+                }, options);
+                ADD_FAILURE() << "no exception";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "job 40 failed");
+            }
+            EXPECT_LE(startedAfter.load(), static_cast<int>(threads) - 1);
+            EXPECT_LT(ran.load(), 100000);
+            if (threads == 1) {
+                EXPECT_EQ(ran.load(), 41);
+            }
+            EXPECT_EQ(started.load(), static_cast<int>(threads));
+            EXPECT_EQ(ended.load(), started.load());
+        }
+}
+
+TEST(RunWorkers, OnlyOneOfManyFailuresComesBack) {
+    try {
+        RunWorkers(64, 8, [](size_t i, unsigned) { throw static_cast<int>(i); });
+        ADD_FAILURE() << "no exception";
+    } catch (int i) {
+        EXPECT_GE(i, 0);
+        EXPECT_LT(i, 64);
+    }
+}
+
+// The monitor runs on the calling thread; its false stops new jobs, it is not
+// asked again, and RunWorkers returns false only after the running jobs end.
+TEST(RunWorkers, TheMonitorStopsTheRun) {
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(testing::Message() << "threads " << threads);
+        std::atomic<int> done{0}, running{0};
+        int calls = 0, callsAfterStop = 0;
+        bool stopped = false, offCaller = false;
+        const auto caller = std::this_thread::get_id();
+        WorkerOptions options;
+        options.MonitorEvery = 1ms;
+        options.Monitor = [&] {
+            ++calls;
+            if (std::this_thread::get_id() != caller) offCaller = true;
+            if (stopped) ++callsAfterStop;
+            stopped = stopped || done >= 20;
+            return !stopped;
+        };
+        std::vector<std::atomic<int>> runs(100000);
+        const bool all = RunWorkers(runs.size(), threads, [&](size_t i, unsigned) {
+            running++;
+            runs[i]++;
+            std::this_thread::sleep_for(200us);
+            done++;
+            running--;
+        }, options);
+        EXPECT_FALSE(all);
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(callsAfterStop, 0);
+        EXPECT_FALSE(offCaller);
+        EXPECT_EQ(running.load(), 0) << "jobs still running after the return";
+        EXPECT_GE(done.load(), 20);
+        EXPECT_LT(done.load(), 20000);
+        if (threads == 1) {  // one thread: exactly a first part of the jobs ran
+            size_t n = 0;
+            while (n < runs.size() && runs[n] == 1) ++n;
+            for (size_t i = n; i < runs.size(); ++i) ASSERT_EQ(runs[i].load(), 0) << "job " << i;
+            EXPECT_EQ(n, static_cast<size_t>(done.load()));
+        }
+    }
+}
+
+// The monitor's last call comes after the last job, and it is woken by a
+// job's end rather than sleeping out its interval.
+TEST(RunWorkers, TheMonitorSeesEveryJobDoneWithoutWaitingItsInterval) {
+    std::atomic<int> done{0};
+    std::vector<int> seen;
+    WorkerOptions options;
+    options.MonitorEvery = std::chrono::milliseconds(60000);
+    options.Monitor = [&] {
+        seen.push_back(done.load());
+        return true;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(RunWorkers(6, 3, [&](size_t, unsigned) {
+        std::this_thread::sleep_for(5ms);
+        done++;
+    }, options));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 6);
+    // A false from the last call still counts: the caller may cancel at the end.
+    bool first = true;
+    options.Monitor = [&] {
+        const bool keep = first || done < 6;
+        first = false;
+        return keep;
+    };
+    done = 0;
+    EXPECT_FALSE(RunWorkers(6, 3, [&](size_t, unsigned) { done++; }, options));
+}
+
+TEST(RunWorkers, TheMonitorsExceptionComesBackAfterTheJoin) {
+    std::atomic<int> running{0};
+    WorkerOptions options;
+    options.Monitor = [] () -> bool { throw std::logic_error("monitor failed"); };
+    EXPECT_THROW(RunWorkers(1000, 4, [&](size_t, unsigned) {
+        running++;
+        std::this_thread::sleep_for(100us);
+        running--;
+    }, options), std::logic_error);
+    EXPECT_EQ(running.load(), 0);
+}
+
+// Start and end run once on each thread that works, around all its jobs; the
+// calling thread is one of them unless it runs the monitor.
+TEST(RunWorkers, ThreadHooksRunOncePerThreadAroundItsJobs) {
+    for (const bool monitored : {false, true})
+        for (const unsigned threads : {1u, 3u, 8u}) {
+            SCOPED_TRACE(testing::Message() << "threads " << threads << (monitored ? ", monitored" : ""));
+            std::mutex mutex;
+            std::map<std::thread::id, int> state;  // 1 started, 2 ended
+            int starts = 0, ends = 0;
+            bool twice = false, jobOutside = false;
+            WorkerOptions options;
+            options.ThreadStart = [&] {
+                std::lock_guard lock(mutex);
+                ++starts;
+                if (!state.emplace(std::this_thread::get_id(), 1).second) twice = true;
+            };
+            options.ThreadEnd = [&] {
+                std::lock_guard lock(mutex);
+                ++ends;
+                int& s = state[std::this_thread::get_id()];
+                if (s != 1) twice = true;
+                s = 2;
+            };
+            if (monitored) options.Monitor = [] { return true; };
+            RunWorkers(500, threads, [&](size_t, unsigned) {
+                std::lock_guard lock(mutex);
+                auto it = state.find(std::this_thread::get_id());
+                if (it == state.end() || it->second != 1) jobOutside = true;
+            }, options);
+            EXPECT_EQ(starts, static_cast<int>(threads));
+            EXPECT_EQ(ends, starts);
+            EXPECT_FALSE(twice);
+            EXPECT_FALSE(jobOutside);
+            EXPECT_EQ(state.count(std::this_thread::get_id()), monitored ? 0u : 1u);
+        }
+}
+
+TEST(RunWorkers, AFailedStartRunsNoJobAndNoEndOnItsThread) {
+    std::atomic<int> ran{0}, ends{0};
+    WorkerOptions options;
+    options.ThreadStart = [] { throw std::runtime_error("no font map"); };
+    options.ThreadEnd = [&] { ends++; };
+    EXPECT_THROW(RunWorkers(100, 4, [&](size_t, unsigned) { ran++; }, options), std::runtime_error);
+    EXPECT_EQ(ran.load(), 0);
+    EXPECT_EQ(ends.load(), 0);
+}
+
+}  // namespace
+}  // namespace korvath
