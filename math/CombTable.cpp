@@ -281,11 +281,12 @@ private:
     void Collect(size_t range, unsigned worker) {
         try {
             const LinePayTable& lines = LinePays();
-            auto& collector = collectors_[worker];
-            if (!collector) collector = std::make_unique<RangeCollector>();
+            auto& slot = collectors_[worker];
+            if (!slot) slot = std::make_unique<RangeCollector>();
+            RangeCollector& collector = *slot;
             {
                 std::lock_guard lock(mutex_);
-                collector->StartRange(settled_);
+                collector.StartRange(settled_);
             }
             const uint32_t first = static_cast<uint32_t>(range) * rangeSize_;
             const uint32_t end = std::min<uint64_t>(static_cast<uint64_t>(first) + rangeSize_, seedLimit_);
@@ -295,18 +296,18 @@ private:
                 for (; blockEnd - seed >= kPayBlock; seed += kPayBlock) {
                     int32_t pays[kPayBlock][kCombGroups];
                     ScreenPaysBlock(lines, seed, pays);
-                    for (int i = 0; i < kPayBlock; ++i) collector->Add(pays[i], static_cast<int32_t>(seed + i));
+                    for (int i = 0; i < kPayBlock; ++i) collector.Add(pays[i], static_cast<int32_t>(seed + i));
                 }
                 for (; seed < blockEnd; ++seed) {
                     int32_t pays[kCombGroups];
                     ScreenPays(lines, seed, pays);
-                    collector->Add(pays, static_cast<int32_t>(seed));
+                    collector.Add(pays, static_cast<int32_t>(seed));
                 }
                 seedsDone_ += blockEnd - block;
             }
             if (stop_) return;  // cancelled: the range is incomplete
             auto result = std::make_unique<RangeResult>();
-            collector->TakeInto(*result);
+            collector.TakeInto(*result);
             std::lock_guard lock(mutex_);
             results_[range] = std::move(result);
         } catch (...) {
