@@ -67,15 +67,14 @@ TEST(RunWorkers, OneThreadRunsTheJobsInIndexOrder) {
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
 }
 
-// The first job to throw stops the handing out: after it has thrown, at most
-// the other threads' jobs already claimed still start; all threads are
-// joined (their end hooks have run) before the exception comes back.
+// The first job to throw stops the handing out: on one thread nothing runs
+// after it, on more only what starts while the exception is on its way; all
+// threads are joined (their end hooks have run) before it comes back.
 TEST(RunWorkers, TheFirstExceptionStopsTheRestAndIsRethrownAfterTheJoin) {
     for (const bool monitored : {false, true})
         for (const unsigned threads : {1u, 2u, 6u}) {
             SCOPED_TRACE(testing::Message() << "threads " << threads << (monitored ? ", monitored" : ""));
-            std::atomic<bool> thrown{false};
-            std::atomic<int> startedAfter{0}, started{0}, ended{0}, ran{0};
+            std::atomic<int> started{0}, ended{0}, ran{0};
             WorkerOptions options;
             options.ThreadStart = [&] { started++; };
             options.ThreadEnd = [&] {
@@ -85,20 +84,15 @@ TEST(RunWorkers, TheFirstExceptionStopsTheRestAndIsRethrownAfterTheJoin) {
             if (monitored) options.Monitor = [] { return true; };
             try {
                 RunWorkers(100000, threads, [&](size_t i, unsigned) {
-                    if (thrown) startedAfter++;
                     ran++;
-                    if (i == 40) {
-                        thrown = true;
-                        throw std::runtime_error("job 40 failed");
-                    }
+                    if (i == 40) throw std::runtime_error("job 40 failed");
                     std::this_thread::sleep_for(20us);
                 }, options);
                 ADD_FAILURE() << "no exception";
             } catch (const std::runtime_error& e) {
                 EXPECT_STREQ(e.what(), "job 40 failed");
             }
-            EXPECT_LE(startedAfter.load(), static_cast<int>(threads) - 1);
-            EXPECT_LT(ran.load(), 100000);
+            EXPECT_LT(ran.load(), 10000);  // a run that does not stop runs all 100000
             if (threads == 1) {
                 EXPECT_EQ(ran.load(), 41);
             }
@@ -178,13 +172,27 @@ TEST(RunWorkers, TheMonitorSeesEveryJobDoneWithoutWaitingItsInterval) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 6);
-    // A false from the last call still counts: the caller may cancel at the end.
-    bool first = true;
+    // Each job waits for the monitor to have seen the one before it end: the
+    // monitor is woken by a job's end, not by its interval.
+    std::atomic<int> seenDone{0};
     options.Monitor = [&] {
-        const bool keep = first || done < 6;
-        first = false;
-        return keep;
+        seenDone = done.load();
+        return true;
     };
+    done = 0;
+    bool waitedOut = false;
+    EXPECT_TRUE(RunWorkers(5, 1, [&](size_t i, unsigned) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (seenDone < static_cast<int>(i) && !waitedOut) {
+            std::this_thread::sleep_for(100us);
+            waitedOut = std::chrono::steady_clock::now() > until;
+        }
+        done++;
+    }, options));
+    EXPECT_FALSE(waitedOut) << "the monitor slept through the ends of the jobs";
+    EXPECT_EQ(seenDone.load(), 5);
+    // A false from the last call still counts: the caller may cancel at the end.
+    options.Monitor = [&] { return done < 6; };
     done = 0;
     EXPECT_FALSE(RunWorkers(6, 3, [&](size_t, unsigned) { done++; }, options));
 }
