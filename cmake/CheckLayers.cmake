@@ -16,7 +16,8 @@ set(KORVATH_LAYERS
   "poker:screen math core assets"
   "bonus:screen math core assets"
   "features:screen math core assets"
-  "shell:features bonus poker reels screen math platform platform/sdl core assets"
+  "audit:screen math core assets"
+  "shell:audit features bonus poker reels screen math platform platform/sdl core assets"
   "assets/gen:math platform core assets"
 )
 # Tools, tests and benchmarks stand above every layer and may include any.

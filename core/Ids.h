@@ -94,6 +94,7 @@ enum : uint16_t {
     vkC = 67,
     vkH = 72,
     vkP = 80,
+    vkF2 = 113,  // the audit key switch
     vkF9 = 120,
 };
 inline constexpr uint8_t kShiftShift = 0x01;
