@@ -32,8 +32,10 @@ public:
     int FrameRate() override;
     void Flip() override;
 
-    // The form's event handlers. KeyDown receives every key-down (auto-repeat
-    // included) as virtual-key code and shift byte; Tick is the frame timer.
+    // The form's event handlers. KeyDown receives the key-downs as virtual-key
+    // code and shift byte through the key queue (platform/KeyQueue.h): other
+    // keys at once, auto-repeats included; bill keys one per tick just before
+    // it, never repeated. Tick is the frame timer.
     struct Handlers {
         std::function<void(uint16_t key, uint8_t shift)> KeyDown;
         std::function<void()> Tick;
