@@ -64,7 +64,6 @@ int RunWindow(const std::string& tracePath) {
     if (!statePath.empty() && !session.KeepState(statePath, error)) {
         // Without its state file the machine could lose a player's credit:
         // it does not start, as after any failed start-up.
-        Report(std::cerr, error);
         window->ShowError(error);
         m.TimerEnabled = false;
     }

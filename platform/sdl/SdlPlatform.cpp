@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <chrono>
 #include <deque>
+#include <iostream>
 #include <thread>
 
 #include "core/Ids.h"
+#include "core/Report.h"
 #include "platform/KeyQueue.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/RawKeyRepeat.h"
@@ -292,7 +294,7 @@ void SdlPlatform::ToggleFullScreen() {
 }
 
 void SdlPlatform::ShowError(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    Report(std::cerr, text);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvath", text.c_str(), impl_ ? impl_->window : nullptr);
 }
 

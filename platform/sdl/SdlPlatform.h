@@ -51,7 +51,8 @@ public:
     // Alt+Enter: window <-> full screen, storing and restoring the placement.
     void ToggleFullScreen();
 
-    // Start-up error: message box with `text` (and the text on stderr).
+    // Start-up error: message box with `text`, and the text once on stderr
+    // as the program's own line ("korvath: " and the text).
     void ShowError(const std::string& text);
 
     // Progress screen of a long start-up job ("Building the combination
