@@ -261,6 +261,17 @@ OverlayFont LoadOverlayFont(const std::string& bmpPath, const std::string& txtPa
 }
 
 std::shared_ptr<const Assets> LoadAssets(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        const char* env = std::getenv("KORVATH_ASSETS");
+        const bool named = env && dir == env;
+        const std::string what = ::stat(dir.c_str(), &st) != 0 ? "does not exist" : "is not a folder";
+        if (named)
+            throw AssetError("the asset folder " + dir + " named by KORVATH_ASSETS " + what +
+                             "; set KORVATH_ASSETS to the assets folder of a build, or unset it to use the one "
+                             "beside the program.");
+        throw AssetError("the asset folder " + dir + " " + what + "; " + kRebuild + ".");
+    }
     auto assets = std::make_shared<Assets>();
     std::vector<std::function<void()>> jobs;
     for (int l = 0; l < kImageListCount; ++l) {

@@ -1,7 +1,11 @@
 // game.ini reading with the semantics of the Windows profile functions.
 #include "shell/Config.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cctype>
 #include <climits>
@@ -11,6 +15,38 @@
 namespace korvath {
 
 namespace {
+
+// Text: no NUL and no control character other than tab, line feed, form
+// feed, carriage return and the old end-of-file mark (26).
+bool IsText(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 32 && c != '\t' && c != '\n' && c != '\f' && c != '\r' && c != 26) return false;
+    return true;
+}
+
+// The file's text; nothing when it is not a readable text file.
+std::optional<std::string> ReadText(const std::string& path, std::string& problem) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        problem = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        problem = "it is a folder, not a file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (!in || !(text << in.rdbuf()) || in.bad()) {
+        problem = in ? "it cannot be read" : std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!IsText(text.str())) {
+        problem = "it is not a text file";
+        return std::nullopt;
+    }
+    return text.str();
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -66,11 +102,15 @@ std::optional<int32_t> ParseIniInteger(std::string_view text) {
 }
 
 IniFile::IniFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    Parse(text.str());
+    std::string problem;
+    if (std::optional<std::string> text = ReadText(path, problem)) Parse(*text);
+}
+
+std::string IniProblem(const std::string& path, bool mustExist) {
+    std::string problem;
+    if (ReadText(path, problem)) return {};
+    if (!mustExist && access(path.c_str(), F_OK) != 0 && errno == ENOENT) return {};
+    return "cannot read " + path + " (" + problem + "); the default settings are used";
 }
 
 IniFile IniFile::FromText(std::string_view text) {

@@ -17,7 +17,8 @@ namespace korvath {
 
 class IniFile {
 public:
-    // Reads the file; a missing or unreadable file is an empty one.
+    // Reads the file; a missing or unreadable file, a folder and a file that
+    // is not text are an empty one (IniProblem says which).
     explicit IniFile(const std::string& path);
     // From text already in memory.
     static IniFile FromText(std::string_view text);
@@ -53,5 +54,12 @@ std::string ProgramDir();
 
 // game.ini next to the program.
 std::string DefaultIniPath();
+
+// What keeps `path` from being read as an INI file, as one line for the
+// operator ending in "the default settings are used"; empty when it can be
+// read, or when it is missing and `mustExist` is false. A folder, a file
+// that cannot be read and a file that is not text (NUL bytes or other
+// control characters) are problems; IniFile reads all of them as empty.
+std::string IniProblem(const std::string& path, bool mustExist);
 
 }  // namespace korvath

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "core/Report.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
+#include "shell/Config.h"
 #include "shell/Session.h"
 
 namespace korvath {
@@ -107,6 +109,8 @@ int RunHeadless(const HeadlessOptions& options) {
 
     std::vector<KeyEvent> keys;
     if (!options.KeysPath.empty()) {
+        if (std::filesystem::is_directory(options.KeysPath))
+            return fail("the key script " + options.KeysPath + " is a folder, not a file; name the script's file");
         std::ifstream in(options.KeysPath, std::ios::binary);
         if (!in) return fail("cannot read the key script " + options.KeysPath + "; check the path");
         std::ostringstream text;
@@ -115,9 +119,10 @@ int RunHeadless(const HeadlessOptions& options) {
         if (!ParseKeyScript(text.str(), options.KeysPath, keys, error)) return fail(error);
     }
 
-    if (!options.IniPath.empty() && access(options.IniPath.c_str(), R_OK) != 0)
-        Report(err, "note: cannot read " + options.IniPath + " (" + std::strerror(errno) +
-                        "); the default settings are used");
+    if (const std::string problem = IniProblem(options.IniPath.empty() ? DefaultIniPath() : options.IniPath,
+                                               !options.IniPath.empty());
+        !problem.empty())
+        Report(err, "note: " + problem);
 
     std::shared_ptr<const Assets> assets = options.AssetData;
     try {

@@ -10,6 +10,7 @@
 #include "math/ReelsMath.h"
 #include "platform/Assets.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "shell/Config.h"
 #include "shell/Form.h"
 #include "shell/Headless.h"
 #include "shell/Session.h"
@@ -49,6 +50,7 @@ int RunWindow(const std::string& tracePath) {
     Machine& m = session.machine();
 
     StartupOptions startup;
+    if (const std::string problem = IniProblem(DefaultIniPath(), false); !problem.empty()) Report(std::cerr, problem);
     startup.Progress = [&window](double f) { return window->ShowProgress("Building the combination table", f); };
     try {
         session.Start(startup);
@@ -64,7 +66,6 @@ int RunWindow(const std::string& tracePath) {
     if (!statePath.empty() && !session.KeepState(statePath, error)) {
         // Without its state file the machine could lose a player's credit:
         // it does not start, as after any failed start-up.
-        Report(std::cerr, error);
         window->ShowError(error);
         m.TimerEnabled = false;
     }

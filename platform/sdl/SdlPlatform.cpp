@@ -4,16 +4,21 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <deque>
+#include <iostream>
 #include <thread>
 
 #include "core/Ids.h"
+#include "core/Report.h"
+#include "platform/KeyQueue.h"
 #include "platform/sdl/KeyMap.h"
+#include "platform/sdl/RawKeyRepeat.h"
 #include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/SdlSound.h"
 
@@ -40,6 +45,8 @@ struct SdlPlatform::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     SdlSound sound;
+    KeyQueue keys;  // bill keys wait here for their tick
+    RawKeyRepeat rawKeys;
 
     bool closed = false;
     bool focused = false;
@@ -66,6 +73,21 @@ struct SdlPlatform::Impl {
         SDL_RenderPresent(renderer);
     }
 
+    // The X server's own key presses and releases; true when the event was
+    // a system event.
+    bool HandleSystemEvent(const SDL_Event& ev) {
+        if (ev.type != SDL_SYSWMEVENT) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        const SDL_SysWMmsg* msg = ev.syswm.msg;
+        if (msg && msg->subsystem == SDL_SYSWM_X11) {
+            const XEvent& x = msg->msg.x11.event;
+            if (x.type == KeyPress) rawKeys.Press(x.xkey.keycode);
+            if (x.type == KeyRelease) rawKeys.Release(x.xkey.keycode);
+        }
+#endif
+        return true;
+    }
+
     // Window and quit events; true when the event was one of them.
     bool HandleWindowEvent(const SDL_Event& ev) {
         if (ev.type == SDL_QUIT) {
@@ -75,8 +97,14 @@ struct SdlPlatform::Impl {
         if (ev.type != SDL_WINDOWEVENT) return false;
         switch (ev.window.event) {
             case SDL_WINDOWEVENT_CLOSE: closed = true; break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                focused = true;
+                rawKeys.Forget();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focused = false;
+                rawKeys.Forget();
+                break;
             case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
@@ -137,6 +165,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> ass
     }
     SDL_RenderSetLogicalSize(s.renderer, kScreenWidth, kScreenHeight);
     SDL_StopTextInput();
+    // The raw key events tell a held key's auto-repeat from fast presses.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     s.surface.Clear(0);
     SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
     s.Present();
@@ -200,10 +230,11 @@ bool SdlPlatform::Closed() const { return impl_->closed; }
 void SdlPlatform::Run(const Handlers& handlers) {
     Impl& s = *impl_;
     auto handle = [&](const SDL_Event& ev) {
-        if (s.HandleWindowEvent(ev)) return;
+        if (s.HandleWindowEvent(ev) || s.HandleSystemEvent(ev)) return;
         if (ev.type == SDL_KEYDOWN && handlers.KeyDown) {
+            const bool repeat = s.rawKeys.TakeRepeat().value_or(ev.key.repeat != 0);
             uint16_t vk = VirtualKey(ev.key.keysym);
-            if (vk) handlers.KeyDown(vk, ShiftByte(ev.key.keysym.mod));
+            if (vk) s.keys.KeyDown(vk, ShiftByte(ev.key.keysym.mod), repeat, handlers.KeyDown);
         }
     };
     SDL_Event ev;
@@ -222,6 +253,7 @@ void SdlPlatform::Run(const Handlers& handlers) {
             s.lastTick = now;
             s.tickTimes.push_back(now);
             while (now - s.tickTimes.front() > s.frequency) s.tickTimes.pop_front();
+            s.keys.BeforeTick(handlers.KeyDown);
             handlers.Tick();
             continue;
         }
@@ -262,7 +294,7 @@ void SdlPlatform::ToggleFullScreen() {
 }
 
 void SdlPlatform::ShowError(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    Report(std::cerr, text);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvath", text.c_str(), impl_ ? impl_->window : nullptr);
 }
 
@@ -272,6 +304,7 @@ bool SdlPlatform::ShowProgress(const std::string& title, double fraction) {
     while (SDL_PollEvent(&ev)) {
         if (s.HandleWindowEvent(ev)) {
             if (s.closed) return false;
+        } else if (s.HandleSystemEvent(ev)) {
         } else if (ev.type == SDL_KEYDOWN && VirtualKey(ev.key.keysym) == vkEsc) {
             return false;
         }

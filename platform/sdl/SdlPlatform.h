@@ -32,8 +32,10 @@ public:
     int FrameRate() override;
     void Flip() override;
 
-    // The form's event handlers. KeyDown receives every key-down (auto-repeat
-    // included) as virtual-key code and shift byte; Tick is the frame timer.
+    // The form's event handlers. KeyDown receives the key-downs as virtual-key
+    // code and shift byte through the key queue (platform/KeyQueue.h): other
+    // keys at once, auto-repeats included; bill keys one per tick just before
+    // it, never repeated. Tick is the frame timer.
     struct Handlers {
         std::function<void(uint16_t key, uint8_t shift)> KeyDown;
         std::function<void()> Tick;
@@ -49,7 +51,8 @@ public:
     // Alt+Enter: window <-> full screen, storing and restoring the placement.
     void ToggleFullScreen();
 
-    // Start-up error: message box with `text` (and the text on stderr).
+    // Start-up error: message box with `text`, and the text once on stderr
+    // as the program's own line ("korvath: " and the text).
     void ShowError(const std::string& text);
 
     // Progress screen of a long start-up job ("Building the combination

@@ -3,10 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include <algorithm>
 #include <cstdio>
 
-#include "assets/Catalogue.h"
 #include "assets/Wave.h"
 #include "platform/sdl/QuietStderr.h"
 
@@ -17,8 +15,9 @@ bool SdlSound::Open(const Assets& assets) {
     {
         QuietStderr quiet;
         initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        opened = initialised &&
-                 Mix_OpenAudioDevice(kWaveRate, AUDIO_S16SYS, 2, 512, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) == 0;
+        // No format changes allowed: SDL converts for the device, and the
+        // mix is always 16-bit stereo at the sounds' own rate.
+        opened = initialised && Mix_OpenAudioDevice(kWaveRate, AUDIO_S16SYS, 2, 512, nullptr, 0) == 0;
     }
     if (!initialised) {
         std::fprintf(stderr, "korvath: no sound device (%s); the game runs without sound.\n", SDL_GetError());
@@ -31,43 +30,36 @@ bool SdlSound::Open(const Assets& assets) {
         return false;
     }
     open_ = true;
-    chunks_.assign(assets.Sounds.size(), nullptr);
-    looped_.assign(assets.Sounds.size(), false);
-    for (size_t i = 0; i < assets.Sounds.size(); ++i) {
-        std::vector<uint8_t> wav = EncodeWav(assets.Sounds[i].Samples);
-        chunks_[i] = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-        looped_[i] = assets.Sounds[i].Looped;
-        if (!chunks_[i])
-            std::fprintf(stderr, "korvath: sound %zu \"%s\" cannot be prepared (%s); it stays silent.\n", i,
-                         i < static_cast<size_t>(kSoundCount) ? SoundCatalogue[i].Name : "?", Mix_GetError());
-    }
-    allocated_ = Mix_AllocateChannels(16);
+    mixer_ = std::make_unique<SoundMixer>(assets.Sounds);
+    Mix_AllocateChannels(0);  // SDL_mixer's own channels stay unused
+    Mix_SetPostMix(&SdlSound::MixHook, this);
     return true;
 }
 
 SdlSound::~SdlSound() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk* c : chunks_)
-        if (c) Mix_FreeChunk(c);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlSound::MixHook(void* self, uint8_t* stream, int len) {
+    auto& s = *static_cast<SdlSound*>(self);
+    std::lock_guard<std::mutex> hold(s.lock_);
+    // 16-bit stereo: four bytes a frame.
+    s.mixer_->Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 4);
+}
+
 void SdlSound::Play(int index) {
-    if (!open_ || index < 0 || static_cast<size_t>(index) >= chunks_.size() || !chunks_[static_cast<size_t>(index)])
-        return;
-    std::vector<int> halt;
-    const bool looped = looped_[static_cast<size_t>(index)];
-    int channel = book_.Acquire(index, looped, [](int c) { return Mix_Playing(c) != 0; }, halt);
-    for (int c : halt) Mix_HaltChannel(c);
-    if (channel >= allocated_) allocated_ = Mix_AllocateChannels(std::max(channel + 1, allocated_ * 2));
-    Mix_PlayChannel(channel, chunks_[static_cast<size_t>(index)], looped ? -1 : 0);
+    if (!open_) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    mixer_->Play(index);
 }
 
 void SdlSound::Stop(int index) {
     if (!open_) return;
-    for (int c : book_.Release(index)) Mix_HaltChannel(c);
+    std::lock_guard<std::mutex> hold(lock_);
+    mixer_->Stop(index);
 }
 
 }  // namespace korvath

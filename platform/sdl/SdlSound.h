@@ -1,13 +1,13 @@
-// The cabinet's sound output on SDL2_mixer: one chunk per sound, channels
-// handed out by a SoundBook (overlapping copies, looped restarts, stop all).
+// The cabinet's sound output on SDL2_mixer: the device is SDL_mixer's, the
+// mix is the SoundMixer's (headroom and a limiter, so overlapping sounds never
+// clip), run in the mixer's post-mix hook on the audio thread.
 #pragma once
 
-#include <vector>
+#include <memory>
+#include <mutex>
 
 #include "platform/Assets.h"
-#include "platform/SoundBook.h"
-
-struct Mix_Chunk;
+#include "platform/SoundMixer.h"
 
 namespace korvath {
 
@@ -26,11 +26,11 @@ public:
     void Stop(int index);
 
 private:
+    static void MixHook(void* self, uint8_t* stream, int len);
+
     bool open_ = false;
-    int allocated_ = 0;
-    std::vector<Mix_Chunk*> chunks_;
-    std::vector<bool> looped_;
-    SoundBook book_;
+    std::mutex lock_;  // the mixer, between the game's thread and the audio thread
+    std::unique_ptr<SoundMixer> mixer_;
 };
 
 }  // namespace korvath

@@ -209,6 +209,40 @@ TEST(AssetFolderTest, GeneratedAssetsMatchTheCatalogue) {
     EXPECT_GT(a->Font.Height, 0);
 }
 
+TEST(AssetFolderTest, MissingFolderIsSaidSoWithItsPath) {
+    const char* old = std::getenv("KORVATH_ASSETS");
+    std::string saved = old ? old : "";
+    TempDir dir;
+    const std::string missing = dir.File("no-such-assets");
+    const std::string file = dir.File("a-file");
+    WriteFile(file, std::vector<uint8_t>{'x'});
+    struct Case {
+        std::string path;
+        bool fromEnvironment;
+        std::string want;
+    };
+    for (const Case& c : {Case{missing, true, "the asset folder " + missing + " named by KORVATH_ASSETS does not exist"},
+                          Case{file, true, "the asset folder " + file + " named by KORVATH_ASSETS is not a folder"},
+                          Case{missing, false, "the asset folder " + missing + " does not exist; rebuild"}}) {
+        if (c.fromEnvironment)
+            setenv("KORVATH_ASSETS", c.path.c_str(), 1);
+        else
+            unsetenv("KORVATH_ASSETS");
+        try {
+            LoadAssets(c.path);
+            ADD_FAILURE() << c.path << " was loaded";
+        } catch (const AssetError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.find(c.want), 0u) << what;
+            EXPECT_EQ(what.find("rebuild") != std::string::npos, !c.fromEnvironment) << what;
+        }
+    }
+    if (old)
+        setenv("KORVATH_ASSETS", saved.c_str(), 1);
+    else
+        unsetenv("KORVATH_ASSETS");
+}
+
 TEST(AssetFolderTest, DefaultFolderFollowsTheEnvironment) {
     const char* old = std::getenv("KORVATH_ASSETS");
     std::string saved = old ? old : "";

@@ -88,18 +88,25 @@ TEST_F(SdlPlatformTest, TicksComeAtLeastAnIntervalApartAndAreCounted) {
     EXPECT_TRUE(platform->Closed());
 }
 
-TEST_F(SdlPlatformTest, KeyDownsIncludingRepeatsReachTheHandler) {
+TEST_F(SdlPlatformTest, KeyDownsReachTheHandlerThroughTheKeyQueue) {
+    // Other keys at once, auto-repeats included; the bill key C before a
+    // tick no other key has claimed, its auto-repeat dropped.
     std::vector<std::pair<uint16_t, uint8_t>> keys;
     SdlPlatform::Handlers h;
+    int ticks = 0;
     h.KeyDown = [&](uint16_t k, uint8_t s) { keys.emplace_back(k, s); };
-    h.Tick = [&] { platform->Close(); };
+    h.Tick = [&] {
+        keys.emplace_back(0, 0);  // the tick
+        if (++ticks == 2) platform->Close();
+    };
     Push(KeyDown(SDLK_c, KMOD_LSHIFT));
     Push(KeyDown(SDLK_c, KMOD_LSHIFT, true));
     Push(KeyDown(SDLK_VOLUMEUP, KMOD_NONE));  // no virtual-key code: not delivered
     Push(KeyDown(SDLK_RETURN, KMOD_LALT));
+    Push(KeyDown(SDLK_RETURN, KMOD_LALT, true));
     platform->SetTimer(27, true);
     platform->Run(h);
-    const std::vector<std::pair<uint16_t, uint8_t>> want = {{67, 1}, {67, 1}, {13, 2}};
+    const std::vector<std::pair<uint16_t, uint8_t>> want = {{13, 2}, {13, 2}, {0, 0}, {67, 1}, {0, 0}};
     EXPECT_EQ(keys, want);
 }
 

@@ -12,6 +12,7 @@
 
 #include "Fixtures.h"
 #include "assets/Catalogue.h"
+#include "platform/SoundMixer.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace korvath::test {
@@ -55,9 +56,10 @@ protected:
         for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], &raw[i * 4], 2);
         return left;
     }
-    // One copy of the square wave: silence or half scale (SDL's 8-bit to
-    // 16-bit conversion scales by 32767, hence the one level either way).
-    static bool OneCopy(int16_t v) { return v == 0 || std::abs(v) == 16383 || std::abs(v) == 16384; }
+    // One copy of the square wave (64 or 192 of 8 bits: half scale) with the
+    // mix's headroom.
+    static constexpr int kOneCopy = static_cast<int>(64 * 256 * SoundMixer::kHeadroom);
+    static bool OneCopy(int16_t v) { return v == 0 || std::abs(v) == kOneCopy; }
     static int Sounding(const std::vector<int16_t>& s) {
         int n = 0;
         for (int16_t v : s) n += v != 0;
@@ -81,9 +83,22 @@ TEST_F(SdlSoundTest, PlayedAgainItOverlaps) {
     platform->Play(kShort);
     SDL_Delay(500);
     std::vector<int16_t> out = Output();
-    int loud = 0;
-    for (int16_t v : out) loud += std::abs(v) >= 32766;
-    EXPECT_GT(loud, 1000);  // two copies at once
+    int twice = 0;
+    for (int16_t v : out) twice += std::abs(v) == 2 * kOneCopy;
+    EXPECT_GT(twice, 1000);  // two copies at once
+}
+
+TEST_F(SdlSoundTest, ManyCopiesAtOnceDoNotClip) {
+    for (int i = 0; i < 12; ++i) platform->Play(kShort);
+    SDL_Delay(500);
+    std::vector<int16_t> out = Output();
+    int loud = 0, full = 0;
+    for (int16_t v : out) {
+        loud += std::abs(v) > 2 * kOneCopy;
+        full += v >= 32767 || v <= -32768;
+    }
+    EXPECT_GT(loud, 1000) << "the copies sound together, louder than two";
+    EXPECT_EQ(full, 0) << "no sample at full scale";
 }
 
 TEST_F(SdlSoundTest, LoopedSoundRepeatsRestartsAndStops) {

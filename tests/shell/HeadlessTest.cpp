@@ -1,9 +1,13 @@
 // The headless runner: its command line, the key script, the trace.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sstream>
 
+#include "shell/Config.h"
 #include "shell/Headless.h"
+#include "core/BuildConfig.h"
 #include "tests/shell/ShellRig.h"
 
 namespace korvath {
@@ -185,6 +189,16 @@ TEST(HeadlessRunTest, ErrorsStopTheRunBeforeTheFirstTick) {
         EXPECT_NE(run.err.str().find("missing-keys.txt"), std::string::npos) << run.err.str();
     }
     {
+        // A folder is no key script (it used to read as an empty one).
+        HeadlessRun run;
+        run.options.Ticks = 5;
+        run.options.KeysPath = run.dir;
+        EXPECT_EQ(run.Go(), 1);
+        EXPECT_NE(run.err.str().find("korvath: the key script " + run.dir + " is a folder"), std::string::npos)
+            << run.err.str();
+        EXPECT_TRUE(run.Trace().empty());
+    }
+    {
         // A damaged comb.tab is a start-up error.
         HeadlessRun run;
         run.options.Ticks = 5;
@@ -200,6 +214,35 @@ TEST(HeadlessRunTest, ErrorsStopTheRunBeforeTheFirstTick) {
         run.options.TracePath = run.dir + "/no/such/dir/trace.jsonl";
         EXPECT_EQ(run.Go(), 1);
         EXPECT_NE(run.err.str().find("trace"), std::string::npos) << run.err.str();
+    }
+}
+
+// A game.ini that is a folder or not text: one line on stderr, the defaults
+// used, the run goes on.
+TEST(HeadlessRunTest, UnreadableIniIsReportedOnceAndTheDefaultsUsed) {
+    struct Case {
+        const char* what;
+        std::string text;  // empty: a folder
+    };
+    const std::string testMode = "[MAIN]\ntestmode=" + std::to_string(TestModeCode) + "\n";
+    for (const Case& c : {Case{"it is a folder, not a file", ""},
+                          Case{"it is not a text file", testMode + std::string("\0\x01\x02binary", 9)}}) {
+        HeadlessRun run;
+        run.options.Ticks = 1;
+        if (c.text.empty()) {
+            run.options.IniPath = run.dir + "/game.ini";
+            std::filesystem::create_directory(run.options.IniPath);
+        } else {
+            run.options.IniPath = test::WriteFile(run.dir, "game.ini", c.text);
+        }
+        EXPECT_EQ(run.Go(), 0) << c.what;
+        const std::string err = run.err.str();
+        const std::string line = "korvath: note: cannot read " + run.options.IniPath + " (" + c.what +
+                                 "); the default settings are used\n";
+        EXPECT_EQ(err, line) << c.what;
+        // The test mode would add the accounting overlay; the defaults have none.
+        IniFile ini(run.options.IniPath);
+        EXPECT_EQ(ini.ReadInteger("MAIN", "testmode", 0), 0) << c.what;
     }
 }
 
