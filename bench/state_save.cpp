@@ -52,7 +52,7 @@ void BM_TickAndSave(benchmark::State& state) {
     if (!keeper.Open(path.string(), error)) return state.SkipWithError(error.c_str());
     for (auto _ : state) {
         DXTimer1Timer(c.m);
-        if (!keeper.Save(c.m, error)) return state.SkipWithError(error.c_str());
+        if (!keeper.Save(c.m, Audit{}, error)) return state.SkipWithError(error.c_str());
     }
     std::filesystem::remove(path);
 }

@@ -1,14 +1,17 @@
 // One run of the cabinet over any platform: start-up, the state file, every
-// tick with its save and its trace line, and the close. The window and the
-// headless runner are thin hosts around it: they bring the platform, the
-// keys and the timer.
+// tick with its save and its trace line, the audit, and the close. The window
+// and the headless runner are thin hosts around it: they bring the platform,
+// the keys and the timer.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 
+#include "audit/Audit.h"
+#include "audit/AuditScreens.h"
 #include "core/Machine.h"
 #include "platform/SoundRecorder.h"
 #include "shell/Form.h"
@@ -19,13 +22,15 @@ namespace korvath {
 
 class Session {
 public:
-    // Messages for the operator go to err.
-    Session(Platform& platform, std::ostream& err);
+    // Messages for the operator go to err. The clock gives the wall time of
+    // the audit's events (UTC seconds); the game never reads it.
+    Session(Platform& platform, std::ostream& err, std::function<int64_t()> clock = {});
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     Machine& machine() { return m_; }
     const Machine& machine() const { return m_; }
+    const Audit& audit() const { return audit_; }
 
     // Writes the trace to path. False with `error` when it cannot be created.
     bool OpenTrace(const std::string& path, bool flushEachLine, std::string& error);
@@ -38,17 +43,24 @@ public:
     // cannot be used; what the restore did is reported to the operator.
     bool KeepState(const std::string& path, std::string& error);
 
-    // After start-up: the first save and the trace's line of tick 0, when the
-    // start-up succeeded (the frame timer is on).
-    void Begin();
+    // After start-up and the state: the power-up in the audit, the first save
+    // and the trace's line of tick 0, when the start-up succeeded (the frame
+    // timer is on). `identity` is what the audit shows of the program.
+    void Begin(const MachineIdentity& identity = {});
 
-    // A key-down from the cabinet, before the next tick.
-    FormAction KeyDown(uint16_t key, uint8_t shift) { return FormKeyDown(m_, key, shift); }
+    // A key-down from the cabinet, before the next tick. The audit key (F2)
+    // opens and closes the audit screens; while they are open every key goes
+    // to them and none reaches the game.
+    FormAction KeyDown(uint16_t key, uint8_t shift);
 
-    // One frame timer tick: the game's tick, the save, the trace line.
+    // One frame timer tick: the game's tick, the audit, the save, the trace
+    // line. While the audit screens are open the machine stands still: no
+    // game tick, no trace line, only the audit screen drawn.
     void Tick();
 
-    // The ticks run so far.
+    bool AuditOpen() const { return auditOpen_; }
+
+    // The game ticks run so far (frozen ticks do not count).
     int64_t Ticks() const { return tick_; }
 
     // Runs the close handler and closes the trace. False with `error` when
@@ -57,13 +69,20 @@ public:
 
 private:
     void Save();
+    int64_t Now() const;
 
     std::ostream& err_;
+    std::function<int64_t()> clock_;
     SoundRecorder platform_;
     Machine m_;
+    Audit audit_;
     TraceWriter trace_;
     StateKeeper keeper_;
     bool keeping_ = false;
+    std::string saveFault_;  // the save failure last reported
+    bool combExisted_ = false;
+    bool auditOpen_ = false;
+    AuditScreenState screen_;
     int64_t tick_ = 0;
 };
 

@@ -1,13 +1,17 @@
 #include "shell/StateFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <stdexcept>
 
 #include "bonus/vBonus.h"
 #include "core/CashMeters.h"
 #include "core/Crc32.h"
+#include "core/FileError.h"
 #include "features/vHell.h"
 #include "reels/vReels.h"
 
@@ -40,6 +44,13 @@ public:
     void I32(const char*, int32_t v, std::initializer_list<int32_t>) { I32(nullptr, v); }
     void Bool(const char*, bool v) { PutLe(out_, v ? 1 : 0, 1); }
     void Code(const char*, uint8_t v) { PutLe(out_, v, 1); }
+    void U64(const char*, uint64_t v) { PutLe(out_, v, 8); }
+    void I64(const char*, int64_t v) { PutLe(out_, static_cast<uint64_t>(v), 8); }
+    void Str(const char*, const std::string& v, size_t max) {
+        const size_t n = std::min(v.size(), max);
+        PutLe(out_, n, 2);
+        out_.insert(out_.end(), v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n));
+    }
 
 private:
     std::vector<uint8_t>& out_;
@@ -75,6 +86,16 @@ public:
     void Code(const char* name, uint8_t& v) {
         v = static_cast<uint8_t>(Take(1));
         if (!IsGameStateCode(v)) Fail(name, v);
+    }
+    void U64(const char*, uint64_t& v) { v = Take(8); }
+    void I64(const char*, int64_t& v) { v = static_cast<int64_t>(Take(8)); }
+    void Str(const char* name, std::string& v, size_t max) {
+        const size_t n = static_cast<size_t>(Take(2));
+        if (n > max) Fail(name, static_cast<int64_t>(n));
+        const size_t take = std::min(n, in_.size() - at_);
+        if (take < n) short_ = true;
+        v.assign(reinterpret_cast<const char*>(in_.data() + at_), take);
+        at_ += take;
     }
 
     void Fail(const char* name, int64_t value) {
@@ -195,6 +216,30 @@ void Fields(M& m, V& v) {
     v.I32("SuperWinDigits", m.SuperWinDigits, 0, 12);
 }
 
+// The audit section that follows the machine in a slot, in its fixed order.
+// The events are not in the slot: they are records of the ring after the
+// slots, and LastEventSeq says which of them the slot's machine has seen.
+template <class A, class V>
+void AuditFields(A& a, V& v) {
+    for (uint64_t& x : a.Lifetime.Values) v.U64("lifetime meter", x);
+    for (uint64_t& x : a.Period.Values) v.U64("period meter", x);
+    v.U64("LastEventSeq", a.LastEventSeq);
+    v.I32("StartCredit", a.StartCredit);
+    v.I32("StartTotalIn", a.StartTotalIn);
+    v.I32("StartTotalOut", a.StartTotalOut);
+    v.I32("BonusWinBefore", a.BonusWinBefore);
+    v.I32("DoubleUpStake", a.DoubleUpStake);
+    MachineIdentity& id = a.Identity;
+    v.Str("Version", id.Version, 64);
+    v.Str("Commit", id.Commit, 64);
+    v.Str("CombSha256", id.CombSha256, 64);
+    v.Str("ProgramSha256", id.ProgramSha256, 64);
+    v.Str("AssetsSha256", id.AssetsSha256, 64);
+    v.Str("StatePath", id.StatePath, kStatePathMax);
+    v.Bool("TestMode", id.TestMode);
+    v.I64("PowerUpTime", id.PowerUpTime);
+}
+
 // Rules that tie fields together: each game knows its own.
 std::string CheckTogether(const Machine& m) {
     if (std::string e = CheckReelsGame(m); !e.empty()) return e;
@@ -211,6 +256,11 @@ std::vector<uint8_t> EncodeMachineState(const Machine& m) {
     // The encoder only reads; the field list is shared with the decoder.
     Fields(const_cast<Machine&>(m), e);
     return out;
+}
+
+size_t MachineStateSize() {
+    static const size_t size = EncodeMachineState(Machine{}).size();
+    return size;
 }
 
 bool DecodeMachineState(std::span<const uint8_t> payload, Machine& m, std::string& error) {
@@ -237,21 +287,61 @@ bool DecodeMachineState(std::span<const uint8_t> payload, Machine& m, std::strin
     return true;
 }
 
-std::vector<uint8_t> MakeStateSlot(uint64_t sequence, std::span<const uint8_t> payload) {
-    // The payload is some 360 bytes; a slot must never spill into the next.
-    if (kHeaderSize + payload.size() + 4 > kStateSlotSize) throw std::length_error("state payload exceeds its slot");
+std::vector<uint8_t> EncodeSavedState(const Machine& m, const Audit& a) {
+    std::vector<uint8_t> out = EncodeMachineState(m);
+    Encoder e(out);
+    AuditFields(const_cast<Audit&>(a), e);
+    return out;
+}
+
+bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, std::string& error) {
+    const size_t machineSize = MachineStateSize();
+    if (payload.size() < machineSize) {
+        error = "the saved machine is shorter than this version's";
+        return false;
+    }
+    Machine nextMachine = m;
+    if (!DecodeMachineState(payload.first(machineSize), nextMachine, error)) return false;
+    Audit next;
+    Decoder d(payload.subspan(machineSize));
+    AuditFields(next, d);
+    if (d.Short()) {
+        error = "the saved audit is shorter than this version's";
+        return false;
+    }
+    if (!d.AtEnd()) {
+        error = "the saved audit is longer than this version's";
+        return false;
+    }
+    if (!d.Error().empty()) {
+        error = d.Error();
+        return false;
+    }
+    m = std::move(nextMachine);
+    next.Events = std::move(a.Events);
+    a = std::move(next);
+    return true;
+}
+
+namespace {
+
+std::vector<uint8_t> MakeSlot(uint64_t sequence, std::span<const uint8_t> payload, uint32_t format, size_t slotSize) {
+    // A slot must never spill into the next.
+    if (kHeaderSize + payload.size() + 4 > slotSize) throw std::length_error("state payload exceeds its slot");
     std::vector<uint8_t> slot(kMark, kMark + sizeof kMark);
-    slot.reserve(kStateSlotSize);
-    PutLe(slot, kStateFormat, 4);
+    slot.reserve(slotSize);
+    PutLe(slot, format, 4);
     PutLe(slot, payload.size(), 4);
     PutLe(slot, sequence, 8);
     slot.insert(slot.end(), payload.begin(), payload.end());
     PutLe(slot, Crc32(slot.data(), slot.size()), 4);
-    slot.resize(std::max(slot.size(), kStateSlotSize), 0);
+    slot.resize(std::max(slot.size(), slotSize), 0);
     return slot;
 }
 
-StateSlot ReadStateSlot(std::span<const uint8_t> bytes) {
+// Reads one slot of the given format: its frame and checksum, then whether
+// its payload decodes.
+StateSlot ReadSlot(std::span<const uint8_t> bytes, uint32_t wantFormat, size_t slotSize) {
     StateSlot s;
     if (bytes.empty()) {
         s.Empty = true;
@@ -268,12 +358,12 @@ StateSlot ReadStateSlot(std::span<const uint8_t> bytes) {
     }
     const uint64_t format = GetLe(bytes.data() + 8, 4);
     const uint64_t length = GetLe(bytes.data() + 12, 4);
-    if (format != kStateFormat) {
+    if (format != wantFormat) {
         s.Fault = "it was written in format " + std::to_string(format) + ", and this program reads format " +
-                  std::to_string(kStateFormat);
+                  std::to_string(kStateFormat) + " (and format " + std::to_string(kStateFormatV1) + " to upgrade it)";
         return s;
     }
-    if (length > kStateSlotSize - kHeaderSize - 4) {
+    if (length > slotSize - kHeaderSize - 4) {
         s.Fault = "its length field is damaged";
         return s;
     }
@@ -289,30 +379,156 @@ StateSlot ReadStateSlot(std::span<const uint8_t> bytes) {
     s.Sequence = GetLe(bytes.data() + 16, 8);
     s.Payload.assign(bytes.begin() + kHeaderSize, bytes.begin() + kHeaderSize + length);
     Machine probe;
+    Audit audit;
     std::string error;
-    if (!DecodeMachineState(s.Payload, probe, error)) {
+    const bool decodes = wantFormat == kStateFormat ? DecodeSavedState(s.Payload, probe, audit, error)
+                                                    : DecodeMachineState(s.Payload, probe, error);
+    if (!decodes) {
         s.Fault = "its contents are damaged: " + error;
         return s;
     }
+    s.Format = wantFormat;
     s.Valid = true;
     return s;
+}
+
+constexpr char kEventMark[4] = {'K', 'V', 'E', 'V'};
+
+}  // namespace
+
+std::vector<uint8_t> MakeStateSlot(uint64_t sequence, std::span<const uint8_t> payload) {
+    return MakeSlot(sequence, payload, kStateFormat, kStateSlotSize);
+}
+
+std::vector<uint8_t> MakeStateSlotV1(uint64_t sequence, std::span<const uint8_t> payload) {
+    return MakeSlot(sequence, payload, kStateFormatV1, kStateSlotSizeV1);
+}
+
+StateSlot ReadStateSlot(std::span<const uint8_t> bytes) { return ReadSlot(bytes, kStateFormat, kStateSlotSize); }
+
+size_t EventRecordOffset(uint64_t seq) { return kEventRingOffset + (seq % kEventRingSize) * kEventRecordSize; }
+
+std::vector<uint8_t> MakeEventRecord(const AuditEvent& e) {
+    std::vector<uint8_t> r(kEventMark, kEventMark + sizeof kEventMark);
+    r.reserve(kEventRecordSize);
+    PutLe(r, e.Seq, 8);
+    PutLe(r, static_cast<uint64_t>(e.Time), 8);
+    PutLe(r, e.Game, 8);
+    PutLe(r, static_cast<uint16_t>(e.Code), 2);
+    PutLe(r, static_cast<uint64_t>(e.Amount), 8);
+    const size_t n = std::min(e.Text.size(), kEventTextSize);
+    PutLe(r, n, 1);
+    r.insert(r.end(), e.Text.begin(), e.Text.begin() + static_cast<std::ptrdiff_t>(n));
+    r.resize(4 + 8 + 8 + 8 + 2 + 8 + 1 + kEventTextSize, 0);
+    PutLe(r, Crc32(r.data(), r.size()), 4);
+    r.resize(kEventRecordSize, 0);
+    return r;
+}
+
+bool ReadEventRecord(std::span<const uint8_t> bytes, AuditEvent& e) {
+    constexpr size_t kBody = 4 + 8 + 8 + 8 + 2 + 8 + 1 + kEventTextSize;
+    if (bytes.size() < kBody + 4 || std::memcmp(bytes.data(), kEventMark, sizeof kEventMark) != 0) return false;
+    if (Crc32(bytes.data(), kBody) != static_cast<uint32_t>(GetLe(bytes.data() + kBody, 4))) return false;
+    const uint8_t* p = bytes.data() + 4;
+    AuditEvent r;
+    r.Seq = GetLe(p, 8);
+    r.Time = static_cast<int64_t>(GetLe(p + 8, 8));
+    r.Game = GetLe(p + 16, 8);
+    const uint16_t code = static_cast<uint16_t>(GetLe(p + 24, 2));
+    r.Amount = static_cast<int64_t>(GetLe(p + 26, 8));
+    const size_t n = p[34];
+    if (!IsEventCode(code) || n > kEventTextSize || r.Seq == 0) return false;
+    r.Code = static_cast<EventCode>(code);
+    r.Text.assign(reinterpret_cast<const char*>(p + 35), n);
+    e = std::move(r);
+    return true;
+}
+
+std::vector<AuditEvent> ReadEventLog(std::span<const uint8_t> bytes, uint64_t lastSeq) {
+    std::vector<AuditEvent> events;
+    const uint64_t first = lastSeq > kEventLogSize ? lastSeq - kEventLogSize + 1 : 1;
+    for (uint64_t seq = first; seq <= lastSeq && lastSeq > 0; ++seq) {
+        const size_t at = EventRecordOffset(seq);
+        if (at >= bytes.size()) continue;
+        AuditEvent e;
+        if (ReadEventRecord(bytes.subspan(at, std::min(kEventRecordSize, bytes.size() - at)), e) && e.Seq == seq)
+            events.push_back(std::move(e));
+    }
+    return events;
 }
 
 StateFileContents ParseStateFile(std::span<const uint8_t> bytes) {
     StateFileContents c;
     c.Empty = bytes.empty();
-    for (int i = 0; i < 2; ++i) {
-        const size_t from = std::min(bytes.size(), i * kStateSlotSize);
-        const size_t to = std::min(bytes.size(), (i + 1) * kStateSlotSize);
-        c.Slots[i] = ReadStateSlot(bytes.subspan(from, to - from));
+    auto readLayout = [&](uint32_t format, size_t slotSize) {
+        for (int i = 0; i < 2; ++i) {
+            const size_t from = std::min(bytes.size(), i * slotSize);
+            const size_t to = std::min(bytes.size(), (i + 1) * slotSize);
+            c.Slots[i] = ReadSlot(bytes.subspan(from, to - from), format, slotSize);
+        }
+        c.Newest = -1;
+        for (int i = 0; i < 2; ++i) {
+            if (!c.Slots[i].Valid) continue;
+            if (c.Newest < 0 || c.Slots[i].Sequence > c.Slots[c.Newest].Sequence) c.Newest = i;
+        }
+    };
+    // A file of the earlier format (two slots of 1024 bytes, the machine
+    // alone) is read to be upgraded; its slots say their format.
+    auto formatAt = [&](size_t at) -> uint64_t {
+        if (bytes.size() < at + kHeaderSize || std::memcmp(bytes.data() + at, kMark, sizeof kMark) != 0) return 0;
+        return GetLe(bytes.data() + at + 8, 4);
+    };
+    const bool earlier = formatAt(0) == kStateFormatV1 || (formatAt(0) != kStateFormat &&
+                                                           formatAt(kStateSlotSizeV1) == kStateFormatV1);
+    if (earlier) {
+        readLayout(kStateFormatV1, kStateSlotSizeV1);
+        c.EarlierFormat = c.Newest >= 0;
+    } else {
+        readLayout(kStateFormat, kStateSlotSize);
     }
-    for (int i = 0; i < 2; ++i) {
-        if (!c.Slots[i].Valid) continue;
-        if (c.Newest < 0 || c.Slots[i].Sequence > c.Slots[c.Newest].Sequence) c.Newest = i;
-    }
-    if (c.Newest < 0)
+    if (c.Newest < 0) {
         c.Fault = "neither saved state is usable: slot 1 " + c.Slots[0].Fault + "; slot 2 " + c.Slots[1].Fault;
+        return c;
+    }
+    if (!c.EarlierFormat) {
+        Machine probe;
+        Audit audit;
+        std::string error;
+        DecodeSavedState(c.Slots[c.Newest].Payload, probe, audit, error);
+        c.Events = ReadEventLog(bytes, audit.LastEventSeq);
+    }
     return c;
+}
+
+bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": " + FileErrorText(errno) + "; name the state file of the machine (korvath.state)";
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = path + ": " + FileErrorText(errno) + " while reading it";
+        return false;
+    }
+    if (bytes.empty()) {
+        error = path + ": the file is empty: the machine has saved nothing in it yet";
+        return false;
+    }
+    const StateFileContents c = ParseStateFile(bytes);
+    if (c.Newest < 0) {
+        error = path + ": this is not a usable state file of the machine: " + c.Fault;
+        return false;
+    }
+    const StateSlot& slot = c.Slots[c.Newest];
+    if (c.EarlierFormat) {
+        if (!DecodeMachineState(slot.Payload, m, error)) return false;
+        a = Audit{};
+        return true;
+    }
+    if (!DecodeSavedState(slot.Payload, m, a, error)) return false;
+    a.Events = c.Events;
+    return true;
 }
 
 }  // namespace korvath

@@ -1,18 +1,29 @@
 // The saved machine: korvath.state holds two slots that are written in turn,
 // each complete in itself, so that whenever the power goes one of them is
-// whole.
+// whole, and after them a ring of event records.
 //
 // A slot is kStateSlotSize bytes at offset 0 or kStateSlotSize:
 //   "KVSTATE\n"            8 bytes, the mark of a slot
 //   format version         u32, kStateFormat
 //   payload length         u32
 //   sequence number        u64, one more for every slot written
-//   payload                the saved fields of the machine, in a fixed order
+//   payload                the saved fields of the machine, in a fixed order,
+//                          then the audit section (meters, identity, the
+//                          number of the newest event)
 //   CRC-32                 u32, of everything before it in the slot
 //   zeros                  up to kStateSlotSize
-// All numbers are little-endian. The configuration read from game.ini, the
-// platform, the combination table and the frame timer are not saved: they
-// come from the start-up of the program that restores the state.
+// An event record is kEventRecordSize bytes at kEventRingOffset + (sequence
+// mod kEventRingSize) * kEventRecordSize:
+//   "KVEV"  seq u64  time i64  game u64  code u16  amount i64
+//   text length u8  text (kEventTextSize bytes, zero padded)  CRC-32 u32
+// A slot's log is the records of the kEventLogSize sequence numbers up to
+// its newest event; records past it belong to no saved state and are
+// ignored. All numbers are little-endian. The configuration read from
+// game.ini, the platform, the combination table and the frame timer are not
+// saved: they come from the start-up of the program that restores the state.
+//
+// The earlier format (1) had two slots of 1024 bytes holding the machine
+// alone; such a file is read and upgraded, its meters starting at 0.
 #pragma once
 
 #include <cstddef>
@@ -21,13 +32,22 @@
 #include <string>
 #include <vector>
 
+#include "audit/Audit.h"
 #include "core/Machine.h"
 
 namespace korvath {
 
-constexpr size_t kStateSlotSize = 1024;
-constexpr size_t kStateFileSize = 2 * kStateSlotSize;
-constexpr uint32_t kStateFormat = 1;
+constexpr size_t kStateSlotSize = 4096;
+constexpr uint32_t kStateFormat = 2;
+constexpr size_t kEventRecordSize = 96;
+constexpr size_t kEventRingSize = 1024;  // more than the kEventLogSize kept
+constexpr size_t kEventRingOffset = 2 * kStateSlotSize;
+constexpr size_t kStateFileSize = kEventRingOffset + kEventRingSize * kEventRecordSize;
+constexpr size_t kStatePathMax = 1024;  // of the state file's own path kept in it
+
+constexpr size_t kStateSlotSizeV1 = 1024;
+constexpr size_t kStateFileSizeV1 = 2 * kStateSlotSizeV1;
+constexpr uint32_t kStateFormatV1 = 1;
 
 // The saved fields of m, in their fixed order.
 std::vector<uint8_t> EncodeMachineState(const Machine& m);
@@ -38,11 +58,32 @@ std::vector<uint8_t> EncodeMachineState(const Machine& m);
 // field, and leaves m as it was.
 bool DecodeMachineState(std::span<const uint8_t> payload, Machine& m, std::string& error);
 
-// The bytes of one slot.
+// The size of the machine's part of a payload (fixed).
+size_t MachineStateSize();
+
+// The payload of a slot: the machine, then the audit section.
+std::vector<uint8_t> EncodeSavedState(const Machine& m, const Audit& a);
+// Puts a payload into m and a (a's events are left as they are), after
+// checking every field; false with `error` and both untouched on a fault.
+bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, std::string& error);
+
+// The bytes of one slot, of this format and of the earlier one (for tests
+// of the upgrade).
 std::vector<uint8_t> MakeStateSlot(uint64_t sequence, std::span<const uint8_t> payload);
+std::vector<uint8_t> MakeStateSlotV1(uint64_t sequence, std::span<const uint8_t> payload);
+
+// The event ring: where a record lives, its bytes, and reading it back (false
+// for a record that is torn, damaged or not one).
+size_t EventRecordOffset(uint64_t seq);
+std::vector<uint8_t> MakeEventRecord(const AuditEvent& e);
+bool ReadEventRecord(std::span<const uint8_t> bytes, AuditEvent& e);
+// The events of a file's ring up to lastSeq, oldest first (at most
+// kEventLogSize).
+std::vector<AuditEvent> ReadEventLog(std::span<const uint8_t> file, uint64_t lastSeq);
 
 struct StateSlot {
     bool Valid = false;
+    uint32_t Format = 0;  // of a valid slot
     bool Empty = false;  // no bytes: never written
     std::string Fault;   // why the slot is not valid, in plain words
     uint64_t Sequence = 0;
@@ -57,10 +98,19 @@ struct StateFileContents {
     StateSlot Slots[2];
     int Newest = -1;     // the valid slot with the higher sequence; -1 none
     std::string Fault;   // with no valid slot: both slots' faults in one sentence
+    bool EarlierFormat = false;      // the slots are of format 1: no audit, no events
+    std::vector<AuditEvent> Events;  // the newest slot's log, oldest first
 };
 
 // Reads a whole state file. A slot counts as valid only when its payload
 // also decodes.
 StateFileContents ParseStateFile(std::span<const uint8_t> bytes);
+
+// Reads the state file at path without locking it (the machine may be
+// running): the newest valid slot into m and a, with its log. False with
+// `error` (beginning with the path, saying what to do) when the file cannot
+// be read or holds no usable state. A file of the earlier format gives its
+// machine and an empty audit.
+bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& error);
 
 }  // namespace korvath

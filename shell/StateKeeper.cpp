@@ -89,31 +89,55 @@ bool StateKeeper::Open(const std::string& path, std::string& error) {
     return true;
 }
 
-StateKeeper::Restored StateKeeper::Restore(Machine& m, std::string& message) {
+StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& message) {
     message.clear();
+    kept_.clear();
     if (contents_.Newest >= 0) {
         const StateSlot& slot = contents_.Slots[contents_.Newest];
         const uint32_t seed = m.RandSeed;
         std::string error;
-        if (DecodeMachineState(slot.Payload, m, error)) {
+        Machine restored = m;
+        Audit audit;
+        const bool earlier = contents_.EarlierFormat;
+        const bool decoded = earlier ? DecodeMachineState(slot.Payload, restored, error)
+                                     : DecodeSavedState(slot.Payload, restored, audit, error);
+        if (decoded) {
+            m = std::move(restored);
             // A restart does not replay the draws the machine would have made.
             m.RandSeed = seed;
             sequence_ = slot.Sequence;
-            nextSlot_ = 1 - contents_.Newest;
-            saved_ = slot.Payload;
+            if (earlier) {
+                // The audit begins now, from what the machine holds.
+                audit.StartCredit = m.Credit;
+                audit.StartTotalIn = m.TotalIn;
+                audit.StartTotalOut = m.TotalOut;
+                // The first save goes to the slot that does not overlap the
+                // earlier format's, which stays whole until it is written.
+                nextSlot_ = 1;
+                saved_.clear();
+                savedEventSeq_ = 0;
+            } else {
+                audit.Events = contents_.Events;
+                nextSlot_ = 1 - contents_.Newest;
+                saved_ = slot.Payload;
+                savedEventSeq_ = audit.LastEventSeq;
+            }
+            a = std::move(audit);
             RestartLoopedMusic(m);
             message = "the machine goes on from " + path_ + " (slot " + std::to_string(contents_.Newest + 1) +
                       ", saved state " + std::to_string(slot.Sequence) + ")";
+            if (earlier) message += "; the file was of the earlier format: its audit meters begin at 0 now";
             const int other = 1 - contents_.Newest;
-            if (!contents_.Slots[other].Valid && !contents_.Slots[other].Empty)
+            if (!earlier && !contents_.Slots[other].Valid && !contents_.Slots[other].Empty)
                 message += "; the other slot " + std::to_string(other + 1) + " was not usable: " +
                            contents_.Slots[other].Fault;
-            return Restored::Restored;
+            return earlier ? Restored::Upgraded : Restored::Restored;
         }
     }
     sequence_ = 0;
     nextSlot_ = 0;
     saved_.clear();
+    savedEventSeq_ = 0;
     if (contents_.Empty) return Restored::FirstStart;
 
     // Keep the damaged file for the operator (never over an earlier one) and
@@ -127,6 +151,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, std::string& message) {
         if (fresh >= 0) flock(fresh, LOCK_EX | LOCK_NB);
         Close();
         fd_ = fresh;
+        kept_ = bad;
     } else {
         // The saves overwrite its slots in place.
         kept = "it could not be kept (" + FileErrorText(errno) + ") and is written over";
@@ -138,9 +163,28 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, std::string& message) {
     return Restored::Damaged;
 }
 
-bool StateKeeper::Save(const Machine& m, std::string& error) {
-    std::vector<uint8_t> payload = EncodeMachineState(m);
-    if (payload == saved_) return true;
+namespace {
+
+// Writes all of bytes at `at`; false with errno set.
+bool WriteAt(int fd, const std::vector<uint8_t>& bytes, off_t at) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
+    std::vector<uint8_t> payload = EncodeSavedState(m, a);
+    if (payload == saved_ && a.LastEventSeq == savedEventSeq_) return true;
     if (fd_ < 0) {
         fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ < 0) {
@@ -149,17 +193,26 @@ bool StateKeeper::Save(const Machine& m, std::string& error) {
         }
         flock(fd_, LOCK_EX | LOCK_NB);
     }
-    const std::vector<uint8_t> slot = MakeStateSlot(sequence_ + 1, payload);
-    const off_t at = static_cast<off_t>(nextSlot_) * static_cast<off_t>(kStateSlotSize);
-    size_t done = 0;
-    while (done < slot.size()) {
-        const ssize_t n = pwrite(fd_, slot.data() + done, slot.size() - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = IoFault(path_, "saving the machine", n < 0 ? errno : ENOSPC);
+    // The events first, flushed: a slot that counts an event never reaches
+    // the storage before the event's record.
+    if (a.LastEventSeq != savedEventSeq_) {
+        for (const AuditEvent& e : a.Events) {
+            if (e.Seq <= savedEventSeq_) continue;
+            if (!WriteAt(fd_, MakeEventRecord(e), static_cast<off_t>(EventRecordOffset(e.Seq)))) {
+                error = IoFault(path_, "saving the event log", errno);
+                return false;
+            }
+        }
+        if (fdatasync(fd_) != 0) {
+            error = IoFault(path_, "flushing it to the storage", errno);
             return false;
         }
-        done += static_cast<size_t>(n);
+    }
+    const std::vector<uint8_t> slot = MakeStateSlot(sequence_ + 1, payload);
+    const off_t at = static_cast<off_t>(nextSlot_) * static_cast<off_t>(kStateSlotSize);
+    if (!WriteAt(fd_, slot, at)) {
+        error = IoFault(path_, "saving the machine", errno);
+        return false;
     }
     if (fdatasync(fd_) != 0) {
         error = IoFault(path_, "flushing it to the storage", errno);
@@ -168,17 +221,8 @@ bool StateKeeper::Save(const Machine& m, std::string& error) {
     ++sequence_;
     nextSlot_ = 1 - nextSlot_;
     saved_ = std::move(payload);
+    savedEventSeq_ = a.LastEventSeq;
     return true;
-}
-
-void StateKeeper::SaveOrReport(const Machine& m, std::ostream& err) {
-    std::string error;
-    if (Save(m, error)) {
-        reported_.clear();
-    } else if (error != reported_) {
-        Report(err, error);
-        reported_ = error;
-    }
 }
 
 }  // namespace korvath

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audit/Audit.h"
 #include "core/Machine.h"
 #include "shell/StateFile.h"
 
@@ -33,25 +34,25 @@ public:
     enum class Restored {
         FirstStart,  // no saved state: the machine is as start-up left it
         Restored,    // the newest sound slot was put into the machine
+        Upgraded,    // a slot of the earlier format: the machine, with the audit begun afresh
         Damaged,     // nothing usable: the file was kept as PATH.bad, a fresh one begun
     };
-    // After a successful start-up: puts the newest sound slot into m, keeping
-    // the generator start-up seeded, and restarts the state's looped music.
-    // `message` says what happened, for the operator (empty on a first start).
-    Restored Restore(Machine& m, std::string& message);
+    // After a successful start-up: puts the newest sound slot into m and its
+    // audit with its log into a, keeping the generator start-up seeded, and
+    // restarts the state's looped music. `message` says what happened, for
+    // the operator (empty on a first start); `kept` names the damaged file kept.
+    Restored Restore(Machine& m, Audit& a, std::string& message);
 
-    // After every tick: writes m to the older slot and flushes it to the
-    // storage when its saved fields changed since the last save. False with
-    // `error` when the write failed; the next call tries again, and the
-    // other slot still holds the last state saved.
-    bool Save(const Machine& m, std::string& error);
-
-    // Save for the frame loops: a failure is written to err as
-    // "korvath: ..." once, not again until it changes or a save succeeds.
-    void SaveOrReport(const Machine& m, std::ostream& err);
+    // After every tick: writes the events logged since the last save to the
+    // ring and flushes them, then m and the audit to the older slot, flushed,
+    // when anything saved changed since the last save. False with `error`
+    // when a write failed; the next call tries again, and the other slot
+    // still holds the last state saved.
+    bool Save(const Machine& m, const Audit& a, std::string& error);
 
     uint64_t Sequence() const { return sequence_; }  // of the slot last written or restored
     const std::string& Path() const { return path_; }
+    const std::string& Kept() const { return kept_; }  // the damaged file kept, after Restore
 
 private:
     void Close();
@@ -62,7 +63,8 @@ private:
     uint64_t sequence_ = 0;
     int nextSlot_ = 0;
     std::vector<uint8_t> saved_;  // payload of the slot last written or restored
-    std::string reported_;        // the save failure last reported
+    uint64_t savedEventSeq_ = 0;  // the newest event in the ring
+    std::string kept_;
 };
 
 }  // namespace korvath

@@ -241,6 +241,7 @@ struct SavedState {
     size_t Size = 0;
     StateFileContents Contents;
     Machine M;  // the newest valid slot decoded, when there is one
+    Audit A;    // its audit, with its log
 
     bool Valid() const { return Contents.Newest >= 0; }
     uint64_t Sequence() const { return Valid() ? Contents.Slots[Contents.Newest].Sequence : 0; }
@@ -255,7 +256,8 @@ SavedState ReadState(const fs::path& p, bool withMachine = true) {
     s.Contents = ParseStateFile(bytes);
     if (s.Valid() && withMachine) {
         std::string error;
-        if (!DecodeMachineState(s.Contents.Slots[s.Contents.Newest].Payload, s.M, error)) s.Contents.Newest = -1;
+        if (!DecodeSavedState(s.Contents.Slots[s.Contents.Newest].Payload, s.M, s.A, error)) s.Contents.Newest = -1;
+        s.A.Events = s.Contents.Events;
     }
     return s;
 }
@@ -361,7 +363,11 @@ private:
         Machine m = first.M;
         m.TotalIn = WrapAdd(m.TotalIn, kStakesInService);
         m.MoneyInserted = WrapAdd(m.MoneyInserted, kStakesInService);
-        const std::vector<uint8_t> slot = MakeStateSlot(first.Sequence() + 1, EncodeMachineState(m));
+        // Its meters saw those bills and stakes; its log begins afresh.
+        Audit a = first.A;
+        a.Count(Meter::bills_in_money, static_cast<uint32_t>(kStakesInService));
+        a.Count(Meter::coin_in, static_cast<uint32_t>(kStakesInService));
+        const std::vector<uint8_t> slot = MakeStateSlot(first.Sequence() + 1, EncodeSavedState(m, a));
         {
             std::ofstream out(dir_ / kStateName, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(slot.data()), static_cast<std::streamsize>(slot.size()));

@@ -149,7 +149,10 @@ TEST_F(SoakFixture, KeyHistoryReplaysTheRun) {
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const StateFileContents saved = ParseStateFile(bytes);
         ASSERT_GE(saved.Newest, 0) << saved.Fault;
-        EXPECT_EQ(saved.Slots[saved.Newest].Payload, first.FinalState);
+        const std::vector<uint8_t>& payload = saved.Slots[saved.Newest].Payload;
+        ASSERT_GE(payload.size(), MachineStateSize());
+        EXPECT_EQ(std::vector<uint8_t>(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(MachineStateSize())),
+                  first.FinalState);
     }
 }
 

@@ -14,6 +14,9 @@
 namespace korvath {
 namespace {
 
+// The audit a restore fills; these tests look at the machine.
+thread_local Audit scratchAudit;
+
 using test::PlayTick;
 using test::ReadBytes;
 using test::StartedMachine;
@@ -33,7 +36,7 @@ struct Session {
         EXPECT_TRUE(keeper.Open(path, error)) << error;
         for (int i = 0; i < ticks; ++i) {
             PlayTick(s);
-            EXPECT_TRUE(keeper.Save(s.m, error)) << error;
+            EXPECT_TRUE(keeper.Save(s.m, Audit{}, error)) << error;
             after.push_back(s.m);
             files.push_back(ReadBytes(path));
         }
@@ -83,7 +86,7 @@ struct Resumed : StartedMachine {
         StateKeeper keeper;
         std::string error, message;
         EXPECT_TRUE(keeper.Open(path, error)) << error;
-        EXPECT_EQ(keeper.Restore(m, message), StateKeeper::Restored::Restored) << message;
+        EXPECT_EQ(keeper.Restore(m, scratchAudit, message), StateKeeper::Restored::Restored) << message;
     }
     // Plays until the machine is in (or out of) `state`, at most `limit`
     // ticks; the balance holds on every tick.
@@ -222,7 +225,7 @@ TEST(ResumeHeadless, FirstStartWithAStateFileEqualsTheRunWithout) {
     ASSERT_GE(saved.Newest, 0) << saved.Fault;
     Machine last;
     std::string error;
-    ASSERT_TRUE(DecodeMachineState(saved.Slots[saved.Newest].Payload, last, error)) << error;
+    ASSERT_TRUE(DecodeMachineState(test::MachinePart(saved.Slots[saved.Newest].Payload), last, error)) << error;
     const std::string lastLine = without.substr(without.rfind('\n', without.size() - 2) + 1);
     EXPECT_NE(lastLine.find("\"Credit\":" + std::to_string(last.Credit) + ","), std::string::npos) << lastLine;
     EXPECT_NE(lastLine.find("\"TotalIn\":" + std::to_string(last.TotalIn) + ","), std::string::npos) << lastLine;

@@ -20,6 +20,15 @@ using test::PlayTick;
 using test::StartedMachine;
 using test::TwoSlots;
 
+// A slot's payload: the machine and an audit section.
+std::vector<uint8_t> SlotPayload(const Machine& m) { return EncodeSavedState(m, Audit{}); }
+// A machine payload (perhaps damaged) with an audit section behind it.
+std::vector<uint8_t> WithAudit(std::vector<uint8_t> machine) {
+    const std::vector<uint8_t> whole = EncodeSavedState(Machine{}, Audit{});
+    machine.insert(machine.end(), whole.begin() + static_cast<std::ptrdiff_t>(MachineStateSize()), whole.end());
+    return machine;
+}
+
 // Bytes of a slot that the checksum covers: header, payload and CRC.
 size_t UsedBytes(const std::vector<uint8_t>& payload) { return 24 + payload.size() + 4; }
 
@@ -61,7 +70,7 @@ TEST(StateRoundTrip, EveryTickOfASessionDecodesIntoAFreshMachineIdentically) {
 
 TEST(StateRoundTrip, SlotCarriesSequenceAndPayload) {
     const PlayedMachine played(900);
-    const std::vector<uint8_t> payload = EncodeMachineState(played.m);
+    const std::vector<uint8_t> payload = SlotPayload(played.m);
     const std::vector<uint8_t> slot = MakeStateSlot(0x0102030405060708ull, payload);
     ASSERT_EQ(slot.size(), kStateSlotSize);
     const StateSlot read = ReadStateSlot(slot);
@@ -77,9 +86,9 @@ TEST(StateRoundTrip, SlotCarriesSequenceAndPayload) {
 // one once all its checked bytes are down, the newest old one before that.
 TEST(StateTornWrite, PowerCutAtEveryByteOfTheSlotBeingWritten) {
     const PlayedMachine a(700), b(1500), c(2300);
-    const std::vector<uint8_t> olderPayload = EncodeMachineState(a.m);
-    const std::vector<uint8_t> newerPayload = EncodeMachineState(b.m);
-    const std::vector<uint8_t> nextPayload = EncodeMachineState(c.m);
+    const std::vector<uint8_t> olderPayload = SlotPayload(a.m);
+    const std::vector<uint8_t> newerPayload = SlotPayload(b.m);
+    const std::vector<uint8_t> nextPayload = SlotPayload(c.m);
     ASSERT_NE(olderPayload, newerPayload);
     ASSERT_NE(newerPayload, nextPayload);
     for (int written = 0; written < 2; ++written) {  // the slot being written
@@ -110,7 +119,7 @@ TEST(StateTornWrite, PowerCutAtEveryByteOfTheSlotBeingWritten) {
 
 TEST(StateTornWrite, FileCutShortAtEveryLength) {
     const PlayedMachine a(800), b(1600);
-    const std::vector<uint8_t> first = EncodeMachineState(a.m), second = EncodeMachineState(b.m);
+    const std::vector<uint8_t> first = SlotPayload(a.m), second = SlotPayload(b.m);
     const std::vector<uint8_t> file = TwoSlots(MakeStateSlot(7, first), MakeStateSlot(8, second));
     for (size_t length = 0; length <= file.size(); ++length) {
         const StateFileContents c = ParseStateFile(std::span(file).first(length));
@@ -149,7 +158,7 @@ void Reseal(std::vector<uint8_t>& file, size_t slotAt, size_t payloadSize) {
 
 TEST(StateFileDamage, DamagedFilesAreRefusedWithTheirFault) {
     const PlayedMachine a(600), b(1400);
-    const std::vector<uint8_t> first = EncodeMachineState(a.m), second = EncodeMachineState(b.m);
+    const std::vector<uint8_t> first = SlotPayload(a.m), second = SlotPayload(b.m);
     ASSERT_EQ(first.size(), second.size());
     const size_t n = first.size();
     const size_t slot2 = kStateSlotSize;
@@ -172,8 +181,8 @@ TEST(StateFileDamage, DamagedFilesAreRefusedWithTheirFault) {
         {"mark", flip(slot2 + 2, 0), 0, "it does not begin with the mark of a saved state"},
         {"other mark", [](auto& f) { std::memcpy(f.data() + kStateSlotSize, "KVSTATE\r", 8); }, 0,
          "it does not begin with the mark"},
-        {"format bit", flip(slot2 + 8, 1), 0, "it was written in format 3, and this program reads format 1"},
-        {"length out of range", [&](auto& f) { PutU32(f, slot2 + 12, 997); }, 0, "its length field is damaged"},
+        {"format bit", flip(slot2 + 8, 0), 0, "it was written in format 3, and this program reads format 2"},
+        {"length out of range", [&](auto& f) { PutU32(f, slot2 + 12, static_cast<uint32_t>(kStateSlotSize - 27)); }, 0, "its length field is damaged"},
         {"length huge", [&](auto& f) { PutU32(f, slot2 + 12, 0xFFFFFFFFu); }, 0, "its length field is damaged"},
         {"length one less", [&](auto& f) { PutU32(f, slot2 + 12, static_cast<uint32_t>(n - 1)); }, 0, crc},
         {"sequence bit", flip(slot2 + 16, 0), 0, crc},
@@ -184,8 +193,12 @@ TEST(StateFileDamage, DamagedFilesAreRefusedWithTheirFault) {
         {"both slots' payload", [&](auto& f) { f[30] ^= 1; f[slot2 + 30] ^= 1; }, -1,
          "neither saved state is usable: slot 1 its checksum does not match"},
         // With the checksum made right, the checks behind it still refuse.
-        {"resealed format 2",
-         [&](auto& f) { PutU32(f, slot2 + 8, 2); Reseal(f, slot2, n); }, 0, "written in format 2"},
+        {"resealed format 3",
+         [&](auto& f) { PutU32(f, slot2 + 8, 3); Reseal(f, slot2, n); }, 0, "written in format 3"},
+        // A slot of the earlier format where this format's slot stands is
+        // no slot of either.
+        {"resealed format 1", [&](auto& f) { PutU32(f, slot2 + 8, 1); Reseal(f, slot2, n); }, 0,
+         "written in format 1"},
         {"resealed format 0", [&](auto& f) { PutU32(f, slot2 + 8, 0); Reseal(f, slot2, n); }, 0, "in format 0"},
     };
     for (const FileDamage& d : cases) {
@@ -212,7 +225,7 @@ TEST(StateFileDamage, DamagedFilesAreRefusedWithTheirFault) {
 // Every single-bit error in the checked bytes of a slot is caught.
 TEST(StateFileDamage, EverySingleBitFlipIsCaught) {
     const PlayedMachine a(1100);
-    const std::vector<uint8_t> payload = EncodeMachineState(a.m);
+    const std::vector<uint8_t> payload = SlotPayload(a.m);
     std::vector<uint8_t> slot = MakeStateSlot(99, payload);
     ASSERT_TRUE(ReadStateSlot(slot).Valid);
     for (size_t at = 0; at < UsedBytes(payload); ++at) {
@@ -358,7 +371,7 @@ TEST(StateFieldDamage, EveryFieldOutOfRangeIsRefusedByName) {
         // In a file, behind a right checksum, the slot is refused for it and
         // the other slot is used.
         const StateFileContents c =
-            ParseStateFile(TwoSlots(MakeStateSlot(20, goodPayload), MakeStateSlot(21, payload)));
+            ParseStateFile(TwoSlots(MakeStateSlot(20, WithAudit(goodPayload)), MakeStateSlot(21, WithAudit(payload))));
         EXPECT_EQ(c.Newest, 0) << d.what;
         EXPECT_NE(c.Slots[1].Fault.find(std::string("its contents are damaged: ") + d.message), std::string::npos)
             << d.what << ": " << c.Slots[1].Fault;
@@ -403,7 +416,7 @@ TEST(StateFieldDamage, PayloadOfAnotherLengthIsRefused) {
     EXPECT_FALSE(DecodeMachineState({}, into, error));
     EXPECT_EQ(EncodeMachineState(into), before);
     // A slot of another length, right checksum and all, is refused for it.
-    const StateSlot s = ReadStateSlot(MakeStateSlot(3, payload));
+    const StateSlot s = ReadStateSlot(MakeStateSlot(3, WithAudit(payload)));
     EXPECT_FALSE(s.Valid);
     EXPECT_NE(s.Fault.find("longer than this version's"), std::string::npos) << s.Fault;
 }

@@ -18,6 +18,9 @@
 namespace korvath {
 namespace {
 
+// The audit a restore fills; these tests look at the machine.
+thread_local Audit scratchAudit;
+
 namespace fs = std::filesystem;
 using test::PlayTick;
 using test::ReadBytes;
@@ -47,7 +50,7 @@ protected:
         std::string error;
         for (int i = 0; i < ticks; ++i) {
             PlayTick(s);
-            EXPECT_TRUE(keeper.Save(s.m, error)) << error;
+            EXPECT_TRUE(keeper.Save(s.m, Audit{}, error)) << error;
             saved.push_back(EncodeMachineState(s.m));
         }
         return saved;
@@ -56,11 +59,11 @@ protected:
     // The first save into an empty file goes to slot 1 with sequence 1.
     void ExpectFirstSave(StateKeeper& keeper, const Machine& m) {
         std::string error;
-        ASSERT_TRUE(keeper.Save(m, error)) << error;
+        ASSERT_TRUE(keeper.Save(m, Audit{}, error)) << error;
         const StateFileContents c = ParseStateFile(ReadBytes(path));
         ASSERT_EQ(c.Newest, 0) << c.Fault;
         EXPECT_EQ(c.Slots[0].Sequence, 1u);
-        EXPECT_EQ(c.Slots[0].Payload, EncodeMachineState(m));
+        EXPECT_EQ(test::MachinePart(c.Slots[0].Payload), EncodeMachineState(m));
         EXPECT_EQ(keeper.Sequence(), 1u);
     }
 };
@@ -71,7 +74,7 @@ TEST_F(Keeper, FirstStartLeavesTheMachineAsStartUpLeftIt) {
     ASSERT_TRUE(keeper.Open(path, error)) << error;
     StartedMachine s(1234);
     const std::vector<uint8_t> before = EncodeMachineState(s.m);
-    EXPECT_EQ(keeper.Restore(s.m, message), StateKeeper::Restored::FirstStart);
+    EXPECT_EQ(keeper.Restore(s.m, scratchAudit, message), StateKeeper::Restored::FirstStart);
     EXPECT_EQ(message, "");
     EXPECT_EQ(EncodeMachineState(s.m), before);
     EXPECT_TRUE(s.platform.sounds.empty());
@@ -95,7 +98,7 @@ TEST_F(Keeper, RestoreTakesTheNewestSlotAndKeepsStartUpsGenerator) {
     ASSERT_TRUE(keeper.Open(path, error)) << error;
     StartedMachine s(555);
     const uint32_t startSeed = s.m.RandSeed;
-    ASSERT_EQ(keeper.Restore(s.m, message), StateKeeper::Restored::Restored);
+    ASSERT_EQ(keeper.Restore(s.m, scratchAudit, message), StateKeeper::Restored::Restored);
     Machine last;
     ASSERT_TRUE(DecodeMachineState(saved.back(), last, error)) << error;
     EXPECT_EQ(WithoutSeed(s.m), WithoutSeed(last));
@@ -107,7 +110,7 @@ TEST_F(Keeper, RestoreTakesTheNewestSlotAndKeepsStartUpsGenerator) {
     // Saving goes on with the next number, into the other slot.
     s.m.Credit += 10;
     s.m.MoneyInserted += 10;
-    ASSERT_TRUE(keeper.Save(s.m, error)) << error;
+    ASSERT_TRUE(keeper.Save(s.m, Audit{}, error)) << error;
     const StateFileContents c = ParseStateFile(ReadBytes(path));
     EXPECT_EQ(c.Newest, 2 - slot);
     EXPECT_EQ(c.Slots[2 - slot].Sequence, sequence + 1);
@@ -121,25 +124,26 @@ TEST_F(Keeper, SavesOnlyChangesAndAlternatesTheSlots) {
     for (uint64_t n = 1; n <= 4; ++n) {
         s.m.Credit += 10;
         s.m.MoneyInserted += 10;
-        ASSERT_TRUE(keeper.Save(s.m, error)) << error;
+        ASSERT_TRUE(keeper.Save(s.m, Audit{}, error)) << error;
         const std::vector<uint8_t> bytes = ReadBytes(path);
         // An identical machine, even with other unsaved fields, writes nothing.
         Machine same = s.m;
         same.TimerInterval = 5;
         same.TestMode = 1;
-        ASSERT_TRUE(keeper.Save(same, error)) << error;
+        ASSERT_TRUE(keeper.Save(same, Audit{}, error)) << error;
         EXPECT_EQ(keeper.Sequence(), n);
         EXPECT_EQ(ReadBytes(path), bytes) << "an unchanged machine was written again";
         const StateFileContents c = ParseStateFile(bytes);
         const int written = static_cast<int>((n - 1) % 2);
         ASSERT_EQ(c.Newest, written) << n;
         EXPECT_EQ(c.Slots[written].Sequence, n);
-        EXPECT_EQ(c.Slots[written].Payload, EncodeMachineState(s.m));
+        EXPECT_EQ(test::MachinePart(c.Slots[written].Payload), EncodeMachineState(s.m));
         if (n > 1) {
             EXPECT_EQ(c.Slots[1 - written].Sequence, n - 1) << "the other slot keeps the state before";
         }
     }
-    EXPECT_EQ(fs::file_size(path), kStateFileSize);
+    // No event was logged: the ring after the slots is not written yet.
+    EXPECT_EQ(fs::file_size(path), 2 * kStateSlotSize);
 }
 
 // Damage to one slot: the keeper goes on from the other and says so.
@@ -163,12 +167,12 @@ TEST_F(Keeper, OneDamagedSlotTheOtherIsUsed) {
         std::string error, message;
         ASSERT_TRUE(keeper.Open(path, error)) << error;
         StartedMachine s(3);
-        ASSERT_EQ(keeper.Restore(s.m, message), StateKeeper::Restored::Restored) << message;
+        ASSERT_EQ(keeper.Restore(s.m, scratchAudit, message), StateKeeper::Restored::Restored) << message;
         const int used = 1 - damaged;
         EXPECT_EQ(WithoutSeed(s.m), [&] {
             Machine m;
             std::string e;
-            EXPECT_TRUE(DecodeMachineState(before.Slots[used].Payload, m, e));
+            EXPECT_TRUE(DecodeMachineState(test::MachinePart(before.Slots[used].Payload), m, e));
             return WithoutSeed(m);
         }()) << "slot " << used + 1;
         EXPECT_TRUE(Has(message, "(slot " + std::to_string(used + 1) + ", saved state " +
@@ -197,7 +201,7 @@ TEST_F(Keeper, BothSlotsDamagedTheFileIsKeptAndAFreshOneBegun) {
     ASSERT_TRUE(keeper.Open(path, error)) << error;
     StartedMachine s(77);
     const std::vector<uint8_t> startValues = EncodeMachineState(s.m);
-    ASSERT_EQ(keeper.Restore(s.m, message), StateKeeper::Restored::Damaged);
+    ASSERT_EQ(keeper.Restore(s.m, scratchAudit, message), StateKeeper::Restored::Damaged);
     EXPECT_EQ(EncodeMachineState(s.m), startValues) << "the machine starts from the start values";
     EXPECT_TRUE(StartsWith(message, path + ": neither saved state is usable: slot 1 its checksum does not match"))
         << message;
@@ -259,17 +263,17 @@ TEST_F(Keeper, PlacesThatCannotBeWrittenAreNamedWithWhatToDo) {
 }
 
 // While the storage refuses more bytes (here a file size limit; a full disk
-// acts alike) a save fails part way through its slot: the failure is
-// reported once, the slot before stays whole, and a restart goes on from it.
-TEST_F(Keeper, AFailedSaveIsReportedOnceAndTheSlotBeforeStays) {
+// acts alike) a save fails part way through its slot: the failure says why,
+// the slot before stays whole, and a restart goes on from it.
+TEST_F(Keeper, AFailedSaveSaysWhyAndTheSlotBeforeStays) {
     auto keeper = std::make_unique<StateKeeper>();
     std::string error;
     ASSERT_TRUE(keeper->Open(path, error)) << error;
     StartedMachine s(4);
-    ASSERT_TRUE(keeper->Save(s.m, error)) << error;
+    ASSERT_TRUE(keeper->Save(s.m, Audit{}, error)) << error;
     const std::vector<uint8_t> first = EncodeMachineState(s.m);
 
-    std::ostringstream err;
+    std::string failure;
     {
         // The second slot may grow to 100 bytes: inside its payload.
         rlimit was{};
@@ -280,18 +284,19 @@ TEST_F(Keeper, AFailedSaveIsReportedOnceAndTheSlotBeforeStays) {
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         s.m.Credit += 10;
         s.m.MoneyInserted += 10;
-        keeper->SaveOrReport(s.m, err);
+        EXPECT_FALSE(keeper->Save(s.m, Audit{}, failure));
         s.m.Credit += 10;
         s.m.MoneyInserted += 10;
-        keeper->SaveOrReport(s.m, err);
+        std::string again;
+        EXPECT_FALSE(keeper->Save(s.m, Audit{}, again));
+        EXPECT_EQ(again, failure);
         setrlimit(RLIMIT_FSIZE, &was);
         signal(SIGXFSZ, oldHandler);
     }
-    const std::string text = err.str();
-    EXPECT_TRUE(StartsWith(text, "korvath: " + path + ": ")) << text;
+    const std::string& text = failure;
+    EXPECT_TRUE(StartsWith(text, path + ": ")) << text;
     EXPECT_TRUE(Has(text, "(while saving the machine). The machine keeps its credit and meters in this file"))
         << text;
-    EXPECT_EQ(text.find("korvath:", 1), std::string::npos) << "reported more than once: " << text;
     EXPECT_EQ(keeper->Sequence(), 1u);
     EXPECT_EQ(fs::file_size(path), kStateSlotSize + 100);
     keeper.reset();
@@ -300,7 +305,7 @@ TEST_F(Keeper, AFailedSaveIsReportedOnceAndTheSlotBeforeStays) {
     std::string message;
     ASSERT_TRUE(next.Open(path, error)) << error;
     StartedMachine restarted(5);
-    ASSERT_EQ(next.Restore(restarted.m, message), StateKeeper::Restored::Restored) << message;
+    ASSERT_EQ(next.Restore(restarted.m, scratchAudit, message), StateKeeper::Restored::Restored) << message;
     EXPECT_EQ(WithoutSeed(restarted.m), [&] {
         Machine m;
         std::string e;
@@ -312,7 +317,7 @@ TEST_F(Keeper, AFailedSaveIsReportedOnceAndTheSlotBeforeStays) {
     // With room again, the next save goes into the torn slot.
     restarted.m.Credit += 10;
     restarted.m.MoneyInserted += 10;
-    ASSERT_TRUE(next.Save(restarted.m, error)) << error;
+    ASSERT_TRUE(next.Save(restarted.m, Audit{}, error)) << error;
     const StateFileContents c = ParseStateFile(ReadBytes(path));
     EXPECT_EQ(c.Newest, 1);
     EXPECT_EQ(c.Slots[1].Sequence, 2u);
@@ -352,14 +357,14 @@ TEST_F(Keeper, RestoreStartsTheTuneOfTheSavedState) {
         StartedMachine s(10);
         s.m.GameState = gsBonusPick;
         s.m.PrevGameState = gsBonusPick;
-        ASSERT_TRUE(keeper.Save(s.m, error)) << error;
+        ASSERT_TRUE(keeper.Save(s.m, Audit{}, error)) << error;
     }
     StateKeeper keeper;
     std::string error, message;
     ASSERT_TRUE(keeper.Open(path, error)) << error;
     StartedMachine s(11);
     s.platform.Clear();
-    ASSERT_EQ(keeper.Restore(s.m, message), StateKeeper::Restored::Restored) << message;
+    ASSERT_EQ(keeper.Restore(s.m, scratchAudit, message), StateKeeper::Restored::Restored) << message;
     EXPECT_EQ(s.platform.sounds, (std::vector<test::SoundCall>{{true, 16}}));
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,12 @@
 #include "tests/support/SharedCombTable.h"
 
 namespace korvath::test {
+
+// The machine's part of a slot's payload (the audit section follows it).
+inline std::vector<uint8_t> MachinePart(const std::vector<uint8_t>& payload) {
+    const size_t n = std::min(payload.size(), MachineStateSize());
+    return {payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(n)};
+}
 
 // A machine after start-up, drawing nothing; `platform` records its sounds.
 struct StartedMachine {
