@@ -16,7 +16,7 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr PictureInfo Opaque(const char* name, int w, int h) { return {name, w, h, false, 0, true}; }
 constexpr PictureInfo Keyed(const char* name, int w, int h, uint32_t key) { return {name, w, h, true, key, true}; }
 
-const PictureInfo kReels[51] = {
+constexpr PictureInfo kReels[kReelsCount] = {
     Opaque("screen", 640, 480),          // 0
     Opaque("ManAnim", 235, 110),         // 1
     Opaque("ManAnim", 235, 110),         // 2
@@ -70,7 +70,7 @@ const PictureInfo kReels[51] = {
     Keyed("", 221, 100, 0x1D1510),       // 50
 };
 
-const PictureInfo kItems[33] = {
+constexpr PictureInfo kItems[kItemsCount] = {
     Keyed("up", 98, 70, kBlue),        // 0
     Keyed("up", 98, 70, kBlue),        // 1
     Keyed("up", 98, 70, kBlue),        // 2
@@ -106,7 +106,7 @@ const PictureInfo kItems[33] = {
     Keyed("bottom", 98, 70, kBlue),    // 32
 };
 
-const PictureInfo kLine[18] = {
+constexpr PictureInfo kLine[kLineCount] = {
     Keyed("line1", 570, 137, kBlue),  // 0
     Keyed("line2", 570, 46, kBlue),   // 1
     Keyed("line3", 570, 228, kBlue),  // 2
@@ -127,7 +127,7 @@ const PictureInfo kLine[18] = {
     Keyed("bord9", 94, 86, kBlue),    // 17
 };
 
-const PictureInfo kLineNum[18] = {
+constexpr PictureInfo kLineNum[kLineNumCount] = {
     Opaque("left", 39, 31),   // 0
     Opaque("left", 39, 31),   // 1
     Opaque("left", 39, 31),   // 2
@@ -148,7 +148,7 @@ const PictureInfo kLineNum[18] = {
     Opaque("right", 36, 31),  // 17
 };
 
-const PictureInfo kFonts[40] = {
+constexpr PictureInfo kFonts[kFontsCount] = {
     Keyed("standard", 12, 18, kBlack),  // 0
     Keyed("standard", 12, 18, kBlack),  // 1
     Keyed("standard", 12, 18, kBlack),  // 2
@@ -191,7 +191,7 @@ const PictureInfo kFonts[40] = {
     Keyed("big", 40, 75, kBlue),        // 39
 };
 
-const PictureInfo kCard[54] = {
+constexpr PictureInfo kCard[kCardCount] = {
     Keyed("cards", 91, 134, kBlue),     // 0
     Keyed("cards", 91, 134, kBlue),     // 1
     Keyed("cards", 91, 134, kBlue),     // 2
@@ -248,7 +248,7 @@ const PictureInfo kCard[54] = {
     Keyed("rubashka", 91, 134, kBlue),  // 53
 };
 
-const PictureInfo kBonus[98] = {
+constexpr PictureInfo kBonus[kBonusCount] = {
     Opaque("leftscr", 244, 480),              // 0
     Opaque("rightscr", 148, 480),             // 1
     Opaque("dada", 235, 123),                 // 2
@@ -349,7 +349,7 @@ const PictureInfo kBonus[98] = {
     Keyed("mult", 36, 36, kBlue),             // 97
 };
 
-const PictureInfo kDiablo[23] = {
+constexpr PictureInfo kDiablo[kDiabloCount] = {
     Opaque("diablo", 248, 480),            // 0
     Opaque("diablo", 248, 480),            // 1
     Opaque("diablo", 248, 480),            // 2
@@ -375,7 +375,7 @@ const PictureInfo kDiablo[23] = {
     Opaque("FonDiablo", 248, 480),         // 22
 };
 
-const PictureInfo kMore[37] = {
+constexpr PictureInfo kMore[kMoreCount] = {
     Keyed("FreeGames", 245, 30, kBlue),  // 0
     Opaque("youChoice", 95, 44),         // 1
     Opaque("cr05", 32, 43),              // 2
@@ -415,7 +415,7 @@ const PictureInfo kMore[37] = {
     Opaque("noActivcredits", 30, 20),    // 36
 };
 
-const PictureInfo kCrazy[9] = {
+constexpr PictureInfo kCrazy[kCrazyCount] = {
     Keyed("head", 104, 160, kBlue),      // 0
     Keyed("leftKulak", 51, 53, kBlue),   // 1
     Keyed("leftHand", 68, 76, kBlue),    // 2
@@ -427,13 +427,130 @@ const PictureInfo kCrazy[9] = {
     Opaque("fon", 640, 480),             // 8
 };
 
+// Every picture name of assets/Pictures.h points at the pictures it names:
+// a run's pictures all carry its catalogue name and size, and a run of
+// several names starts and ends with the right ones.
+constexpr bool SameText(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return false;
+    for (; *a != '\0' && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+template <int N>
+constexpr bool Run(const PictureInfo (&list)[N], int first, int count, const char* name) {
+    if (first < 0 || count < 1 || first + count > N) return false;
+    for (int i = first; i < first + count; ++i)
+        if (!SameText(list[i].Name, name) || list[i].Width != list[first].Width ||
+            list[i].Height != list[first].Height)
+            return false;
+    return true;
+}
+
+template <int N>
+constexpr bool Ends(const PictureInfo (&list)[N], int first, int count, const char* firstName, const char* lastName) {
+    return first >= 0 && count >= 1 && first + count <= N && SameText(list[first].Name, firstName) &&
+           SameText(list[first + count - 1].Name, lastName);
+}
+
+static_assert(Run(kReels, kReelsScreen, 1, "screen"));
+static_assert(Run(kReels, kReelsManAnim, kReelsManAnimCount, "ManAnim"));
+static_assert(Run(kReels, kReelsCandle, kReelsCandleCount, "svecha"));
+static_assert(Run(kReels, kReelsReelFrame, 1, "ramka"));
+static_assert(Run(kReels, kReelsClearReel, 1, "ClearReel"));
+static_assert(Run(kReels, kReelsBorderReel, 1, "borderReel"));
+static_assert(Run(kReels, kReelsSmallClearReel, 1, "SmallClearRel"));
+static_assert(Run(kReels, kReelsRotateReel, kReelsRotateReelCount, "rotateReel"));
+static_assert(Run(kReels, kReelsFireBottle, kReelsFireBottleCount, "firebootle"));
+static_assert(Run(kReels, kReelsBonusTab, 1, "bonustab"));
+static_assert(Run(kReels, kReelsDouble, 1, "double"));
+static_assert(Run(kReels, kReelsBetPrompt, 1, "p1to180cr"));
+static_assert(Run(kReels, kReelsYourPrize, 1, "youPrize"));
+static_assert(Run(kReels, kReelsYouWin, 1, "youwin"));
+static_assert(Run(kReels, kReelsLose, 1, "lose"));
+static_assert(Run(kReels, kReelsDraw, 1, "draw"));
+static_assert(Run(kReels, kReelsBonElAnim, kReelsBonElAnimCount, "bonElAnim"));
+static_assert(Run(kReels, kReelsBanner, 1, "") && kReelsBanner == kReelsCount - 1);
+
+static_assert(Run(kItems, kItemsUp, kItemsSymbolCount, "up"));
+static_assert(Run(kItems, kItemsCenter, kItemsSymbolCount, "center"));
+static_assert(Run(kItems, kItemsBottom, kItemsSymbolCount, "bottom") &&
+              kItemsBottom + kItemsSymbolCount == kItemsCount);
+
+static_assert(Ends(kLine, kLineWinLine, kLineWinLineCount, "line1", "line9"));
+static_assert(Ends(kLine, kLineCellFrame, kLineCellFrameCount, "bord1", "bord9") &&
+              kLineCellFrame + kLineCellFrameCount == kLineCount);
+
+static_assert(Run(kLineNum, kLineNumLeft, kLineNumSideCount, "left"));
+static_assert(Run(kLineNum, kLineNumRight, kLineNumSideCount, "right") &&
+              kLineNumRight + kLineNumSideCount == kLineNumCount);
+
+static_assert(Run(kFonts, kFontsStandard, kFontsDigitCount, "standard"));
+static_assert(Run(kFonts, kFontsRed, kFontsDigitCount, "red"));
+static_assert(Run(kFonts, kFontsYellow, kFontsDigitCount, "yellow"));
+static_assert(Run(kFonts, kFontsBig, kFontsDigitCount, "big") && kFontsBig + kFontsDigitCount == kFontsCount);
+
+static_assert(Run(kCard, kCardFace, kCardFaceCount, "cards"));
+static_assert(Run(kCard, kCardJoker, 1, "jocker"));
+static_assert(Run(kCard, kCardBack, 1, "rubashka") && kCardBack == kCardCount - 1);
+
+static_assert(Run(kBonus, kBonusLeftScreen, 1, "leftscr"));
+static_assert(Run(kBonus, kBonusRightScreen, 1, "rightscr"));
+static_assert(Run(kBonus, kBonusCaption, 1, "dada"));
+static_assert(Ends(kBonus, kBonusCandle, kBonusCandleCount, "svecha1", "svecha2"));
+static_assert(Ends(kBonus, kBonusBarrel, kBonusBarrelCount, "bochka", "bochka"));
+static_assert(Ends(kBonus, kBonusBottle, kBonusBottleCount, "bottleUp", "bottleNotOk"));
+static_assert(Ends(kBonus, kBonusPan, kBonusPanCount, "kastrula", "kastruleLose"));
+static_assert(Ends(kBonus, kBonusMeat, kBonusMeatCount, "myaso", "myasoBad"));
+static_assert(Ends(kBonus, kBonusHat, kBonusHatCount, "shlyapa", "shlyapaLose"));
+static_assert(Ends(kBonus, kBonusBox, kBonusBoxCount, "yashik", "YashikLose") &&
+              !kBonus[kBonusBox + kBonusBoxCount - 1].HasPicture);
+static_assert(Run(kBonus, kBonusEmptyBarrel, kBonusEmptyBarrelCount, "lose"));
+static_assert(Run(kBonus, kBonusWinBadge, 1, "win"));
+static_assert(Run(kBonus, kBonusMultBadge, 1, "mult") && kBonusMultBadge == kBonusCount - 1);
+
+static_assert(Run(kDiablo, kDiabloRising, kDiabloRisingCount, "diablo"));
+static_assert(Run(kDiablo, kDiabloFreeDiablo, 1, "freeDiablo"));
+static_assert(Run(kDiablo, kDiabloBackground, 1, "FonDiablo") && kDiabloBackground == kDiabloCount - 1);
+
+static_assert(Run(kMore, kMoreFreeGames, 1, "FreeGames"));
+static_assert(Run(kMore, kMoreYourChoice, 1, "youChoice"));
+static_assert(Ends(kMore, kMoreDenominationBadge, kMoreDenominationBadgeCount, "cr05", "cr10"));
+static_assert(Run(kMore, kMoreHelpStart, 1, "helpstart"));
+static_assert(Run(kMore, kMoreHelpPage0, kMoreHelpPageCount, "HelpScreen"));
+static_assert(Run(kMore, kMoreGlass, kMoreGlassCount, "Stakan"));
+static_assert(Run(kMore, kMoreTap, 1, "rushka"));
+static_assert(Run(kMore, kMorePayoutPanel, 1, "sliv"));
+static_assert(Run(kMore, kMoreCallAttendant, kMoreCallAttendantCount, "callAtt"));
+static_assert(Run(kMore, kMoreHalfCredit, 1, "05"));
+static_assert(Run(kMore, kMoreServiceScreen, 1, "ServiceScr"));
+static_assert(Run(kMore, kMoreGreenDiablo, kMoreGreenDiabloCount, "GreenDiablo"));
+static_assert(Run(kMore, kMoreCreditsLit, kMoreCreditsLitCount, "credits"));
+static_assert(Run(kMore, kMoreCreditsDark, kMoreCreditsDarkCount, "noActivcredits"));
+
+static_assert(Run(kCrazy, kCrazyHead, 1, "head"));
+static_assert(Run(kCrazy, kCrazyLeftFist, 1, "leftKulak"));
+static_assert(Run(kCrazy, kCrazyLeftArm, 1, "leftHand"));
+static_assert(Run(kCrazy, kCrazyRightFist, 1, "rightKulak"));
+static_assert(Run(kCrazy, kCrazyRightArm, 1, "rightHand"));
+static_assert(Run(kCrazy, kCrazyBody, 1, "body"));
+static_assert(Run(kCrazy, kCrazyTail, 1, "hvost"));
+static_assert(Run(kCrazy, kCrazyFlash, 1, "fon"));
+static_assert(Run(kCrazy, kCrazyScene, 1, "fon") && kCrazyScene == kCrazyCount - 1);
+
 const ImageListInfo kLists[kImageListCount] = {
-    {"DXImageListReels", "reels", 51, kReels}, {"DXImageListItems", "items", 33, kItems},
-    {"DXImageListLine", "line", 18, kLine},    {"DXImageListLineNum", "linenum", 18, kLineNum},
-    {"DXImageListFonts", "fonts", 40, kFonts}, {"DXImageListCard", "card", 54, kCard},
-    {"DXImageListBonus", "bonus", 98, kBonus}, {"DXImageListDiablo", "diablo", 23, kDiablo},
-    {"DXImageListMore", "more", 37, kMore},    {"DXImageListCrazy", "crazy", 9, kCrazy},
+    {"DXImageListReels", "reels", kReelsCount, kReels},
+    {"DXImageListItems", "items", kItemsCount, kItems},
+    {"DXImageListLine", "line", kLineCount, kLine},
+    {"DXImageListLineNum", "linenum", kLineNumCount, kLineNum},
+    {"DXImageListFonts", "fonts", kFontsCount, kFonts},
+    {"DXImageListCard", "card", kCardCount, kCard},
+    {"DXImageListBonus", "bonus", kBonusCount, kBonus},
+    {"DXImageListDiablo", "diablo", kDiabloCount, kDiablo},
+    {"DXImageListMore", "more", kMoreCount, kMore},
+    {"DXImageListCrazy", "crazy", kCrazyCount, kCrazy},
 };
+
 
 }  // namespace
 

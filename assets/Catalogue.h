@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "assets/Pictures.h"
+
 namespace korvath {
 
 // The image lists of the cabinet, in the order of the asset catalogue.

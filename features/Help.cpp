@@ -32,8 +32,8 @@ void DrawHelpScreen(Machine& m) {
     const int32_t credits = MoneyToCredits(m, m.Credit);
     backdrop::DrawTopMeters(m, WrapSub(m.Paid, m.DifferencePrize), WrapSub(credits, m.DifferencePrize), credits > 0,
                             credits > 0);
-    p.Draw(ImageList::More, 7, 378, 431);
-    p.Draw(ImageList::More, 8 + m.HelpPage, 39, 105);
+    p.Draw(ImageList::More, kMoreHelpStart, 378, 431);
+    p.Draw(ImageList::More, kMoreHelpPage0 + m.HelpPage, 39, 105);
     backdrop::DrawDenominationBadge(m);
 }
 

@@ -10,7 +10,6 @@ namespace korvath {
 
 namespace {
 
-constexpr int kCardBack = 53;  // rubashka
 constexpr int kCardTop = 150;
 constexpr int kCardBottom = 284;
 
@@ -34,13 +33,13 @@ void DrawCardScreen(Machine& m) {
     DrawTurningCard(m, 60, 151, m.CardFlip[0], m.CardValue[0]);
     for (int i = 1; i <= 4; ++i) DrawTurningCard(m, 90 + 100 * i, 181 + 100 * i, m.CardFlip[i], m.CardValue[i]);
 
-    p.Draw(ImageList::Reels, 37, 385, 431);
+    p.Draw(ImageList::Reels, kReelsYourPrize, 385, 431);
     DrawNumber(m, m.Win, 0, 447, 450);
 
     if (m.StateTicks > 10) {
-        if (m.GameState == gsCardWin) p.Draw(ImageList::Reels, 38, 250, 293);
-        if (m.GameState == gsCardLose) p.Draw(ImageList::Reels, 39, 269, 297);
-        if (m.GameState == gsCardDraw) p.Draw(ImageList::Reels, 40, 273, 297);
+        if (m.GameState == gsCardWin) p.Draw(ImageList::Reels, kReelsYouWin, 250, 293);
+        if (m.GameState == gsCardLose) p.Draw(ImageList::Reels, kReelsLose, 269, 297);
+        if (m.GameState == gsCardDraw) p.Draw(ImageList::Reels, kReelsDraw, 273, 297);
     }
     backdrop::DrawDenominationBadge(m);
 }

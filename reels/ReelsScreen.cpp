@@ -53,8 +53,8 @@ void DrawLineMarkers(Machine& m) {
         const bool played = i < m.Lines;
         if (blinkOff ? !(played && !won) : !(won || played)) continue;
         const int y = 96 + 31 * m.LineNumberRow[i];
-        m.Form1->Draw(ImageList::LineNum, i, 0, y);
-        m.Form1->Draw(ImageList::LineNum, 9 + i, 604, y);
+        m.Form1->Draw(ImageList::LineNum, kLineNumLeft + i, 0, y);
+        m.Form1->Draw(ImageList::LineNum, kLineNumRight + i, 604, y);
     }
 }
 
@@ -62,7 +62,8 @@ void DrawReels(Machine& m) {
     for (int i = 0; i < 5; ++i) {
         const int offset = m.GameState == gsSpin ? SpinOffset(m, i) : 0;
         if (offset == kSpinning)
-            m.Form1->Draw(ImageList::Reels, 14 + (m.AnimTicks + 3 * i) % 10, ReelX(i), 105);
+            m.Form1->Draw(ImageList::Reels, kReelsRotateReel + (m.AnimTicks + 3 * i) % kReelsRotateReelCount,
+                          ReelX(i), 105);
         else
             reels::DrawReelAtRest(m, i, offset);
     }
@@ -84,20 +85,20 @@ void DrawMeters(Machine& m) {
 
 void DrawPayoutPanel(Machine& m) {
     Platform& p = *m.Form1;
-    p.Draw(ImageList::More, 20, 152, 85);
+    p.Draw(ImageList::More, kMorePayoutPanel, 152, 85);
     DrawNumber(m, MoneyToCredits(m, m.Credit), 0, 205, 96);
     if (m.DenominationIndex >= 1)
         DrawNumber(m, m.Denominations[m.DenominationIndex] / 10, 0, 287, 96);
     else
-        p.Draw(ImageList::More, 23, 275, 96);
+        p.Draw(ImageList::More, kMoreHalfCredit, 275, 96);
     const int J = FloorCos(16 * m.AnimTicks + 90, 4);
     DrawNumber(m, m.Credit / 10, 0, 402 + J, 96);
-    p.Draw(ImageList::More, 21 + StateFrame(m, 2, 4), 387, 431);
+    p.Draw(ImageList::More, kMoreCallAttendant + StateFrame(m, kMoreCallAttendantCount, 4), 387, 431);
 }
 
 void DrawFreeGamesBanner(Machine& m) {
     const int F = FloorCos(8 * m.AnimTicks + 45, 8);
-    m.Form1->Draw(ImageList::More, 0, 200 + F, 80);
+    m.Form1->Draw(ImageList::More, kMoreFreeGames, 200 + F, 80);
     DrawNumber(m, WrapSub(m.FreeGames, 1), 0, 320 + F, 86);
 }
 
@@ -107,10 +108,10 @@ void reels::DrawReelAtRest(Machine& m, int reel, int offset) {
     Platform& p = *m.Form1;
     const int x = ReelX(reel);
     const uint8_t* s = &m.Screen[reel * 3];
-    p.Draw(ImageList::Reels, 13, 54 + 112 * reel, 105);
-    p.Draw(ImageList::Items, s[0], x, 108 + offset);
-    p.Draw(ImageList::Items, s[1] + 11, x, 180 + offset);
-    p.Draw(ImageList::Items, s[2] + 22, x, 292 + offset);
+    p.Draw(ImageList::Reels, kReelsSmallClearReel, 54 + 112 * reel, 105);
+    p.Draw(ImageList::Items, kItemsUp + s[0], x, 108 + offset);
+    p.Draw(ImageList::Items, kItemsCenter + s[1], x, 180 + offset);
+    p.Draw(ImageList::Items, kItemsBottom + s[2], x, 292 + offset);
 }
 
 void DrawReelsScreen(Machine& m) {
@@ -121,61 +122,63 @@ void DrawReelsScreen(Machine& m) {
     backdrop::DrawBackground(m);
     // The flame at the top meets neither the candle nor the man.
     if ((gs == gsWinShow && T < 10) || gs == gsBonusScatter)
-        p.Draw(ImageList::Reels, 24 + StateFrame(m, 10, 1), 171, 0);
+        p.Draw(ImageList::Reels, kReelsFireBottle + StateFrame(m, kReelsFireBottleCount, 1), 171, 0);
     DrawLineMarkers(m);
-    p.Draw(ImageList::Reels, 10, 37, 100);
+    p.Draw(ImageList::Reels, kReelsReelFrame, 37, 100);
     for (int i = 0; i < 5; ++i) {
-        p.Draw(ImageList::Reels, 11, ReelX(i), 105);
-        p.Draw(ImageList::Reels, 12, 147 + 112 * i, 105);
-        p.Draw(ImageList::Reels, 12, 44 + 112 * i, 105);
+        p.Draw(ImageList::Reels, kReelsClearReel, ReelX(i), 105);
+        p.Draw(ImageList::Reels, kReelsBorderReel, 147 + 112 * i, 105);
+        p.Draw(ImageList::Reels, kReelsBorderReel, 44 + 112 * i, 105);
     }
     if (gs != gsSpin && gs != gsService)
-        for (int j = 0; j < m.Lines; ++j) p.Draw(ImageList::Line, j, 37, 100);
+        for (int j = 0; j < m.Lines; ++j) p.Draw(ImageList::Line, kLineWinLine + j, 37, 100);
     DrawReels(m);
     if (gs != gsSpin)
         for (int j = 0; j < 9; ++j)
-            if (m.WinLines[j]) p.Draw(ImageList::Line, j, 37, 100);
+            if (m.WinLines[j]) p.Draw(ImageList::Line, kLineWinLine + j, 37, 100);
     if (gs != gsSpin && gs != gsWinShow)
         for (int i = 0; i < 5; ++i)
             for (int row = 0; row < 3; ++row)
                 if (m.WinCells[i * 3 + row]) {
                     reels::DrawReelAtRest(m, i, 0);
-                    p.Draw(ImageList::Line, 9 + m.CurrentLine, CellFrameX(i), CellFrameY(row));
+                    p.Draw(ImageList::Line, kLineCellFrame + m.CurrentLine, CellFrameX(i), CellFrameY(row));
                 }
 
     DrawMeters(m);
-    if (gs == gsIdle) p.Draw(ImageList::Reels, 36, 380, 431);
+    if (gs == gsIdle) p.Draw(ImageList::Reels, kReelsBetPrompt, 380, 431);
     const bool winState = gs == gsWinShow || gs == gsWinWait;
     if (gs == gsCollect || gs == gsFreeScatter || gs == gsFreeGamesEnd || (winState && m.FreeGames > 0))
-        p.Draw(ImageList::Reels, 37, 385, 431);
+        p.Draw(ImageList::Reels, kReelsYourPrize, 385, 431);
     const int32_t prize = gs == gsFreeGamesEnd ? m.FreeGamesCounted : WrapAdd(m.Win, m.DifferencePrize);
     if (prize > 0 && gs != gsIdle) DrawNumber(m, prize, 0, 447, 450);
-    if (gs == gsSpin || gs == gsBonusScatter) p.Draw(ImageList::Reels, 34, 370, 420);
-    if (winState && m.FreeGames == 0) p.Draw(ImageList::Reels, 35, 408, 432);
+    if (gs == gsSpin || gs == gsBonusScatter) p.Draw(ImageList::Reels, kReelsBonusTab, 370, 420);
+    if (winState && m.FreeGames == 0) p.Draw(ImageList::Reels, kReelsDouble, 408, 432);
 
     if (gs == gsBonusScatter && !StateJustEntered(m))
         for (int i = 0; i < 5; ++i)
             for (int row = 0; row < 3; ++row)
                 if (const int f = m.ScatterFrames[i][row]; f > 0)
-                    p.Draw(ImageList::Reels, 40 + f, CellFrameX(i), CellFrameY(row));
+                    p.Draw(ImageList::Reels, kReelsBonElAnim - 1 + f,  // f counts from 1
+                           CellFrameX(i), CellFrameY(row));
     if (gs == gsFreeScatter && !StateJustEntered(m))
         for (int i = 0; i < 5; ++i)
             for (int row = 0; row < 3; ++row)
                 if (m.Screen[i * 3 + row] == 10)
-                    p.Draw(ImageList::More, 25 + AnimFrame(m, 2, 8), CellFrameX(i), CellFrameY(row));
+                    p.Draw(ImageList::More, kMoreGreenDiablo + AnimFrame(m, kMoreGreenDiabloCount, 8),
+                           CellFrameX(i), CellFrameY(row));
 
     backdrop::DrawDenominationBadge(m);
     if (gs == gsPayout) DrawPayoutPanel(m);
     if (m.FreeGames > 0) DrawFreeGamesBanner(m);
     if (gs == gsService) {
-        p.Draw(ImageList::More, 24, 39, 105);
+        p.Draw(ImageList::More, kMoreServiceScreen, 39, 105);
         DrawNumber(m, WrapSub(m.TotalIn, m.TotalOut) / 10, 0, 205, 208);
     }
 }
 
 void DrawAttractScreen(Machine& m) {
     if (m.AnimTicks % 32768 < 16 && m.AnimTicks % 2 == 0) {
-        m.Form1->Draw(ImageList::Crazy, 7, 0, 0);
+        m.Form1->Draw(ImageList::Crazy, kCrazyFlash, 0, 0);
         return;
     }
     DrawReelsScreen(m);

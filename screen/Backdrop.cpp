@@ -8,7 +8,8 @@ namespace korvath::backdrop {
 
 namespace {
 
-// ManAnim picture (1..7) of each 16-tick step of the man's 832-tick cycle.
+// ManAnim frame ('1' the first, kReelsManAnim) of each 16-tick step of the
+// man's 832-tick cycle.
 constexpr char kManSequence[] = "1234443256666666766556611111112344432556666766111111";
 static_assert(sizeof kManSequence - 1 == 52);
 
@@ -16,9 +17,9 @@ static_assert(sizeof kManSequence - 1 == 52);
 
 void DrawBackground(Machine& m) {
     Platform& p = *m.Form1;
-    p.Draw(ImageList::Reels, 0, 0, 0);
-    p.Draw(ImageList::Reels, 8 + AnimFrame(m, 2, 6), 272, 368);
-    p.Draw(ImageList::Reels, kManSequence[AnimFrame(m, 52, 16)] - '0', 0, 370);
+    p.Draw(ImageList::Reels, kReelsScreen, 0, 0);
+    p.Draw(ImageList::Reels, kReelsCandle + AnimFrame(m, kReelsCandleCount, 6), 272, 368);
+    p.Draw(ImageList::Reels, kReelsManAnim + (kManSequence[AnimFrame(m, 52, 16)] - '1'), 0, 370);
 }
 
 void DrawTopMeters(Machine& m, int32_t paid, int32_t creditsShown, bool showCredits, bool showBetPerLine) {
@@ -29,6 +30,8 @@ void DrawTopMeters(Machine& m, int32_t paid, int32_t creditsShown, bool showCred
     if (showBetPerLine) DrawNumber(m, m.BetPerLine, 0, 377, 55);
 }
 
-void DrawDenominationBadge(Machine& m) { m.Form1->Draw(ImageList::More, 2 + m.DenominationIndex, 7, 395); }
+void DrawDenominationBadge(Machine& m) {
+    m.Form1->Draw(ImageList::More, kMoreDenominationBadge + m.DenominationIndex, 7, 395);
+}
 
 }  // namespace korvath::backdrop

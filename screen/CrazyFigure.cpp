@@ -21,12 +21,12 @@ void DrawCrazyFigure(Machine& m, uint16_t n) {
     const int fy = static_cast<int>(std::nearbyint(Y + b / 2));
 
     Platform& p = *m.Form1;
-    p.Draw(ImageList::Crazy, 6, fx + 277, y + 210);  // tail
-    p.Draw(ImageList::Crazy, 5, x + 250, y + 140);   // body
-    p.Draw(ImageList::Crazy, 4, x + 340, y + 150);   // right arm
-    p.Draw(ImageList::Crazy, 2, x + 200, y + 150);   // left arm
-    p.Draw(ImageList::Crazy, 3, fx + 369, fy + 190);  // right fist
-    p.Draw(ImageList::Crazy, 1, fx + 190, fy + 190);  // left fist
-    p.Draw(ImageList::Crazy, 0, hx + 257, hy + 114);  // head
+    p.Draw(ImageList::Crazy, kCrazyTail, fx + 277, y + 210);
+    p.Draw(ImageList::Crazy, kCrazyBody, x + 250, y + 140);
+    p.Draw(ImageList::Crazy, kCrazyRightArm, x + 340, y + 150);
+    p.Draw(ImageList::Crazy, kCrazyLeftArm, x + 200, y + 150);
+    p.Draw(ImageList::Crazy, kCrazyRightFist, fx + 369, fy + 190);
+    p.Draw(ImageList::Crazy, kCrazyLeftFist, fx + 190, fy + 190);
+    p.Draw(ImageList::Crazy, kCrazyHead, hx + 257, hy + 114);
 }
 }  // namespace korvath

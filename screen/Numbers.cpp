@@ -7,6 +7,9 @@ namespace korvath {
 
 namespace {
 
+// The picture of digit d (0..9) of font Font.
+constexpr int FontDigit(int32_t Font, int d) { return kFontsStandard + kFontsDigitCount * Font + d; }
+
 // Digit height of each font (standard, red, yellow, big).
 constexpr int kDigitHeight[4] = {18, 14, 14, 75};
 
@@ -23,7 +26,7 @@ void DrawMinus(Platform& p, int32_t Font, int x, int TopY, int w) {
     const int left = x - w / 12;
     const int right = left + w * 5 / 4;
     for (int row = top; row < top + thick; ++row)
-        p.Stretch(ImageList::Fonts, 10 * Font + 8, left, row, right, row + 1);
+        p.Stretch(ImageList::Fonts, FontDigit(Font, 8), left, row, right, row + 1);
 }
 
 }  // namespace
@@ -34,7 +37,7 @@ void DrawNumber(Machine& m, int32_t Number, int32_t Font, int32_t CentreX, int32
     const int length = static_cast<int>(end - text);
 
     Platform& p = *m.Form1;
-    const int w = p.Width(ImageList::Fonts, 10 * Font);
+    const int w = p.Width(ImageList::Fonts, FontDigit(Font, 0));
     int x = CentreX - (w * length) / 2;
     for (const char* c = text; c != end; ++c) {
         if (*c == '-') {
@@ -42,7 +45,7 @@ void DrawNumber(Machine& m, int32_t Number, int32_t Font, int32_t CentreX, int32
             x += w;
             continue;
         }
-        const int picture = 10 * Font + (*c - '0');
+        const int picture = FontDigit(Font, *c - '0');
         p.Draw(ImageList::Fonts, picture, x, TopY);
         x += p.Width(ImageList::Fonts, picture);
     }

@@ -51,10 +51,10 @@ void DrawTestOverlay(Machine& m) {
 }
 
 void DrawDenominations(Machine& m) {
-    for (int i = 0; i < 5; ++i) m.Form1->Draw(ImageList::More, 32 + i, 596, 374 + 20 * i);
-    m.Form1->Draw(ImageList::More, 27 + m.DenominationIndex, 596, 374 + 20 * m.DenominationIndex);
+    for (int i = 0; i < 5; ++i) m.Form1->Draw(ImageList::More, kMoreCreditsDark + i, 596, 374 + 20 * i);
+    m.Form1->Draw(ImageList::More, kMoreCreditsLit + m.DenominationIndex, 596, 374 + 20 * m.DenominationIndex);
 }
 
-void DrawBanner(Machine& m) { m.Form1->Draw(ImageList::Reels, 50, 20, 370); }
+void DrawBanner(Machine& m) { m.Form1->Draw(ImageList::Reels, kReelsBanner, 20, 370); }
 
 }  // namespace korvath

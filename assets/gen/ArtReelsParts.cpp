@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "assets/Pictures.h"
 #include "assets/gen/ArtReels.h"
 
 namespace korvath::gen::art {
@@ -446,7 +447,7 @@ bool PaintMessage(cairo_t* cr, int index, int w, int h) {
     Fill(cr, Hex(kMessageBoard));
     cairo_new_path(cr);
     switch (index) {
-        case 34: {  // bonustab
+        case kReelsBonusTab: {
             RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
             Stroke(cr, Hex(0xc88a28), 1.5);
             LinearV(cr, 2, h - 2, {{0, Hex(0x7a140c)}, {1, Hex(0x2e0604)}});
@@ -459,7 +460,7 @@ bool PaintMessage(cairo_t* cr, int index, int w, int h) {
             cairo_new_path(cr);
             return true;
         }
-        case 35:  // double
+        case kReelsDouble:
             MessageText(cr, "DOUBLE?", 36, h / 2.0, 58, 12);
             RoundedRect(cr, 70, 2, 18, 16, 4);
             Stroke(cr, Hex(0x3a0c04), 1.5);
@@ -469,18 +470,18 @@ bool PaintMessage(cairo_t* cr, int index, int w, int h) {
             Fill(cr, Hex(0x2a0a04));
             cairo_new_path(cr);
             return true;
-        case 36:  // p1to180cr
+        case kReelsBetPrompt:
             MessageText(cr, "BET 1 - 180", w / 2.0, 11, 100, 14);
             MessageText(cr, "CREDITS", w / 2.0, 28, 64, 11);
             return true;
-        case 37:  // youPrize
+        case kReelsYourPrize:
             MessageText(cr, "YOUR PRIZE", w / 2.0, h / 2.0, 96, 12);
             return true;
-        case 38:  // youwin
+        case kReelsYouWin:
             Plaque(cr, w, h, Hex(0x8a160c), Hex(0x3a0604));
             MessageText(cr, "YOU WIN", w / 2.0, h / 2.0, 104, 22, "DejaVu Serif Bold 40");
             return true;
-        case 39:  // lose
+        case kReelsLose:
             Plaque(cr, w, h, Hex(0x3a2a24), Hex(0x140c0a));
             cairo_new_path(cr);
             TextFit(cr, "LOSE", "DejaVu Serif Bold 40", w / 2.0, h / 2.0, 64, 20);
@@ -488,7 +489,7 @@ bool PaintMessage(cairo_t* cr, int index, int w, int h) {
             LinearV(cr, 10, 30, {{0, Hex(0xffa090)}, {1, Hex(0xb01810)}});
             cairo_new_path(cr);
             return true;
-        case 40:  // draw
+        case kReelsDraw:
             Plaque(cr, w, h, Hex(0x3a2a24), Hex(0x140c0a));
             MessageText(cr, "DRAW", w / 2.0, h / 2.0, 62, 20, "DejaVu Serif Bold 40");
             return true;

@@ -84,7 +84,7 @@ void Candle(cairo_t* cr, int w, int h, int frame) {
     // the very pixels of the panel's background there, and the candle's light
     // fades out before the borders, so no edge shows. The flame burns low in
     // the picture, clear of the barrel standing in front of its top.
-    PaintFinished(cr, ImageList::Diablo, 22, 244 - 267, -362);
+    PaintFinished(cr, ImageList::Diablo, kDiabloBackground, 244 - 267, -362);
     const double cx = w / 2.0, wax = 64, fx = cx + (frame ? 1 : -1);
     Glow(cr, cx, 46, cx - 1.5, pal::Candle, 0.32);
     cairo_save(cr);

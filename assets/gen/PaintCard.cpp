@@ -416,16 +416,16 @@ void Back(cairo_t* cr) {
 
 bool PaintCard(Canvas& c) {
     cairo_t* cr = c.cr;
-    if (c.index == 53) {
+    if (c.index == kCardBack) {
         Back(cr);
         return true;
     }
-    if (c.index == 52) {
+    if (c.index == kCardJoker) {
         Joker(cr);
         return true;
     }
-    if (c.index < 0 || c.index > 51) return false;
-    const int rank = c.index / 4, suit = c.index % 4;
+    if (c.index < kCardFace || c.index >= kCardFace + kCardFaceCount) return false;
+    const int rank = (c.index - kCardFace) / 4, suit = (c.index - kCardFace) % 4;
     if (rank == 12) {
         Ace(cr, suit);
     } else if (rank >= 9) {

@@ -375,12 +375,12 @@ void Landscape(cairo_t* cr, bool flash) {
 }  // namespace
 
 bool PaintCrazy(Canvas& c) {
-    if (c.index >= 0 && c.index <= 6) {
+    if (c.index >= kCrazyHead && c.index <= kCrazyTail) {
         Part(c.cr, c.index);
         return true;
     }
-    if (c.index == 7 || c.index == 8) {
-        Landscape(c.cr, c.index == 7);
+    if (c.index == kCrazyFlash || c.index == kCrazyScene) {
+        Landscape(c.cr, c.index == kCrazyFlash);
         return true;
     }
     return false;

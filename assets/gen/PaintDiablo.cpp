@@ -68,11 +68,11 @@ void Rising(cairo_t* cr, int frame) {
 bool PaintDiablo(Canvas& c) {
     cairo_t* cr = c.cr;
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    if (c.index >= 0 && c.index <= 20) {
-        Rising(cr, c.index);
-    } else if (c.index == 21) {
+    if (c.index >= kDiabloRising && c.index < kDiabloRising + kDiabloRisingCount) {
+        Rising(cr, c.index - kDiabloRising);
+    } else if (c.index == kDiabloFreeDiablo) {
         Figure(cr, 0, 0, 0.35, 0.8, 0.0);
-    } else if (c.index == 22) {
+    } else if (c.index == kDiabloBackground) {
         TavernScene(cr, kPanelX, 0);
     } else {
         return false;

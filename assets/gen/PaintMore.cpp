@@ -206,8 +206,8 @@ void HalfCredit(cairo_t* cr, int w, int h) {
     // 95..116): the same dark gradient behind the digits.
     cairo_rectangle(cr, 0, 0, w, h);
     FillLinear(cr, 0, -1, 0, 20, {{0, Hex(0x0c0706)}, {1, Hex(0x24120c)}});
-    const bool zero = Embed(cr, ImageList::Fonts, 0, PaintFonts, 0, 0, 12, 18);
-    const bool five = Embed(cr, ImageList::Fonts, 5, PaintFonts, 14, 0, 12, 18);
+    const bool zero = Embed(cr, ImageList::Fonts, kFontsStandard + 0, PaintFonts, 0, 0, 12, 18);
+    const bool five = Embed(cr, ImageList::Fonts, kFontsStandard + 5, PaintFonts, 14, 0, 12, 18);
     if (!zero || !five) TextCentred(cr, "0.5", Font(kSans, 17), w / 2.0, h / 2.0, Hex(0xf0f0f0));
     cairo_arc(cr, 13, 16, 1.5, 0, 2 * M_PI);
     SetColour(cr, Hex(0xf6f0e0));
@@ -255,7 +255,7 @@ PageWindow ReelFrameEdge(cairo_t* cr, int w, int h) {
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_rectangle(cr, win.x, win.y, win.w, win.h);
     cairo_clip(cr);
-    PaintFinished(cr, ImageList::Reels, 10, kFrameX, kFrameY);
+    PaintFinished(cr, ImageList::Reels, kReelsReelFrame, kFrameX, kFrameY);
     cairo_restore(cr);
     return win;
 }
@@ -319,7 +319,7 @@ void SymbolTile(cairo_t* cr, int symbol, double x, double y, double w, double h)
     RoundedRect(cr, x, y, w, h, 5);
     FillVertical(cr, y, y + h, Hex(0xf2e6cc), Hex(0xc8b088));
     cairo_new_path(cr);
-    if (!Embed(cr, ImageList::Items, 11 + symbol, PaintItems, x + 2, y + 2, w - 4, h - 4))
+    if (!Embed(cr, ImageList::Items, kItemsCenter + symbol, PaintItems, x + 2, y + 2, w - 4, h - 4))
         TextCentred(cr, std::to_string(symbol), Font(kSerif, h * 0.5), x + w / 2, y + h / 2, Hex(0x5a0e0a));
     GoldFrame(cr, x, y, w, h, 5, 2);
 }
@@ -453,19 +453,19 @@ void PageDouble(cairo_t* cr, int w, int h) {
               Font("Liberation Sans", 13), 22, 46, 330, kText, 4);
     // The table: the dealer card, a face-down card and the joker.
     const double cw = 55, chh = 81;
-    Embed(cr, ImageList::Card, 51, PaintCard, 370, 60, cw, chh);
-    Embed(cr, ImageList::Card, 53, PaintCard, 432, 60, cw, chh);
-    Embed(cr, ImageList::Card, 52, PaintCard, 494, 60, cw, chh);
+    Embed(cr, ImageList::Card, kCardFace + 51, PaintCard, 370, 60, cw, chh);
+    Embed(cr, ImageList::Card, kCardBack, PaintCard, 432, 60, cw, chh);
+    Embed(cr, ImageList::Card, kCardJoker, PaintCard, 494, 60, cw, chh);
     TextCentred(cr, "dealer", Font("Liberation Serif Italic", 12), 370 + cw / 2, 152, kDim);
     TextCentred(cr, "your pick", Font("Liberation Serif Italic", 12), 432 + cw / 2, 152, kDim);
     TextCentred(cr, "joker", Font("Liberation Serif Italic", 12), 494 + cw / 2, 152, kDim);
     GoldText(cr, "x2", kSerif, 40, 460, 200, 120);
     // The four cards to choose from with their keys, and the dealer's card.
-    Embed(cr, ImageList::Card, 20, PaintCard, 30, 186, 34, 50);
+    Embed(cr, ImageList::Card, kCardFace + 20, PaintCard, 30, 186, 34, 50);
     TextCentred(cr, "1", Font(kSans, 13), 47, 247, Hex(0xffe6a0), 1.2);
     for (int i = 0; i < 4; ++i) {
         const double x = 100 + i * 50;
-        Embed(cr, ImageList::Card, 53, PaintCard, x, 186, 34, 50);
+        Embed(cr, ImageList::Card, kCardBack, PaintCard, x, 186, 34, 50);
         TextCentred(cr, std::to_string(3 + 2 * i), Font(kSans, 13), x + 17, 247, Hex(0xffe6a0), 1.2);
     }
 }
@@ -481,10 +481,11 @@ void PageBonus(cairo_t* cr, int w, int h) {
               Font("Liberation Sans", 13), 22, 46, 350, kText, 4);
     for (int i = 0; i < 3; ++i) Barrel(cr, 410 + i * 52, 56 + (i % 2) * 14, 44, 64, i == 1 ? 0.8 : 0, 0);
     Glow(cr, 462, 58, 26, Hex(0xffd060), 0.5);
-    // What the barrels hold: the five objects at rest, as the bonus game shows them.
+    // What the barrels hold: the five objects at rest (the third frame of each
+    // kind), as the bonus game shows them.
     // Each object stands centred on x 50 - dx of its picture (dx its draw
     // offset in the bonus game); all at one scale, as in the game.
-    const int objects[5] = {17, 30, 51, 72, 83};
+    const int objects[5] = {kBonusBottle + 2, kBonusPan + 2, kBonusMeat + 2, kBonusHat + 2, kBonusBox + 2};
     const int offsets[5] = {-14, -30, 20, -32, -15};
     const double k = 0.8;
     for (int i = 0; i < 5; ++i) {
@@ -518,36 +519,37 @@ void ServiceScreen(cairo_t* cr, int w, int h) {
 bool PaintMore(Canvas& c) {
     cairo_t* cr = c.cr;
     const int w = c.w, h = c.h, i = c.index;
-    if (i == 0) {
+    const auto in = [i](int first, int count) { return i >= first && i < first + count; };
+    if (i == kMoreFreeGames) {
         FreeGamesBanner(cr, w, h);
-    } else if (i == 1) {
+    } else if (i == kMoreYourChoice) {
         YourChoice(cr, w, h);
-    } else if (i >= 2 && i <= 6) {
-        CreditBadge(cr, w, h, i - 2);
-    } else if (i == 7) {
+    } else if (in(kMoreDenominationBadge, kMoreDenominationBadgeCount)) {
+        CreditBadge(cr, w, h, i - kMoreDenominationBadge);
+    } else if (i == kMoreHelpStart) {
         HelpStart(cr, w, h);
-    } else if (i >= 8 && i <= 13) {
-        static void (*const pages[6])(cairo_t*, int, int) = {PageCredit, PageLines,  PageWins1,
-                                                             PageWins2,  PageDouble, PageBonus};
-        pages[i - 8](cr, w, h);
-    } else if (i >= 14 && i <= 18) {
-        Glass(cr, w, h, i - 14);
-    } else if (i == 19) {
+    } else if (in(kMoreHelpPage0, kMoreHelpPageCount)) {
+        static void (*const pages[kMoreHelpPageCount])(cairo_t*, int, int) = {PageCredit, PageLines,  PageWins1,
+                                                                              PageWins2,  PageDouble, PageBonus};
+        pages[i - kMoreHelpPage0](cr, w, h);
+    } else if (in(kMoreGlass, kMoreGlassCount)) {
+        Glass(cr, w, h, i - kMoreGlass);
+    } else if (i == kMoreTap) {
         Tap(cr, w, h);
-    } else if (i == 20) {
+    } else if (i == kMorePayoutPanel) {
         Sliv(cr, w, h);
-    } else if (i == 21 || i == 22) {
-        CallAttendant(cr, w, h, i == 21);
-    } else if (i == 23) {
+    } else if (in(kMoreCallAttendant, kMoreCallAttendantCount)) {
+        CallAttendant(cr, w, h, i == kMoreCallAttendant);
+    } else if (i == kMoreHalfCredit) {
         HalfCredit(cr, w, h);
-    } else if (i == 24) {
+    } else if (i == kMoreServiceScreen) {
         ServiceScreen(cr, w, h);
-    } else if (i == 25 || i == 26) {
-        GreenDevil(cr, w, h, i - 25);
-    } else if (i >= 27 && i <= 31) {
-        Indicator(cr, w, h, i - 27, true);
-    } else if (i >= 32 && i <= 36) {
-        Indicator(cr, w, h, i - 32, false);
+    } else if (in(kMoreGreenDiablo, kMoreGreenDiabloCount)) {
+        GreenDevil(cr, w, h, i - kMoreGreenDiablo);
+    } else if (in(kMoreCreditsLit, kMoreCreditsLitCount)) {
+        Indicator(cr, w, h, i - kMoreCreditsLit, true);
+    } else if (in(kMoreCreditsDark, kMoreCreditsDarkCount)) {
+        Indicator(cr, w, h, i - kMoreCreditsDark, false);
     } else {
         return false;
     }

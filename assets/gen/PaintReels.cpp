@@ -151,36 +151,37 @@ void Ramka(Canvas& c) {
 
 bool PaintReels(Canvas& c) {
     const int i = c.index;
-    if (i == 0) {
+    const auto in = [i](int first, int count) { return i >= first && i < first + count; };
+    if (i == kReelsScreen) {
         art::DrawScreenBackground(c.cr);
         return true;
     }
-    if (i >= 1 && i <= 7) return art::PaintMan(c.cr, i);
-    if (i == 8 || i == 9) return art::PaintCandle(c.cr, i - 8);
-    if (i == 10) {
+    if (in(kReelsManAnim, kReelsManAnimCount)) return art::PaintMan(c.cr, i);
+    if (in(kReelsCandle, kReelsCandleCount)) return art::PaintCandle(c.cr, i - kReelsCandle);
+    if (i == kReelsReelFrame) {
         Ramka(c);
         return true;
     }
-    if (i == 11) {
+    if (i == kReelsClearReel) {
         ReelBackground(c, 0);
         return true;
     }
-    if (i == 12) {
+    if (i == kReelsBorderReel) {
         BorderReel(c);
         return true;
     }
-    if (i == 13) {
+    if (i == kReelsSmallClearReel) {
         ReelBackground(c, 5);
         return true;
     }
-    if (i >= 14 && i <= 23) {
-        RotateReel(c, i - 14);
+    if (in(kReelsRotateReel, kReelsRotateReelCount)) {
+        RotateReel(c, i - kReelsRotateReel);
         return true;
     }
-    if (i >= 24 && i <= 33) return art::PaintFireBottle(c.cr, i - 24);
-    if (i >= 34 && i <= 40) return art::PaintMessage(c.cr, i, c.w, c.h);
-    if (i >= 41 && i <= 49) return art::PaintBonusCell(c.cr, i - 41);
-    if (i == 50) return art::PaintBanner(c.cr);
+    if (in(kReelsFireBottle, kReelsFireBottleCount)) return art::PaintFireBottle(c.cr, i - kReelsFireBottle);
+    if (i >= kReelsBonusTab && i <= kReelsDraw) return art::PaintMessage(c.cr, i, c.w, c.h);
+    if (in(kReelsBonElAnim, kReelsBonElAnimCount)) return art::PaintBonusCell(c.cr, i - kReelsBonElAnim);
+    if (i == kReelsBanner) return art::PaintBanner(c.cr);
     return false;
 }
 
