@@ -5,10 +5,13 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "tools/sim/Report.h"
+#include "tools/sim/Sha256.h"
+#include "tools/sim/Shard.h"
 #include "tools/sim/Simulation.h"
 
 using namespace korvath;
@@ -18,6 +21,7 @@ namespace {
 
 const char kUsage[] =
     "usage: korvath-sim [options]\n"
+    "       korvath-sim merge [--json] SHARD.json...\n"
     "\n"
     "Plays games on the real machine logic, one machine per core, and prints\n"
     "the par sheet: return to player, hit frequency, volatility, features.\n"
@@ -35,13 +39,22 @@ const char kUsage[] =
     "                   the games and the machines, not on the threads\n"
     "  --threads T      worker threads (default: every core)\n"
     "  --comb PATH      combination table (default comb.tab; built when missing)\n"
+    "  --shard K/N      play only part K of N of the run (consecutive machines)\n"
+    "                   and print its figures as a shard file (JSON) for\n"
+    "                   'korvath-sim merge', which gives the whole run's report\n"
     "  --json           print the figures as JSON instead of a table\n"
     "  --quiet          no progress bar on stderr\n"
     "  --help           this text\n"
     "\n"
     "The player inserts a bill whenever the credit cannot pay the bet, stops\n"
     "the reels at once, opens the barrels and the objects of the bonus game\n"
-    "left to right and presses Start to reveal a super win.\n";
+    "left to right and presses Start to reveal a super win.\n"
+    "\n"
+    "merge reads the shard files of one run (every K of the same N, each once,\n"
+    "same options, program and comb.tab) and prints the report of the whole\n"
+    "run, the same as the run played without --shard.\n";
+
+const char kProgram[] = "korvath-sim " KORVATH_SIM_VERSION;
 
 bool ParseNumber(const char* text, long long low, long long high, long long& out) {
     char* end = nullptr;
@@ -68,9 +81,47 @@ void ProgressBar(uint64_t done, uint64_t total) {
     std::fflush(stderr);
 }
 
+std::string ReadFile(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        std::fprintf(stderr, "korvath-sim: cannot read the shard file %s: %s; check the name\n", path,
+                     std::strerror(errno));
+        std::exit(1);
+    }
+    std::string text;
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+int Merge(int argc, char** argv) {
+    bool json = false;
+    std::vector<ShardFile> shards;
+    try {
+        for (int i = 2; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--json")
+                json = true;
+            else if (arg.rfind("--", 0) == 0)
+                Fail("merge takes --json and shard files, not " + arg);
+            else
+                shards.push_back(ParseShard(ReadFile(argv[i]), argv[i]));
+        }
+        const ShardFile run = MergeShards(shards);
+        const std::string out = json ? FormatJson(run.Sheet, run.Options) : FormatTable(run.Sheet, run.Options);
+        std::fputs(out.c_str(), stdout);
+    } catch (const ShardError& e) {
+        std::fprintf(stderr, "korvath-sim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "merge") return Merge(argc, argv);
     SimOptions options;
     std::string combPath = "comb.tab";
     bool json = false, quiet = false;
@@ -107,6 +158,15 @@ int main(int argc, char** argv) {
             options.Threads = static_cast<int>(n);
         } else if (arg == "--comb") {
             combPath = value();
+        } else if (arg == "--shard") {
+            const std::string v = value();
+            const size_t slash = v.find('/');
+            long long k = 0, n2 = 0;
+            if (slash == std::string::npos || !ParseNumber(v.substr(0, slash).c_str(), 1, 100000, k) ||
+                !ParseNumber(v.substr(slash + 1).c_str(), 1, 100000, n2) || k > n2)
+                Fail("--shard takes K/N, part K of N parts, 1 <= K <= N (for example 3/8)");
+            options.Shard = static_cast<int>(k - 1);
+            options.Shards = static_cast<int>(n2);
         } else if (arg == "--json") {
             json = true;
         } else if (arg == "--quiet") {
@@ -115,6 +175,10 @@ int main(int argc, char** argv) {
             Fail("unknown option " + arg);
         }
     }
+
+    if (options.Shards > LaneCount(options))
+        Fail("--shard " + std::to_string(options.Shard + 1) + "/" + std::to_string(options.Shards) + " splits " +
+             std::to_string(LaneCount(options)) + " machines into more parts than machines; give fewer parts or more --machines");
 
     // The combination table: loaded once and shared by every machine.
     Machine loader;
@@ -132,7 +196,13 @@ int main(int argc, char** argv) {
     if (!quiet) options.Progress = ProgressBar;
 
     const ParSheet sheet = Simulate(options, loader.CombTable);
-    const std::string out = json ? FormatJson(sheet, options) : FormatTable(sheet, options);
+    std::string out;
+    if (options.Shards > 1) {
+        const ShardOrigin origin{kProgram, Sha256Hex(loader.CombTable.get(), sizeof(CombTableData))};
+        out = FormatShard(sheet, options, origin);
+    } else {
+        out = json ? FormatJson(sheet, options) : FormatTable(sheet, options);
+    }
     std::fputs(out.c_str(), stdout);
     return 0;
 }
