@@ -2,12 +2,14 @@
 // must agree with what the machine's rules allow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "tests/sim/XmlCheck.h"
 #include "tests/support/SharedCombTable.h"
 #include "tools/sim/Report.h"
 #include "tools/sim/Sha256.h"
@@ -269,6 +271,48 @@ TEST(Shards, ReadingRefusesFilesThatAreNotWholeShards) {
         }
     }
     EXPECT_EQ(ParseShard(good, "x.json").Sheet.PaidGames, 300u);
+}
+
+TEST(Page, XmlCheckFindsTheFaultsOfBrokenSvg) {
+    EXPECT_EQ(test::XmlProblem("<svg a=\"1\"><g><rect x='2'/></g>&amp;&#177;</svg>"), "");
+    for (const char* bad : {"<svg><g></svg>", "<svg a=1></svg>", "<svg a=\"1\" a=\"2\"/>", "<svg>a & b</svg>",
+                            "<svg>&nbsp;</svg>", "<svg></svg><svg/>", "<svg", "<svg x=\"<\"/>", "<svg><g></g>"})
+        EXPECT_NE(test::XmlProblem(bad), "") << bad;
+}
+
+TEST(Page, IsSelfContainedWithWellFormedCharts) {
+    const ParSheet& s = LongRun();
+    SimOptions o;
+    o.Games = 60000;
+    o.Lanes = 6;
+    o.Seed = 2024;
+    o.Player.Double = DoubleRule::Until;
+    o.Player.DoubleLimit = 200;
+    const std::string page = FormatHtml(s, o);
+    std::vector<std::string> labels;
+    for (size_t at = 0; (at = page.find("<svg", at)) != std::string::npos;) {
+        const size_t end = page.find("</svg>", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string svg = page.substr(at, end + 6 - at);
+        EXPECT_EQ(test::XmlProblem(svg), "") << svg.substr(0, 200);
+        const size_t label = svg.find("aria-label=\"");
+        labels.push_back(svg.substr(label + 12, svg.find('"', label + 12) - label - 12));
+        // Bars, a band or a curve: each chart draws more than its frame.
+        EXPECT_GE(std::count(svg.begin(), svg.end(), '<'), 20) << labels.back();
+        at = end;
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"return by source", "win distribution", "convergence of the return"}));
+    EXPECT_NE(page.find("<polygon fill=\"#b7d7f0\""), std::string::npos) << "the 95 % band";
+    EXPECT_NE(page.find("<polyline fill=\"none\" stroke=\"#c0392b\""), std::string::npos) << "the return's curve";
+    // Nothing is fetched: no script, no style sheet, font or picture from elsewhere.
+    for (const char* fetch : {"<script", "<link", "<img", "@import", "@font-face", "url(http", "src="})
+        EXPECT_EQ(page.find(fetch), std::string::npos) << fetch;
+    size_t http = 0, namespaces = 0;
+    for (size_t at = 0; (at = page.find("http", at)) != std::string::npos; ++at) ++http;
+    for (size_t at = 0; (at = page.find("xmlns=\"http://www.w3.org/2000/svg\"", at)) != std::string::npos; ++at)
+        ++namespaces;
+    EXPECT_EQ(http, namespaces) << "the only addresses are the SVG namespace";
+    for (const Contribution& c : Contributions(s, true)) EXPECT_NE(page.find(c.Name), std::string::npos) << c.Name;
 }
 
 TEST(Simulator, DoubleRulesParse) {

@@ -21,7 +21,7 @@ namespace {
 
 const char kUsage[] =
     "usage: korvath-sim [options]\n"
-    "       korvath-sim merge [--json] SHARD.json...\n"
+    "       korvath-sim merge [--json] [--html FILE] SHARD.json...\n"
     "\n"
     "Plays games on the real machine logic, one machine per core, and prints\n"
     "the par sheet: return to player, hit frequency, volatility, features.\n"
@@ -43,6 +43,7 @@ const char kUsage[] =
     "                   and print its figures as a shard file (JSON) for\n"
     "                   'korvath-sim merge', which gives the whole run's report\n"
     "  --json           print the figures as JSON instead of a table\n"
+    "  --html FILE      also write the par sheet as a web page with charts to FILE\n"
     "  --quiet          no progress bar on stderr\n"
     "  --help           this text\n"
     "\n"
@@ -95,22 +96,39 @@ std::string ReadFile(const char* path) {
     return text;
 }
 
+// Writes the page, or says why it could not.
+bool WriteHtml(const std::string& path, const ParSheet& sheet, const SimOptions& options) {
+    if (path.empty()) return true;
+    const std::string page = FormatHtml(sheet, options);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(page.data(), 1, page.size(), f) == page.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok)
+        std::fprintf(stderr, "korvath-sim: cannot write the page %s: %s; check the folder and the disk\n",
+                     path.c_str(), std::strerror(errno));
+    return ok;
+}
+
 int Merge(int argc, char** argv) {
     bool json = false;
+    std::string html;
     std::vector<ShardFile> shards;
     try {
         for (int i = 2; i < argc; ++i) {
             const std::string arg = argv[i];
             if (arg == "--json")
                 json = true;
+            else if (arg == "--html" && i + 1 < argc)
+                html = argv[++i];
             else if (arg.rfind("--", 0) == 0)
-                Fail("merge takes --json and shard files, not " + arg);
+                Fail("merge takes --json, --html FILE and shard files, not " + arg);
             else
                 shards.push_back(ParseShard(ReadFile(argv[i]), argv[i]));
         }
         const ShardFile run = MergeShards(shards);
         const std::string out = json ? FormatJson(run.Sheet, run.Options) : FormatTable(run.Sheet, run.Options);
         std::fputs(out.c_str(), stdout);
+        if (!WriteHtml(html, run.Sheet, run.Options)) return 1;
     } catch (const ShardError& e) {
         std::fprintf(stderr, "korvath-sim: %s\n", e.what());
         return 1;
@@ -125,6 +143,7 @@ int main(int argc, char** argv) {
     SimOptions options;
     std::string combPath = "comb.tab";
     bool json = false, quiet = false;
+    std::string html;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -169,6 +188,8 @@ int main(int argc, char** argv) {
             options.Shards = static_cast<int>(n2);
         } else if (arg == "--json") {
             json = true;
+        } else if (arg == "--html") {
+            html = value();
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
@@ -204,5 +225,6 @@ int main(int argc, char** argv) {
         out = json ? FormatJson(sheet, options) : FormatTable(sheet, options);
     }
     std::fputs(out.c_str(), stdout);
+    if (options.Shards == 1 && !WriteHtml(html, sheet, options)) return 1;
     return 0;
 }

@@ -40,5 +40,7 @@ std::vector<Contribution> Contributions(const ParSheet& s, bool withStore);
 
 std::string FormatTable(const ParSheet& s, const SimOptions& options);
 std::string FormatJson(const ParSheet& s, const SimOptions& options);
+// One self-contained page: tables and SVG charts, nothing fetched.
+std::string FormatHtml(const ParSheet& s, const SimOptions& options);
 
 }  // namespace korvath::sim
