@@ -5,11 +5,13 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "tools/sim/Report.h"
+#include "tools/sim/RngTest.h"
 #include "tools/sim/Sha256.h"
 #include "tools/sim/Shard.h"
 #include "tools/sim/Simulation.h"
@@ -42,6 +44,10 @@ const char kUsage[] =
     "  --shard K/N      play only part K of N of the run (consecutive machines)\n"
     "                   and print its figures as a shard file (JSON) for\n"
     "                   'korvath-sim merge', which gives the whole run's report\n"
+    "  --rng-test       test the machine's random generator as the game draws from\n"
+    "                   it instead of playing (chi-square, runs, serial correlation,\n"
+    "                   gaps; p-values and pass or fail at 99 %)\n"
+    "  --rng-draws N    draws for each use of the generator (default 100000000)\n"
     "  --json           print the figures as JSON instead of a table\n"
     "  --html FILE      also write the par sheet as a web page with charts to FILE\n"
     "  --quiet          no progress bar on stderr\n"
@@ -142,7 +148,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "merge") return Merge(argc, argv);
     SimOptions options;
     std::string combPath = "comb.tab";
-    bool json = false, quiet = false;
+    bool json = false, quiet = false, rngTest = false;
+    uint64_t rngDraws = 100000000;
     std::string html;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -188,6 +195,11 @@ int main(int argc, char** argv) {
             options.Shards = static_cast<int>(n2);
         } else if (arg == "--json") {
             json = true;
+        } else if (arg == "--rng-test") {
+            rngTest = true;
+        } else if (arg == "--rng-draws") {
+            if (!ParseNumber(value(), 1000, 1000000000000LL, n)) Fail("--rng-draws takes a number from 1000 up");
+            rngDraws = static_cast<uint64_t>(n);
         } else if (arg == "--html") {
             html = value();
         } else if (arg == "--quiet") {
@@ -197,6 +209,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (rngTest) {
+        const int threads = options.Threads > 0 ? options.Threads : static_cast<int>(std::thread::hardware_concurrency());
+        const auto results = TestMachineGenerator(rngDraws, options.Seed, threads);
+        std::fputs(FormatRngReport(results, rngDraws, options.Seed).c_str(), stdout);
+        return 0;
+    }
     if (options.Shards > LaneCount(options))
         Fail("--shard " + std::to_string(options.Shard + 1) + "/" + std::to_string(options.Shards) + " splits " +
              std::to_string(LaneCount(options)) + " machines into more parts than machines; give fewer parts or more --machines");
