@@ -125,7 +125,11 @@ private:
     }
 
     void ReelsStopped(const Machine& m) {
+        // The reels' win is on the meter now; the lines that make it are the
+        // ones the screen generation marked.
+        if (m.Win == 0) return;
         for (int j = 0; j < m.PlayedLines; ++j) {
+            if (!m.WinLines[j]) continue;
             const LineResult first = EvaluateLine(m, static_cast<uint8_t>(j), false);
             if (first.Kind == 0) continue;
             BookLine(m, first);
