@@ -215,6 +215,8 @@ int main(int argc, char** argv) {
         std::fputs(FormatRngReport(results, rngDraws, options.Seed).c_str(), stdout);
         return 0;
     }
+    if (options.Shards > 1 && !html.empty())
+        Fail("--html makes the page of a whole run: give it to 'korvath-sim merge' with the shard files");
     if (options.Shards > LaneCount(options))
         Fail("--shard " + std::to_string(options.Shard + 1) + "/" + std::to_string(options.Shards) + " splits " +
              std::to_string(LaneCount(options)) + " machines into more parts than machines; give fewer parts or more --machines");
