@@ -5,7 +5,6 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "math/ReelsMath.h"
@@ -210,8 +209,7 @@ int main(int argc, char** argv) {
     }
 
     if (rngTest) {
-        const int threads = options.Threads > 0 ? options.Threads : static_cast<int>(std::thread::hardware_concurrency());
-        const auto results = TestMachineGenerator(rngDraws, options.Seed, threads);
+        const auto results = TestMachineGenerator(rngDraws, options.Seed, options.Threads);
         std::fputs(FormatRngReport(results, rngDraws, options.Seed).c_str(), stdout);
         return 0;
     }

@@ -1,13 +1,12 @@
 #include "tools/sim/RngTest.h"
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "core/Machine.h"
+#include "core/WorkerPool.h"
 #include "math/ReelsMath.h"
 #include "core/CombTableData.h"
 
@@ -168,22 +167,13 @@ std::vector<RngResult> TestMachineGenerator(uint64_t draws, uint32_t seed, int t
     std::vector<std::vector<DrawStream>> streams(uses.size());
     for (size_t u = 0; u < uses.size(); ++u)
         for (uint32_t r : uses[u].Ranges) streams[u].emplace_back(RangeName(uses[u].What, r), r);
-    std::vector<std::thread> pool;
-    std::atomic<size_t> next{0};
-    for (int t = 0; t < std::max(1, threads); ++t)
-        pool.emplace_back([&] {
-            for (size_t u; (u = next.fetch_add(1)) < uses.size();) {
-                Machine m;
-                m.RandSeed = seed + static_cast<uint32_t>(u);
-                std::vector<DrawStream>& s = streams[u];
-                const size_t k = s.size();
-                for (uint64_t i = 0; i < draws; ++i) {
-                    DrawStream& d = s[i % k];
-                    d.Add(Random(m, uses[u].Ranges[i % k]));
-                }
-            }
-        });
-    for (std::thread& t : pool) t.join();
+    RunWorkers(uses.size(), WorkerThreads(threads), [&](size_t u, unsigned) {
+        Machine m;
+        m.RandSeed = seed + static_cast<uint32_t>(u);
+        std::vector<DrawStream>& s = streams[u];
+        const size_t k = s.size();
+        for (uint64_t i = 0; i < draws; ++i) s[i % k].Add(Random(m, uses[u].Ranges[i % k]));
+    });
     std::vector<RngResult> results;
     for (const auto& s : streams)
         for (const DrawStream& d : s)

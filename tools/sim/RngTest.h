@@ -54,7 +54,7 @@ private:
 };
 
 // Draws `draws` numbers for each way the game uses the generator, starting
-// from `seed`, on `threads` threads, and tests them.
+// from `seed`, on `threads` threads (0: every core), and tests them.
 std::vector<RngResult> TestMachineGenerator(uint64_t draws, uint32_t seed, int threads);
 std::string FormatRngReport(const std::vector<RngResult>& results, uint64_t draws, uint32_t seed);
 
