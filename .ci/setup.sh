@@ -3,7 +3,7 @@
 
 KORVATH_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpango1.0-dev
 fonts-liberation fonts-dejavu-core espeak-ng libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool xauth
-clang libclang-rt-14-dev"
+clang libclang-rt-14-dev chromium"
 
 korvath_say() { echo "korvath: $*" >&2; }
 

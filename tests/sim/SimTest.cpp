@@ -2,11 +2,18 @@
 // must agree with what the machine's rules allow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
+#include "tests/sim/XmlCheck.h"
 #include "tests/support/SharedCombTable.h"
 #include "tools/sim/Report.h"
+#include "tools/sim/Sha256.h"
+#include "tools/sim/Shard.h"
 #include "tools/sim/Simulation.h"
 
 namespace korvath::sim {
@@ -80,13 +87,232 @@ TEST(Simulator, FeatureDecisionsFollowTheSpinStartRules) {
     const ParSheet& s = LongRun();
     EXPECT_GT(s.BonusDecided, 100u);
     EXPECT_GT(s.FreeDecided, 10u);
-    EXPECT_LT(std::abs(FeatureZ(s.BonusDecided, s.BonusExpected, s.BonusExpectedVar)), 4.5);
-    EXPECT_LT(std::abs(FeatureZ(s.FreeDecided, s.FreeExpected, s.FreeExpectedVar)), 4.5);
+    EXPECT_LT(std::abs(FeatureZ(s.BonusDecided, s.BonusExpected(), s.BonusExpectedVar())), 4.5);
+    EXPECT_LT(std::abs(FeatureZ(s.FreeDecided, s.FreeExpected(), s.FreeExpectedVar())), 4.5);
     // Most decided bonus games are played; a few fail to place three symbols.
     EXPECT_LE(s.BonusGames.Count, s.BonusDecided);
     EXPECT_GT(s.BonusGames.Count, s.BonusDecided * 8 / 10);
     EXPECT_GT(s.DoubleWon + s.DoubleLost + s.DoubleTied, 0u);
     EXPECT_GT(s.PrizesCancelled, 0u) << "the start-up win puts the machine above its bound at first";
+}
+
+TEST(Simulator, ReturnBySourceAddsUpToTheReturn) {
+    const ParSheet& s = LongRun();
+    EXPECT_EQ(s.Unattributed, 0) << "every payment the machine made has a source";
+    double sum = 0;
+    for (const Contribution& c : Contributions(s, false)) sum += c.Share;
+    EXPECT_NEAR(sum, ReturnToPlayer(s, false).Value, 1e-12);
+    double withStore = 0;
+    for (const Contribution& c : Contributions(s, true)) withStore += c.Share;
+    EXPECT_NEAR(withStore, ReturnToPlayer(s, true).Value, 1e-12);
+    EXPECT_NE(s.FromDoubleUp, 0) << "this player risks its wins";
+    EXPECT_GT(s.FromLines, 0);
+    EXPECT_GT(s.FromBonus, 0);
+    EXPECT_GT(s.FromFreeGames, 0);
+    EXPECT_GT(s.FromSuperWinBank + s.FromSuperWinPrize, 0);
+
+    SimOptions o;
+    o.Games = 4000;
+    o.Lanes = 2;
+    const ParSheet never = Simulate(o, Table());
+    EXPECT_EQ(never.FromDoubleUp, 0) << "a player who never risks gains nothing from the double-up";
+    EXPECT_EQ(never.Unattributed, 0);
+}
+
+TEST(Simulator, WinDistributionAndConvergenceCoverEveryGame) {
+    const ParSheet& s = LongRun();
+    EXPECT_EQ(std::accumulate(std::begin(s.WinBands), std::end(s.WinBands), uint64_t{0}), s.PaidGames);
+    EXPECT_EQ(s.WinBands[0], s.PaidGames - s.Hits);
+    EXPECT_GT(s.WinBands[kWinBands - 3], 0u) << "wins of 50 to 100 total bets come in 60,000 games";
+    // 6 machines of 10,000 games: checkpoints after 100 .. 5000 games each.
+    EXPECT_EQ(s.Checkpoints[0].Games, 600u);
+    EXPECT_EQ(s.Checkpoints[5].Games, 30000u);
+    EXPECT_EQ(s.Checkpoints[6].Games, 60000u);
+    EXPECT_EQ(s.Checkpoints[6].Staked, s.Staked);
+    EXPECT_EQ(s.Checkpoints[6].Returned, s.Returned);
+    EXPECT_EQ(s.Checkpoints[7].Games, 0u);
+    // Volatility index of par sheets: 1.645 sd of the win per paid game.
+    EXPECT_NEAR(VolatilityIndex(s), 1.645 * WinSdBets(s), 1e-12);
+    EXPECT_GT(WinSdBets(s), 1.0);
+}
+
+TEST(Simulator, WinBandsInTotalBets) {
+    const struct {
+        int64_t win;
+        int band;
+    } cases[] = {{0, 0},  {1, 1},   {89, 1},   {90, 2},   {179, 2},   {180, 3},    {449, 3},   {450, 4},
+                 {899, 4}, {900, 5}, {1800, 6}, {4500, 7}, {8999, 7}, {9000, 8}, {44999, 8}, {45000, 9},
+                 {int64_t{1} << 40, 9}};
+    for (const auto& c : cases) EXPECT_EQ(WinBand(c.win, 90), c.band) << c.win << " on a stake of 90";
+}
+
+TEST(Simulator, Sha256OfKnownTexts) {
+    const struct {
+        std::string text, digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Sha256Hex(c.text.data(), c.text.size()), c.digest) << c.text.size();
+}
+
+// Plays the run as N shards, writes each as a shard file, reads them back
+// and merges them.
+ShardFile PlayShards(SimOptions o, int n, const ShardOrigin& origin, size_t* largestFile = nullptr) {
+    std::vector<ShardFile> files;
+    for (int k = n - 1; k >= 0; --k) {  // any order
+        o.Shard = k;
+        o.Shards = n;
+        const std::string text = FormatShard(Simulate(o, Table()), o, origin);
+        if (largestFile) *largestFile = std::max(*largestFile, text.size());
+        files.push_back(ParseShard(text, "shard" + std::to_string(k + 1) + ".json"));
+    }
+    return MergeShards(files);
+}
+
+std::string TableFigures(const ParSheet& s, const SimOptions& o) {
+    std::string t = FormatTable(s, o);
+    t.erase(t.find("Speed:"));
+    return t;
+}
+
+TEST(Shards, MergedShardsGiveTheUnsplitRunsReport) {
+    SimOptions o;
+    o.Games = 7 * 700 + 3;
+    o.Lanes = 7;
+    o.Seed = 4242;
+    o.BatchGames = 250;
+    o.Player.Double = DoubleRule::Until;
+    o.Player.DoubleLimit = 150;
+    const ParSheet whole = Simulate(o, Table());
+    const ShardOrigin origin{"korvath-sim test", "0123"};
+    for (int n : {1, 2, 3, 7}) {  // 2 and 3 do not divide the 7 machines
+        size_t largest = 0;
+        const ShardFile merged = PlayShards(o, n, origin, &largest);
+        EXPECT_EQ(Figures(merged.Sheet, merged.Options), Figures(whole, o)) << n << " shards";
+        EXPECT_EQ(TableFigures(merged.Sheet, merged.Options), TableFigures(whole, o)) << n << " shards";
+        EXPECT_LT(largest, 16000u) << "shard files stay small";
+    }
+}
+
+TEST(Shards, MergeRefusesShardsOfAnotherRunOrAnIncompleteSet) {
+    SimOptions o;
+    o.Games = 900;
+    o.Lanes = 3;
+    const ShardOrigin origin{"korvath-sim test", "0123"};
+    auto shard = [&](int k, int n, SimOptions opt, ShardOrigin org) {
+        opt.Shard = k - 1;
+        opt.Shards = n;
+        return ParseShard(FormatShard(Simulate(opt, Table()), opt, org), "s" + std::to_string(k) + ".json");
+    };
+    SimOptions otherSeed = o;
+    otherSeed.Seed = 9;
+    SimOptions otherBet = o;
+    otherBet.Player.BetPerLine = 2;
+    const ShardFile s1 = shard(1, 3, o, origin), s2 = shard(2, 3, o, origin), s3 = shard(3, 3, o, origin);
+    const struct {
+        const char* what;
+        std::vector<ShardFile> files;
+        const char* message;
+    } cases[] = {
+        {"missing", {s1, s3}, "shard 2 of 3 is missing"},
+        {"two missing", {s3}, "shards 1, 2 of 3 are missing"},
+        {"doubled", {s1, s2, s2, s3}, "shard 2 of 3 is given twice"},
+        {"other seed", {s1, s2, shard(3, 3, otherSeed, origin)}, "different runs (seed 1 against 9)"},
+        {"other bet", {s1, shard(2, 3, otherBet, origin), s3}, "different runs (bet_per_line 1 against 2)"},
+        {"other split", {s1, s2, shard(3, 4, o, origin)}, "shard of 3 but s3.json of 4"},
+        {"other program", {s1, s2, shard(3, 3, o, {"korvath-sim other", "0123"})}, "by korvath-sim other"},
+        {"other table", {s1, s2, shard(3, 3, o, {"korvath-sim test", "4567"})}, "different combination tables"},
+        {"none", {}, "no shard files"},
+    };
+    for (const auto& c : cases) {
+        try {
+            MergeShards(c.files);
+            ADD_FAILURE() << c.what << ": merged";
+        } catch (const ShardError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(MergeShards({s3, s1, s2}).Sheet.PaidGames, 900u);
+}
+
+TEST(Shards, ReadingRefusesFilesThatAreNotWholeShards) {
+    SimOptions o;
+    o.Games = 600;
+    o.Lanes = 2;
+    o.Shards = 2;
+    const std::string good = FormatShard(Simulate(o, Table()), o, {"korvath-sim test", "0123"});
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        const size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {good.substr(0, good.size() / 2), "not a korvath-sim shard file"},
+        {"[1, 2]", "not a korvath-sim shard file"},
+        {replaced("\"paid_games\": 300", "\"paid_games\": 299"), "holds 299 paid games, but shard 1 of 2 plays 300"},
+        {replaced("\"hits\": ", "\"hats\": "), "\"figures.hits\" is missing"},
+        {replaced("\"spins\": ", "\"spins\": -"), "\"figures.spins\" is -"},
+        {replaced("korvath-sim shard 1", "korvath-sim shard 0"), "another format"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseShard(c.text, "x.json");
+            ADD_FAILURE() << c.message << ": read";
+        } catch (const ShardError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("x.json"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(ParseShard(good, "x.json").Sheet.PaidGames, 300u);
+}
+
+TEST(Page, XmlCheckFindsTheFaultsOfBrokenSvg) {
+    EXPECT_EQ(test::XmlProblem("<svg a=\"1\"><g><rect x='2'/></g>&amp;&#177;</svg>"), "");
+    for (const char* bad : {"<svg><g></svg>", "<svg a=1></svg>", "<svg a=\"1\" a=\"2\"/>", "<svg>a & b</svg>",
+                            "<svg>&nbsp;</svg>", "<svg></svg><svg/>", "<svg", "<svg x=\"<\"/>", "<svg><g></g>"})
+        EXPECT_NE(test::XmlProblem(bad), "") << bad;
+}
+
+TEST(Page, IsSelfContainedWithWellFormedCharts) {
+    const ParSheet& s = LongRun();
+    SimOptions o;
+    o.Games = 60000;
+    o.Lanes = 6;
+    o.Seed = 2024;
+    o.Player.Double = DoubleRule::Until;
+    o.Player.DoubleLimit = 200;
+    const std::string page = FormatHtml(s, o);
+    std::vector<std::string> labels;
+    for (size_t at = 0; (at = page.find("<svg", at)) != std::string::npos;) {
+        const size_t end = page.find("</svg>", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string svg = page.substr(at, end + 6 - at);
+        EXPECT_EQ(test::XmlProblem(svg), "") << svg.substr(0, 200);
+        const size_t label = svg.find("aria-label=\"");
+        labels.push_back(svg.substr(label + 12, svg.find('"', label + 12) - label - 12));
+        // Bars, a band or a curve: each chart draws more than its frame.
+        EXPECT_GE(std::count(svg.begin(), svg.end(), '<'), 20) << labels.back();
+        at = end;
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"return by source", "win distribution", "convergence of the return"}));
+    EXPECT_NE(page.find("<polygon fill=\"#b7d7f0\""), std::string::npos) << "the 95 % band";
+    EXPECT_NE(page.find("<polyline fill=\"none\" stroke=\"#c0392b\""), std::string::npos) << "the return's curve";
+    // Nothing is fetched: no script, no style sheet, font or picture from elsewhere.
+    for (const char* fetch : {"<script", "<link", "<img", "@import", "@font-face", "url(http", "src="})
+        EXPECT_EQ(page.find(fetch), std::string::npos) << fetch;
+    size_t http = 0, namespaces = 0;
+    for (size_t at = 0; (at = page.find("http", at)) != std::string::npos; ++at) ++http;
+    for (size_t at = 0; (at = page.find("xmlns=\"http://www.w3.org/2000/svg\"", at)) != std::string::npos; ++at)
+        ++namespaces;
+    EXPECT_EQ(http, namespaces) << "the only addresses are the SVG namespace";
+    for (const Contribution& c : Contributions(s, true)) EXPECT_NE(page.find(c.Name), std::string::npos) << c.Name;
 }
 
 TEST(Simulator, DoubleRulesParse) {

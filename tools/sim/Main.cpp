@@ -5,10 +5,14 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "tools/sim/Report.h"
+#include "tools/sim/RngTest.h"
+#include "tools/sim/Sha256.h"
+#include "tools/sim/Shard.h"
 #include "tools/sim/Simulation.h"
 
 using namespace korvath;
@@ -18,6 +22,7 @@ namespace {
 
 const char kUsage[] =
     "usage: korvath-sim [options]\n"
+    "       korvath-sim merge [--json] [--html FILE] SHARD.json...\n"
     "\n"
     "Plays games on the real machine logic, one machine per core, and prints\n"
     "the par sheet: return to player, hit frequency, volatility, features.\n"
@@ -35,13 +40,27 @@ const char kUsage[] =
     "                   the games and the machines, not on the threads\n"
     "  --threads T      worker threads (default: every core)\n"
     "  --comb PATH      combination table (default comb.tab; built when missing)\n"
+    "  --shard K/N      play only part K of N of the run (consecutive machines)\n"
+    "                   and print its figures as a shard file (JSON) for\n"
+    "                   'korvath-sim merge', which gives the whole run's report\n"
+    "  --rng-test       test the machine's random generator as the game draws from\n"
+    "                   it instead of playing (chi-square, runs, serial correlation,\n"
+    "                   gaps; p-values and pass or fail at 99 %)\n"
+    "  --rng-draws N    draws for each use of the generator (default 100000000)\n"
     "  --json           print the figures as JSON instead of a table\n"
+    "  --html FILE      also write the par sheet as a web page with charts to FILE\n"
     "  --quiet          no progress bar on stderr\n"
     "  --help           this text\n"
     "\n"
     "The player inserts a bill whenever the credit cannot pay the bet, stops\n"
     "the reels at once, opens the barrels and the objects of the bonus game\n"
-    "left to right and presses Start to reveal a super win.\n";
+    "left to right and presses Start to reveal a super win.\n"
+    "\n"
+    "merge reads the shard files of one run (every K of the same N, each once,\n"
+    "same options, program and comb.tab) and prints the report of the whole\n"
+    "run, the same as the run played without --shard.\n";
+
+const char kProgram[] = "korvath-sim " KORVATH_SIM_VERSION;
 
 bool ParseNumber(const char* text, long long low, long long high, long long& out) {
     char* end = nullptr;
@@ -68,12 +87,69 @@ void ProgressBar(uint64_t done, uint64_t total) {
     std::fflush(stderr);
 }
 
+std::string ReadFile(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        std::fprintf(stderr, "korvath-sim: cannot read the shard file %s: %s; check the name\n", path,
+                     std::strerror(errno));
+        std::exit(1);
+    }
+    std::string text;
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+// Writes the page, or says why it could not.
+bool WriteHtml(const std::string& path, const ParSheet& sheet, const SimOptions& options) {
+    if (path.empty()) return true;
+    const std::string page = FormatHtml(sheet, options);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(page.data(), 1, page.size(), f) == page.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok)
+        std::fprintf(stderr, "korvath-sim: cannot write the page %s: %s; check the folder and the disk\n",
+                     path.c_str(), std::strerror(errno));
+    return ok;
+}
+
+int Merge(int argc, char** argv) {
+    bool json = false;
+    std::string html;
+    std::vector<ShardFile> shards;
+    try {
+        for (int i = 2; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--json")
+                json = true;
+            else if (arg == "--html" && i + 1 < argc)
+                html = argv[++i];
+            else if (arg.rfind("--", 0) == 0)
+                Fail("merge takes --json, --html FILE and shard files, not " + arg);
+            else
+                shards.push_back(ParseShard(ReadFile(argv[i]), argv[i]));
+        }
+        const ShardFile run = MergeShards(shards);
+        const std::string out = json ? FormatJson(run.Sheet, run.Options) : FormatTable(run.Sheet, run.Options);
+        std::fputs(out.c_str(), stdout);
+        if (!WriteHtml(html, run.Sheet, run.Options)) return 1;
+    } catch (const ShardError& e) {
+        std::fprintf(stderr, "korvath-sim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "merge") return Merge(argc, argv);
     SimOptions options;
     std::string combPath = "comb.tab";
-    bool json = false, quiet = false;
+    bool json = false, quiet = false, rngTest = false;
+    uint64_t rngDraws = 100000000;
+    std::string html;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -107,14 +183,41 @@ int main(int argc, char** argv) {
             options.Threads = static_cast<int>(n);
         } else if (arg == "--comb") {
             combPath = value();
+        } else if (arg == "--shard") {
+            const std::string v = value();
+            const size_t slash = v.find('/');
+            long long k = 0, n2 = 0;
+            if (slash == std::string::npos || !ParseNumber(v.substr(0, slash).c_str(), 1, 100000, k) ||
+                !ParseNumber(v.substr(slash + 1).c_str(), 1, 100000, n2) || k > n2)
+                Fail("--shard takes K/N, part K of N parts, 1 <= K <= N (for example 3/8)");
+            options.Shard = static_cast<int>(k - 1);
+            options.Shards = static_cast<int>(n2);
         } else if (arg == "--json") {
             json = true;
+        } else if (arg == "--rng-test") {
+            rngTest = true;
+        } else if (arg == "--rng-draws") {
+            if (!ParseNumber(value(), 1000, 1000000000000LL, n)) Fail("--rng-draws takes a number from 1000 up");
+            rngDraws = static_cast<uint64_t>(n);
+        } else if (arg == "--html") {
+            html = value();
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
             Fail("unknown option " + arg);
         }
     }
+
+    if (rngTest) {
+        const auto results = TestMachineGenerator(rngDraws, options.Seed, options.Threads);
+        std::fputs(FormatRngReport(results, rngDraws, options.Seed).c_str(), stdout);
+        return 0;
+    }
+    if (options.Shards > 1 && !html.empty())
+        Fail("--html makes the page of a whole run: give it to 'korvath-sim merge' with the shard files");
+    if (options.Shards > LaneCount(options))
+        Fail("--shard " + std::to_string(options.Shard + 1) + "/" + std::to_string(options.Shards) + " splits " +
+             std::to_string(LaneCount(options)) + " machines into more parts than machines; give fewer parts or more --machines");
 
     // The combination table: loaded once and shared by every machine.
     Machine loader;
@@ -132,7 +235,14 @@ int main(int argc, char** argv) {
     if (!quiet) options.Progress = ProgressBar;
 
     const ParSheet sheet = Simulate(options, loader.CombTable);
-    const std::string out = json ? FormatJson(sheet, options) : FormatTable(sheet, options);
+    std::string out;
+    if (options.Shards > 1) {
+        const ShardOrigin origin{kProgram, Sha256Hex(loader.CombTable.get(), sizeof(CombTableData))};
+        out = FormatShard(sheet, options, origin);
+    } else {
+        out = json ? FormatJson(sheet, options) : FormatTable(sheet, options);
+    }
     std::fputs(out.c_str(), stdout);
+    if (options.Shards == 1 && !WriteHtml(html, sheet, options)) return 1;
     return 0;
 }

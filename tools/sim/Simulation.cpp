@@ -17,6 +17,7 @@ namespace korvath::sim {
 namespace {
 
 bool InBonus(uint8_t state) { return state >= gsBonusIntro && state <= gsBonusMultLose; }
+bool InCards(uint8_t state) { return state >= gsCardDeal && state <= gsCardReplace; }
 
 // Follows one machine from tick to tick and books what it sees.
 class Observer {
@@ -33,9 +34,23 @@ public:
             if (now == gsCardDraw) ++s_.DoubleTied;
             if (now == gsCardLose) ++s_.DoubleLost;
         }
+        if (!InCards(before) && InCards(now)) doubleWinStart_ = m.Win;
+        if (InCards(before) && !InCards(now)) game_.Double += int64_t{m.Win} - doubleWinStart_;
+        if (before != gsBonusScatter && now == gsBonusScatter) {
+            const int n = CountSymbol(m, 9);
+            if (n >= 3 && n <= 5) ++s_.BonusEntries[n - 3];
+        }
         if (!InBonus(before) && now == gsBonusIntro) bonusWinStart_ = m.Win;
-        if (InBonus(before) && !InBonus(now)) s_.BonusGames.Add(m.Win - bonusWinStart_);
-        if (before != gsFreeScatter && now == gsFreeScatter && m.FreeGames == 0) inSeries_ = true;
+        if (InBonus(before) && !InBonus(now)) {
+            const int64_t won = int64_t{m.Win} - bonusWinStart_;
+            s_.BonusGames.Add(won);
+            (spinFree_ || inSeries_ ? game_.Free : game_.Bonus) += won;
+        }
+        if (before != gsFreeScatter && now == gsFreeScatter) {
+            const int n = CountSymbol(m, 10);
+            if (n >= 3 && n <= 5) ++s_.FreeAwards[n - 3];
+            if (m.FreeGames == 0) inSeries_ = true;
+        }
         if (inSeries_ && before != gsFreeGamesEnd && now == gsFreeGamesEnd) {
             // The series' total is still in FreeGamesWin: the end state takes
             // it back out of the credit on its first tick, the next one.
@@ -51,27 +66,31 @@ public:
     // Books the last paid game once the machine has settled it.
     void Finish(const Machine& m) {
         CloseGame(m);
-        if (batch_.Staked > 0) s_.Batches.push_back(batch_);
+        if (batch_.Staked > 0) AddBatch();
         s_.EndTotalIn += m.TotalIn;
         s_.EndTotalOut += m.TotalOut;
         s_.EndStore += m.Store;
     }
 
 private:
+    // What one paid game won, credits, by where it came from.
+    struct GameWins {
+        int64_t Lines = 0, Free = 0, Bonus = 0, Double = 0, SuperBank = 0, SuperPrize = 0;
+    };
+
     void SpinStarted(const Machine& m) {
         ++s_.Spins;
-        const bool free = m.FreeGames > 0;
-        if (free) {
+        spinFree_ = m.FreeGames > 0;
+        if (spinFree_) {
             ++s_.FreeSpins;
         } else {
             CloseGame(m);
             open_ = true;
             outStart_ = m.TotalOut;
             storedStart_ = int64_t{m.TotalOut} + m.Store;
-            bet_ = m.LastBet;
-            const int64_t stake = int64_t{m.LastBet} * m.Denominations[m.DenominationIndex];
-            s_.Staked += stake;
-            batch_.Staked += stake;
+            stake_ = int64_t{m.LastBet} * m.Denominations[m.DenominationIndex];
+            s_.Staked += stake_;
+            batch_.Staked += stake_;
             ++s_.PaidGames;
         }
         if (m.DrawnPrize > 0) {
@@ -79,35 +98,38 @@ private:
             if (m.DrawnPrizeResult == 0) ++s_.PrizesCancelled;
         }
         if (m.GameState == gsSuperWin) {
-            if (m.AvailablePrize == 0)
+            if (m.AvailablePrize == 0) {
                 s_.SuperWinBank.Add(m.SuperWin);
-            else
+                game_.SuperBank += m.SuperWin;
+            } else {
                 s_.SuperWinPrize.Add(m.SuperWin);
+                game_.SuperPrize += m.SuperWin;
+            }
         }
-        ExpectFeatures(m, free);
+        CountFeatureCase(m, spinFree_);
     }
 
-    // The spin start's feature rules, for the prize this spin was allowed.
-    void ExpectFeatures(const Machine& m, bool free) {
+    // The spin start's feature rules depend on the prize's multiple of the
+    // bet and on whether free games could be chosen for it.
+    void CountFeatureCase(const Machine& m, bool free) {
         const int64_t bet = m.LastBet;
         const int64_t prize = m.DrawnPrizeResult;
-        const double a = std::min<int32_t>(std::max<int32_t>(m.AvailableMult, 0), 20) / 20.0;
-        const double add = a * (0.8 + 0.2 * 0.01) + (1 - a) * 0.01;
+        const int mult = std::clamp<int32_t>(m.AvailableMult, 0, 20);
         const int b = FreeGamesAward(prize, bet);
         const int64_t denom = m.Denominations[m.DenominationIndex];
         const int64_t creditBefore = m.Credit + (free ? 0 : bet * denom);
-        const double pFree = (b > 0 && creditBefore > bet * denom) ? 0.5 : 0.0;
-        const double pBonus = add * (1 - pFree);
-        s_.BonusExpected += pBonus;
-        s_.BonusExpectedVar += pBonus * (1 - pBonus);
-        s_.FreeExpected += pFree;
-        s_.FreeExpectedVar += pFree * (1 - pFree);
+        const bool freePossible = b > 0 && creditBefore > bet * denom;
+        ++s_.FeatureCases[mult][freePossible ? 1 : 0];
         if (m.BonusScatters >= 3) ++s_.BonusDecided;
         if (m.FreeScatters >= 3) ++s_.FreeDecided;
     }
 
     void ReelsStopped(const Machine& m) {
+        // The reels' win is on the meter now; the lines that make it are the
+        // ones the screen generation marked.
+        if (m.Win == 0) return;
         for (int j = 0; j < m.PlayedLines; ++j) {
+            if (!m.WinLines[j]) continue;
             const LineResult first = EvaluateLine(m, static_cast<uint8_t>(j), false);
             if (first.Kind == 0) continue;
             BookLine(m, first);
@@ -117,7 +139,9 @@ private:
 
     void BookLine(const Machine& m, const LineResult& r) {
         if (r.Symbol < 0 || r.Symbol > 8 || r.Count < 3 || r.Count > 5) return;
-        s_.LineWins[r.Symbol][r.Count - 3].Add(double(PayTable[r.Symbol * 3 + r.Count - 3]) * m.BetPerLine);
+        const int64_t pay = int64_t{PayTable[r.Symbol * 3 + r.Count - 3]} * m.BetPerLine;
+        s_.LineWins[r.Symbol][r.Count - 3].Add(pay);
+        (spinFree_ ? game_.Free : game_.Lines) += pay;
     }
 
     void CloseGame(const Machine& m) {
@@ -129,29 +153,63 @@ private:
         s_.StoreChange += stored - out;
         batch_.Returned += out;
         batch_.ReturnedStored += stored;
-        const double credits = double(out) / m.Denominations[m.DenominationIndex];
-        const double bets = bet_ > 0 ? credits / bet_ : 0;
         if (out > 0) ++s_.Hits;
-        s_.WinBets += bets;
-        s_.WinBetsSq += bets * bets;
-        s_.LargestWinCredits = std::max(s_.LargestWinCredits, credits);
-        s_.LargestWinBets = std::max(s_.LargestWinBets, bets);
-        if (++gamesInBatch_ == batchGames_) {
-            s_.Batches.push_back(batch_);
-            batch_ = {};
-            gamesInBatch_ = 0;
+        s_.ReturnedSq += Wide{out} * out;
+        if (Wide{out} * s_.LargestWinStake > Wide{s_.LargestWin} * stake_) {
+            s_.LargestWin = out;
+            s_.LargestWinStake = stake_;
         }
+        ++s_.WinBands[WinBand(out, stake_)];
+
+        const int64_t denom = m.Denominations[m.DenominationIndex];
+        s_.FromLines += game_.Lines * denom;
+        s_.FromFreeGames += game_.Free * denom;
+        s_.FromBonus += game_.Bonus * denom;
+        s_.FromDoubleUp += game_.Double * denom;
+        s_.FromSuperWinBank += game_.SuperBank * denom;
+        s_.FromSuperWinPrize += game_.SuperPrize * denom;
+        s_.Unattributed +=
+            out - denom * (game_.Lines + game_.Free + game_.Bonus + game_.Double + game_.SuperBank + game_.SuperPrize);
+        game_ = {};
+
+        ++gamesClosed_;
+        staked_ += stake_;
+        returned_ += out;
+        storedSum_ += stored;
+        if (nextCheckpoint_ < kCheckpoints && gamesClosed_ == CheckpointGames(nextCheckpoint_)) {
+            Checkpoint& c = s_.Checkpoints[nextCheckpoint_++];
+            c.Games += gamesClosed_;
+            c.Staked += staked_;
+            c.Returned += returned_;
+            c.Stored += storedSum_;
+        }
+        if (++gamesInBatch_ == batchGames_) AddBatch();
     }
+
+    void AddBatch() {
+        s_.Batches.Add(batch_.Staked, batch_.Returned);
+        s_.BatchesStored.Add(batch_.Staked, batch_.ReturnedStored);
+        batch_ = {};
+        gamesInBatch_ = 0;
+    }
+
+    struct Batch {
+        int64_t Staked = 0, Returned = 0, ReturnedStored = 0;
+    };
 
     ParSheet& s_;
     uint64_t batchGames_;
     Batch batch_;
     uint64_t gamesInBatch_ = 0;
+    uint64_t gamesClosed_ = 0;
+    int64_t staked_ = 0, returned_ = 0, storedSum_ = 0;
+    int nextCheckpoint_ = 0;
     bool open_ = false;
-    int64_t outStart_ = 0, storedStart_ = 0;
-    int32_t bet_ = 0;
-    int32_t bonusWinStart_ = 0;
+    bool spinFree_ = false;
+    int64_t outStart_ = 0, storedStart_ = 0, stake_ = 0;
+    int32_t bonusWinStart_ = 0, doubleWinStart_ = 0;
     bool inSeries_ = false;
+    GameWins game_;
 };
 
 }  // namespace
@@ -159,6 +217,18 @@ private:
 int LaneCount(const SimOptions& options) {
     if (options.Lanes > 0) return options.Lanes;
     return static_cast<int>(std::clamp<uint64_t>(options.Games / 50000, 1, 256));
+}
+
+void ShardLanes(const SimOptions& options, int& first, int& last) {
+    const int64_t lanes = LaneCount(options);
+    const int64_t shards = std::max(options.Shards, 1);
+    first = static_cast<int>(lanes * options.Shard / shards);
+    last = static_cast<int>(lanes * (options.Shard + 1) / shards);
+}
+
+uint64_t LaneGames(const SimOptions& options, int lane) {
+    const uint64_t lanes = static_cast<uint64_t>(LaneCount(options));
+    return options.Games / lanes + (uint64_t(lane) < options.Games % lanes ? 1 : 0);
 }
 
 ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
@@ -198,19 +268,23 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
 
 ParSheet Simulate(const SimOptions& options, std::shared_ptr<const CombTableData> table) {
     const auto start = std::chrono::steady_clock::now();
-    const int lanes = LaneCount(options);
+    int firstLane = 0, lastLane = 0;
+    ShardLanes(options, firstLane, lastLane);
+    const int lanes = lastLane - firstLane;
+    uint64_t games = 0;
+    for (int lane = firstLane; lane < lastLane; ++lane) games += LaneGames(options, lane);
     std::vector<ParSheet> sheets(lanes);
     std::atomic<uint64_t> done{0};
     WorkerOptions progress;  // its last call comes after the last game
     if (options.Progress)
         progress.Monitor = [&] {
-            options.Progress(done.load(), options.Games);
+            options.Progress(done.load(), games);
             return true;
         };
-    RunWorkers(static_cast<size_t>(lanes), WorkerThreads(options.Threads), [&](size_t lane, unsigned) {
-        const uint64_t games = options.Games / lanes + (uint64_t(lane) < options.Games % lanes ? 1 : 0);
-        sheets[lane] = PlayLane(games, options.Seed + static_cast<uint32_t>(lane), options, table,
-                                [&](uint64_t n) { done.fetch_add(n, std::memory_order_relaxed); });
+    RunWorkers(static_cast<size_t>(lanes), WorkerThreads(options.Threads), [&](size_t i, unsigned) {
+        const int lane = firstLane + static_cast<int>(i);
+        sheets[i] = PlayLane(LaneGames(options, lane), options.Seed + static_cast<uint32_t>(lane), options, table,
+                             [&](uint64_t n) { done.fetch_add(n, std::memory_order_relaxed); });
     }, progress);
 
     ParSheet total;

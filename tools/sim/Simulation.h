@@ -22,11 +22,19 @@ struct SimOptions {
     uint32_t Seed = 1;  // lane i seeds its generator with Seed + i
     uint64_t BatchGames = 10000;
     PolicyOptions Player;
+    // Part Shard (0-based) of Shards: the machines of the run are split into
+    // Shards runs of consecutive machines; this run plays one of them.
+    int Shard = 0;
+    int Shards = 1;
     // Called now and then from the calling thread with the paid games done.
     std::function<void(uint64_t done, uint64_t total)> Progress;
 };
 
 int LaneCount(const SimOptions& options);
+// The machines [first, last) that the options' shard plays.
+void ShardLanes(const SimOptions& options, int& first, int& last);
+// Paid games that machine `lane` plays.
+uint64_t LaneGames(const SimOptions& options, int lane);
 
 // The machines share `table` (the combination table, read-only).
 ParSheet Simulate(const SimOptions& options, std::shared_ptr<const CombTableData> table);
