@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "audit/Auditor.h"
 #include "core/CashMeters.h"
 #include "core/Machine.h"
 #include "core/Wrap.h"
@@ -363,14 +364,22 @@ private:
         Machine m = first.M;
         m.TotalIn = WrapAdd(m.TotalIn, kStakesInService);
         m.MoneyInserted = WrapAdd(m.MoneyInserted, kStakesInService);
-        // Its meters saw those bills and stakes; its log begins afresh.
+        // Its meters saw those bills and stakes.
         Audit a = first.A;
         a.Count(Meter::bills_in_money, static_cast<uint32_t>(kStakesInService));
         a.Count(Meter::coin_in, static_cast<uint32_t>(kStakesInService));
         const std::vector<uint8_t> slot = MakeStateSlot(first.Sequence() + 1, EncodeSavedState(m, a));
         {
+            // The slot, and the log where the ring keeps it.
+            std::vector<uint8_t> file = slot;
+            for (const AuditEvent& e : a.Events) {
+                const std::vector<uint8_t> record = MakeEventRecord(e);
+                const size_t at = EventRecordOffset(e.Seq);
+                if (file.size() < at + record.size()) file.resize(at + record.size(), 0);
+                std::copy(record.begin(), record.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+            }
             std::ofstream out(dir_ / kStateName, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(slot.data()), static_cast<std::streamsize>(slot.size()));
+            out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         }
         last_ = ReadState(dir_ / kStateName);
         if (!last_.Valid() || MoneyImbalance(last_.M) != 0) Fail("the state of a machine in service was not written");
@@ -468,6 +477,43 @@ private:
                     return fail(std::string(name) + " went down from " + std::to_string(values.first) + " to " +
                                 std::to_string(values.second));
         }
+        return CheckAudit(after, fail);
+    }
+
+    // The audit after a run: the meters follow the machine's counters and
+    // never go back (coin_out follows TotalOut, which a free-game series'
+    // end takes back for a moment), the log holds every event once, in
+    // order, and the events seen after the last kill are all still there.
+    template <class Fail>
+    bool CheckAudit(const SavedState& after, const Fail& fail) {
+        const Audit& a = after.A;
+        if (const std::string e = CheckMeters(after.M, a); !e.empty()) return fail("the meters disagree: " + e);
+        const size_t expected = std::min<uint64_t>(a.LastEventSeq, kEventLogSize);
+        if (a.Events.size() != expected)
+            return fail("the log holds " + std::to_string(a.Events.size()) + " events of the last " +
+                        std::to_string(expected));
+        for (size_t i = 0; i < a.Events.size(); ++i)
+            if (a.Events[i].Seq != a.LastEventSeq - a.Events.size() + 1 + i)
+                return fail("the log's event " + std::to_string(i) + " is number " + std::to_string(a.Events[i].Seq));
+        if (!last_.Valid()) return true;
+        const Audit& was = last_.A;
+        for (int i = 0; i < kMeterCount; ++i) {
+            const Meter meter = static_cast<Meter>(i);
+            if (meter == Meter::coin_out) continue;
+            if (a.Lifetime[meter] < was.Lifetime[meter])
+                return fail(std::string("the meter ") + MeterName(meter) + " went back from " +
+                            std::to_string(was.Lifetime[meter]) + " to " + std::to_string(a.Lifetime[meter]));
+        }
+        if (a.LastEventSeq < was.LastEventSeq) return fail("the log lost its newest events");
+        for (const AuditEvent& e : was.Events) {
+            if (e.Seq + kEventLogSize <= a.LastEventSeq) continue;  // left the log since
+            const AuditEvent& now = a.Events[e.Seq - (a.LastEventSeq - a.Events.size() + 1)];
+            if (!(now == e)) return fail("the log's event " + std::to_string(e.Seq) + " changed after a restart");
+        }
+        // Every start-up after the first is a restore in the log.
+        if (a.Lifetime[Meter::power_ups] > was.Lifetime[Meter::power_ups] &&
+            a.Lifetime[Meter::restores] == was.Lifetime[Meter::restores])
+            return fail("a start-up from the saved state is not counted as a restore");
         return true;
     }
 
