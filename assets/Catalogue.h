@@ -9,6 +9,7 @@
 //   assets/font/overlay.bmp         test overlay glyph strip (grey = coverage)
 //   assets/font/overlay.txt         line 1: strip height; then "code x advance"
 //                                   for each glyph 32..126, in strip order
+//   assets/font/print.bmp, print.txt  the audit screens' font, the same form
 #pragma once
 
 #include <cstdint>
