@@ -30,8 +30,9 @@ enum class ImageList : uint8_t {
     Diablo,   // DXImageListDiablo: centre panel of the bonus game
     More,     // DXImageListMore: messages, help, service, denominations
     Crazy,    // DXImageListCrazy: super-win figure and backgrounds
+    Audit,    // DXImageListAudit: the attendant's audit screens
 };
-constexpr int kImageListCount = 10;
+constexpr int kImageListCount = 11;
 
 // Sounds of the sound list (their names are in core/Ids.h).
 constexpr int kSoundCount = 36;

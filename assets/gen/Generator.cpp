@@ -42,7 +42,7 @@ void Usage() {
                  "usage: korvath-assetgen OUTDIR [--only <list "
                  "dir>|sounds|font] [--png] [--threads N]\n"
                  "  list dirs: reels items line linenum fonts card bonus "
-                 "diablo more crazy\n");
+                 "diablo more crazy audit\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {

@@ -115,7 +115,7 @@ TEST_F(SurfaceTest, BadItemsDrawNothingAndHaveNoWidth) {
         int index;
     };
     const Case cases[] = {{ImageList::Items, -1},      {ImageList::Items, 4},    {ImageList::Items, INT_MAX},
-                          {ImageList::Bonus, 92},      {ImageList::Reels, 0},    {static_cast<ImageList>(10), 0},
+                          {ImageList::Bonus, 92},      {ImageList::Reels, 0},    {static_cast<ImageList>(kImageListCount), 0},
                           {static_cast<ImageList>(255), 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "list " << static_cast<int>(c.list) << " item " << c.index);
@@ -275,7 +275,8 @@ TEST(NullPlatformTest, WidthComesFromTheCatalogue) {
     EXPECT_EQ(p.Width(ImageList::Bonus, 92), 0);
     EXPECT_EQ(p.Width(ImageList::Bonus, 98), 0);
     EXPECT_EQ(p.Width(ImageList::Items, -1), 0);
-    EXPECT_EQ(p.Width(static_cast<ImageList>(10), 0), 0);
+    EXPECT_EQ(p.Width(ImageList::Audit, 1), 620);
+    EXPECT_EQ(p.Width(static_cast<ImageList>(kImageListCount), 0), 0);
 }
 
 }  // namespace
