@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audit/AuditText.h"
+#include "assets/Pictures.h"
 #include "audit/Auditor.h"
 #include "core/Ids.h"
 
@@ -23,12 +24,6 @@ constexpr uint32_t kHeading = 0xf3c860;  // gold: column heads and groups
 constexpr uint32_t kDim = 0xb8986c;      // units, notes, the keys
 constexpr uint32_t kWarn = 0xfff0b0;     // the armed period reset
 constexpr uint32_t kFault = 0xff8060;    // faults and a money check that fails
-
-// The audit list's pictures (assets/gen/PaintAudit.cpp).
-constexpr int kBackground = 0;
-constexpr int kArmedPanel = 1;
-constexpr int kRowBand = 2;
-constexpr int kFirstTitle = 3;
 
 constexpr int kLeft = 22;        // the first column's x
 constexpr int kTop = 49;         // row 0's y
@@ -62,7 +57,7 @@ public:
         if (!text.empty()) text_.push_back({X(endCol) - p_.PrintWidth(text), Y(row), std::string(text), colour});
     }
     // The lighter band behind a row.
-    void Band(int row) { p_.Draw(ImageList::Audit, kRowBand, 14, Y(row) + 1); }
+    void Band(int row) { p_.Draw(ImageList::Audit, kAuditRowBand, 14, Y(row) + 1); }
 
     void Flush() {
         for (const Line& l : text_) p_.Print(l.X, l.Y, l.Text, l.Colour);
@@ -375,13 +370,7 @@ const char* KeysOf(int page) {
     }
 }
 
-}  // namespace
-
-int AuditMaxScroll(const Audit& audit) {
-    return std::max(0, static_cast<int>(audit.Events.size()) - kAuditEventRows);
-}
-
-AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t, const AuditView& view) {
+AuditAction KeyDown(AuditScreenState& s, uint16_t key, uint8_t, int maxScroll) {
     if (s.ResetArmed) {
         s.ResetArmed = false;
         if (key == vkEnter && s.Page == kAuditMeters) return AuditAction::ResetPeriod;
@@ -400,7 +389,7 @@ AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t, const Audit
         case vk5:
             if (s.Page == kAuditEvents) {
                 const int step = key == vk3 ? -kAuditEventRows : kAuditEventRows;
-                s.Scroll = std::clamp(s.Scroll + step, 0, AuditMaxScroll(view.A));
+                s.Scroll = std::clamp(s.Scroll + step, 0, maxScroll);
             }
             break;
         case vkP: s.ResetArmed = s.Page == kAuditMeters; break;
@@ -409,10 +398,24 @@ AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t, const Audit
     return AuditAction::None;
 }
 
+}  // namespace
+
+int AuditMaxScroll(const Audit& audit) {
+    return std::max(0, static_cast<int>(audit.Events.size()) - kAuditEventRows);
+}
+
+AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift, const AuditView& view) {
+    return KeyDown(s, key, shift, AuditMaxScroll(view.A));
+}
+
+AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift) {
+    return KeyDown(s, key, shift, static_cast<int>(kEventLogSize) - kAuditEventRows);
+}
+
 void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& view) {
     const int page = std::clamp(s.Page, 0, kAuditPageCount - 1);
-    p.Draw(ImageList::Audit, kBackground, 0, 0);
-    p.Draw(ImageList::Audit, kFirstTitle + page, 130, 9);
+    p.Draw(ImageList::Audit, kAuditBackground, 0, 0);
+    p.Draw(ImageList::Audit, kAuditTitle + page, 130, 9);
     const std::string of = "page " + std::to_string(page + 1) + " of " + std::to_string(kAuditPageCount);
     p.Print(618 - p.PrintWidth(of), 17, of, kLabel);
 
@@ -427,7 +430,7 @@ void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& vi
     sheet.Flush();
 
     if (s.ResetArmed && page == kAuditMeters) {
-        p.Draw(ImageList::Audit, kArmedPanel, 10, 452);
+        p.Draw(ImageList::Audit, kAuditArmedPanel, 10, 452);
         const std::string_view warn = "Press Enter to reset the period meters, any other key cancels";
         p.Print(320 - p.PrintWidth(warn) / 2, 456, warn, kWarn);
     } else {

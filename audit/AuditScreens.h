@@ -14,7 +14,8 @@
 namespace korvath {
 
 // The pages, in the order 0 and 1 turn them. A page added later goes before
-// kAuditPageCount; its title picture follows the others in the audit list.
+// kAuditPageCount; its title picture follows the others in the audit list
+// (kAuditTitle + page, assets/Pictures.h).
 enum AuditPage : int {
     kAuditMeters = 0,  // every meter, lifetime and period side by side
     kAuditBills,       // bills, test bills, payouts and the money check
@@ -50,6 +51,10 @@ struct AuditView {
 // arms the period reset and Enter then asks for it; any other key only
 // cancels an armed P. `view` bounds the scrolling.
 AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift, const AuditView& view);
+// The same without the view: the scrolling is bounded by the fullest log
+// (kEventLogSize events) instead of the one shown, and the drawing shows the
+// oldest screenful for any scroll past it. Hosts pass the view.
+AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift);
 
 // Draws the page the attendant is on, the whole 640x480 screen (the host
 // flips).

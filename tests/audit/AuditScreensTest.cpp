@@ -181,6 +181,16 @@ TEST(AuditKeys, ThreeAndFiveScrollTheEventLogWithinIt) {
     EXPECT_EQ(s.Page, kAuditEvents);
     EXPECT_EQ(s.Scroll, 0);
 
+    // Without the view the bound is the fullest log; the drawing then shows
+    // the oldest screenful.
+    AuditScreenState blind = On(kAuditEvents);
+    for (int i = 0; i < 100; ++i) AuditKeyDown(blind, vk5, 0);
+    EXPECT_EQ(blind.Scroll, static_cast<int>(kEventLogSize) - kAuditEventRows);
+    AuditKeyDown(blind, vk3, 0);
+    EXPECT_EQ(blind.Scroll, static_cast<int>(kEventLogSize) - 2 * kAuditEventRows);
+    for (int i = 0; i < 100; ++i) AuditKeyDown(blind, vk3, 0);
+    EXPECT_EQ(blind.Scroll, 0);
+
     // A short log and the other pages do not scroll.
     Audit few;
     for (int i = 0; i < 5; ++i) few.Log(kBase, EventCode::bill, 10);
@@ -241,7 +251,7 @@ TEST(AuditPages, EveryPageHasItsPictureTitleNumberAndKeys) {
         const RecordingPlatform p = Drawn(On(page), c.View());
         ASSERT_GE(p.draws.size(), 2u) << page;
         EXPECT_EQ(p.draws[0], (test::DrawCall{ImageList::Audit, 0, 0, 0})) << "the background first";
-        EXPECT_TRUE(p.Drew(ImageList::Audit, 3 + page, 130, 9)) << page;
+        EXPECT_TRUE(p.Drew(ImageList::Audit, kAuditTitle + page, 130, 9)) << page;
         const std::string of = "page " + std::to_string(page + 1) + " of " + std::to_string(kAuditPageCount);
         EXPECT_NE(Printed(p, of), nullptr) << of;
         bool keys = false;
