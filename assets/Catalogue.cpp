@@ -1,5 +1,5 @@
 // The asset catalogue: the place, size and colour key of every picture of
-// the ten image lists, and the name, loop flag and length of every sound.
+// the eleven image lists, and the name, loop flag and length of every sound.
 // Indices are the interface between the drawing code and the assets; never
 // reorder a table.
 #include "assets/Catalogue.h"
@@ -538,6 +538,24 @@ static_assert(Run(kCrazy, kCrazyTail, 1, "hvost"));
 static_assert(Run(kCrazy, kCrazyFlash, 1, "fon"));
 static_assert(Run(kCrazy, kCrazyScene, 1, "fon") && kCrazyScene == kCrazyCount - 1);
 
+// The attendant's audit screens (a list of this cabinet's own, after the
+// ten of the game).
+constexpr PictureInfo kAudit[kAuditCount] = {
+    Opaque("AuditScreen", 640, 480),         // 0 the page background
+    Opaque("ResetArmed", 620, 22),           // 1 the keys bar of an armed period reset
+    Opaque("RowBand", 612, 13),              // 2 behind every other table row
+    Keyed("TitleMeters", 400, 30, kBlue),    // 3 page titles, one per page
+    Keyed("TitleBills", 400, 30, kBlue),     // 4
+    Keyed("TitleGames", 400, 30, kBlue),     // 5
+    Keyed("TitleEvents", 400, 30, kBlue),    // 6
+    Keyed("TitleIdentity", 400, 30, kBlue),  // 7
+};
+static_assert(Run(kAudit, kAuditBackground, 1, "AuditScreen"));
+static_assert(Run(kAudit, kAuditArmedPanel, 1, "ResetArmed"));
+static_assert(Run(kAudit, kAuditRowBand, 1, "RowBand"));
+static_assert(Ends(kAudit, kAuditTitle, kAuditTitleCount, "TitleMeters", "TitleIdentity") &&
+              kAuditTitle + kAuditTitleCount == kAuditCount);
+
 const ImageListInfo kLists[kImageListCount] = {
     {"DXImageListReels", "reels", kReelsCount, kReels},
     {"DXImageListItems", "items", kItemsCount, kItems},
@@ -549,6 +567,7 @@ const ImageListInfo kLists[kImageListCount] = {
     {"DXImageListDiablo", "diablo", kDiabloCount, kDiablo},
     {"DXImageListMore", "more", kMoreCount, kMore},
     {"DXImageListCrazy", "crazy", kCrazyCount, kCrazy},
+    {"DXImageListAudit", "audit", kAuditCount, kAudit},
 };
 
 

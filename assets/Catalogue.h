@@ -9,6 +9,7 @@
 //   assets/font/overlay.bmp         test overlay glyph strip (grey = coverage)
 //   assets/font/overlay.txt         line 1: strip height; then "code x advance"
 //                                   for each glyph 32..126, in strip order
+//   assets/font/print.bmp, print.txt  the audit screens' font, the same form
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,9 @@ enum class ImageList : uint8_t {
     Diablo,   // DXImageListDiablo: centre panel of the bonus game
     More,     // DXImageListMore: messages, help, service, denominations
     Crazy,    // DXImageListCrazy: super-win figure and backgrounds
+    Audit,    // DXImageListAudit: the attendant's audit screens
 };
-constexpr int kImageListCount = 10;
+constexpr int kImageListCount = 11;
 
 // Sounds of the sound list (their names are in core/Ids.h).
 constexpr int kSoundCount = 36;

@@ -139,6 +139,14 @@ inline constexpr int kCrazyFlash = 7;       // "fon": the flash of the screen
 inline constexpr int kCrazyScene = 8;       // "fon": hell, behind the figure
 inline constexpr int kCrazyCount = 9;
 
+// ---- ImageList::Audit: the attendant's audit screens -----------------------
+inline constexpr int kAuditBackground = 0;  // "AuditScreen": the page background, 640x480
+inline constexpr int kAuditArmedPanel = 1;  // "ResetArmed": the keys bar of an armed period reset
+inline constexpr int kAuditRowBand = 2;     // "RowBand": behind every other table row
+inline constexpr int kAuditTitle = 3;       // "TitleMeters" ...: the page titles, in page order
+inline constexpr int kAuditTitleCount = 5;
+inline constexpr int kAuditCount = 8;
+
 // Runs that follow each other without a gap.
 static_assert(kReelsCandle == kReelsManAnim + kReelsManAnimCount);
 static_assert(kReelsFireBottle == kReelsRotateReel + kReelsRotateReelCount);

@@ -1,19 +1,34 @@
 // The attendant's audit screens: the meters, bills and payouts, game
 // statistics, the event log and the machine's identity, paged with the
-// cabinet's buttons while the machine stands frozen.
+// cabinet's buttons while the machine stands frozen. The screens only read:
+// neither a key nor a drawing changes the machine or the audit (a period
+// reset is asked of the host, which does it).
 #pragma once
 
 #include <cstdint>
 
 #include "audit/Audit.h"
 #include "core/Machine.h"
+#include "core/Platform.h"
 
 namespace korvath {
 
+// The pages, in the order 0 and 1 turn them. A page added later goes before
+// kAuditPageCount; its title picture follows the others in the audit list
+// (kAuditTitle + page, assets/Pictures.h).
+enum AuditPage : int {
+    kAuditMeters = 0,  // every meter, lifetime and period side by side
+    kAuditBills,       // bills, test bills, payouts and the money check
+    kAuditGames,       // games, double-up, bonus, free games, super wins and their ratios
+    kAuditEvents,      // the event log, newest first, scrolled with 3 and 5
+    kAuditIdentity,    // version, build, checksums, state file, test mode, time since power-up
+    kAuditPageCount
+};
+
 // Where the attendant is in the audit screens.
 struct AuditScreenState {
-    int Page = 0;             // 0 the meters, then bills and payouts, game statistics, events, identity
-    int Scroll = 0;           // the first line shown of a page that scrolls
+    int Page = kAuditMeters;
+    int Scroll = 0;           // the event log: how many of the newest events are above the first line shown
     bool ResetArmed = false;  // P pressed on the meters page: Enter resets the period meters
 };
 
@@ -23,11 +38,6 @@ enum class AuditAction {
     ResetPeriod,  // P then Enter on the meters page
 };
 
-// A key-down inside the audit screens (F2, which closes them, never comes
-// here): 0 next page, 1 previous page, 3 and 5 scroll, P then Enter resets
-// the period meters, any other key cancels a P.
-AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift);
-
 // What the screens show.
 struct AuditView {
     const Machine& M;
@@ -35,7 +45,23 @@ struct AuditView {
     int64_t Now;  // UTC seconds, for the time since power-up
 };
 
-// Draws the page the attendant is on, the whole 640x480 screen.
+// A key-down inside the audit screens (F2, which closes them, never comes
+// here): 0 next page, 1 previous page (both wrap round), 3 and 5 scroll the
+// event log up and down by a screenful, within the log. P on the meters page
+// arms the period reset and Enter then asks for it; any other key only
+// cancels an armed P. `view` bounds the scrolling.
+AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift, const AuditView& view);
+// The same without the view: the scrolling is bounded by the fullest log
+// (kEventLogSize events) instead of the one shown, and the drawing shows the
+// oldest screenful for any scroll past it. Hosts pass the view.
+AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift);
+
+// Draws the page the attendant is on, the whole 640x480 screen (the host
+// flips).
 void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& view);
+
+// The event log's lines on one screen, and the largest scroll for `audit`.
+inline constexpr int kAuditEventRows = 27;
+int AuditMaxScroll(const Audit& audit);
 
 }  // namespace korvath

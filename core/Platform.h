@@ -47,6 +47,14 @@ public:
     // background, top-left corner at (x, y).
     virtual void Text(int x, int y, std::string_view text) = 0;
 
+    // The audit screens' text: DejaVu Sans Mono 12 px, every glyph the same
+    // advance, in colour `rgb` (0xRRGGBB), no background, top-left corner at
+    // (x, y).
+    virtual void Print(int x, int y, std::string_view text, uint32_t rgb) = 0;
+
+    // Width of `text` in pixels in the font of Print.
+    virtual int PrintWidth(std::string_view text) = 0;
+
     // Frame timer calls counted in the last second.
     virtual int FrameRate() = 0;
 

@@ -1,4 +1,4 @@
-// Loading and checking the cabinet's pictures, sounds and overlay font.
+// Loading and checking the cabinet's pictures, sounds and its two fonts.
 //
 // Every file is read in one go and decoded by the small readers below (24-bit
 // uncompressed BMP, 8-bit mono PCM WAVE). The items are independent, so the
@@ -226,8 +226,7 @@ Sound LoadSound(const std::string& path, const std::string& item, bool looped, d
     return s;
 }
 
-OverlayFont LoadOverlayFont(const std::string& bmpPath, const std::string& txtPath) {
-    const std::string item = "overlay font";
+OverlayFont LoadOverlayFont(const std::string& bmpPath, const std::string& txtPath, const std::string& item) {
     Bytes t = ReadWhole(txtPath, item);
     std::istringstream in(std::string(reinterpret_cast<const char*>(t.Data.get()), t.Size));
     OverlayFont f;
@@ -299,6 +298,9 @@ std::shared_ptr<const Assets> LoadAssets(const std::string& dir) {
     }
     jobs.push_back([&assets, &dir] {
         assets->Font = LoadOverlayFont(dir + "/font/overlay.bmp", dir + "/font/overlay.txt");
+    });
+    jobs.push_back([&assets, &dir] {
+        assets->PrintFont = LoadOverlayFont(dir + "/font/print.bmp", dir + "/font/print.txt", "print font");
     });
 
     std::vector<std::string> errors(jobs.size());

@@ -47,7 +47,8 @@ struct Sound {
     std::vector<uint8_t> Samples;  // unsigned 8-bit PCM, mono, 22050 Hz
 };
 
-// Glyph strip of the test overlay font.
+// Glyph strip of a screen font: the test overlay's, or the audit screens'
+// print font.
 struct OverlayFont {
     int Height = 0;
     int StripWidth = 0;
@@ -59,7 +60,8 @@ struct OverlayFont {
 struct Assets {
     std::vector<Picture> Lists[kImageListCount];  // index = list, item
     std::vector<Sound> Sounds;                     // kSoundCount items
-    OverlayFont Font;
+    OverlayFont Font;       // the test overlay (Platform::Text)
+    OverlayFont PrintFont;  // the audit screens (Platform::Print), one advance for all glyphs
 };
 
 // Loaders of single items; `item` names the item in the error text
@@ -67,7 +69,8 @@ struct Assets {
 Picture LoadPicture(const std::string& path, const std::string& item, int width, int height, bool transparent,
                     uint32_t key);
 Sound LoadSound(const std::string& path, const std::string& item, bool looped, double duration);
-OverlayFont LoadOverlayFont(const std::string& bmpPath, const std::string& txtPath);
+OverlayFont LoadOverlayFont(const std::string& bmpPath, const std::string& txtPath,
+                            const std::string& item = "overlay font");
 
 // Loads assets/<...> from `dir` and checks every item against the catalogue
 // (presence, size, format, loop flag); throws AssetError naming the item.

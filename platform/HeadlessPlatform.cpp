@@ -17,6 +17,12 @@ int HeadlessPlatform::Width(ImageList list, int index) { return surface_.Width(l
 
 void HeadlessPlatform::Text(int x, int y, std::string_view text) { surface_.Text(x, y, text); }
 
+void HeadlessPlatform::Print(int x, int y, std::string_view text, uint32_t rgb) {
+    surface_.Print(x, y, text, Rgb565(rgb));
+}
+
+int HeadlessPlatform::PrintWidth(std::string_view text) { return surface_.PrintWidth(text); }
+
 int NullPlatform::Width(ImageList list, int index) {
     int l = static_cast<int>(list);
     if (l < 0 || l >= kImageListCount) return 0;

@@ -20,6 +20,8 @@ public:
     void Play(int) override {}
     void Stop(int) override {}
     void Text(int x, int y, std::string_view text) override;
+    void Print(int x, int y, std::string_view text, uint32_t rgb) override;
+    int PrintWidth(std::string_view text) override;
     int FrameRate() override { return frameRate_; }
     void Flip() override {}
 
@@ -42,6 +44,8 @@ public:
     void Play(int) override {}
     void Stop(int) override {}
     void Text(int, int, std::string_view) override {}
+    void Print(int, int, std::string_view, uint32_t) override {}
+    int PrintWidth(std::string_view) override { return 0; }
     int FrameRate() override { return 0; }
     void Flip() override {}
 };

@@ -34,6 +34,8 @@ public:
         inner_.Stop(index);
     }
     void Text(int x, int y, std::string_view text) override { inner_.Text(x, y, text); }
+    void Print(int x, int y, std::string_view text, uint32_t rgb) override { inner_.Print(x, y, text, rgb); }
+    int PrintWidth(std::string_view text) override { return inner_.PrintWidth(text); }
     int FrameRate() override { return inner_.FrameRate(); }
     void Flip() override { inner_.Flip(); }
 

@@ -1,5 +1,5 @@
 // The RGB565 back surface: picture copies, nearest-neighbour stretch,
-// overlay text and screenshots.
+// overlay and print text, and screenshots.
 #include "platform/Surface.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ unsigned GlyphIndex(char ch) {
     return (c < 32 || c > 126 ? '?' : c) - 32;
 }
 
-// Text at scale 1, the overlay's case: clipped per glyph, one blend per
+// Text at scale 1, the overlay's and the print font's case: clipped per glyph, one blend per
 // covered pixel.
 void TextUnscaled(uint16_t* pixels, const OverlayFont& f, const int* glyphWidth, i64 x, i64 y, std::string_view text,
                   uint16_t colour) {
@@ -58,13 +58,9 @@ void TextUnscaled(uint16_t* pixels, const OverlayFont& f, const int* glyphWidth,
     }
 }
 
-}  // namespace
-
-Surface::Surface(std::shared_ptr<const Assets> assets) : assets_(std::move(assets)) {
-    if (!assets_) return;
-    const OverlayFont& f = assets_->Font;
-    // A glyph runs from its start column to the next glyph's start (or the
-    // strip's end); glyphs sharing a start column take at most their advance.
+// A glyph runs from its start column to the next glyph's start (or the
+// strip's end); glyphs sharing a start column take at most their advance.
+void GlyphWidths(const OverlayFont& f, int* glyphWidth) {
     for (int g = 0; g < 95; ++g) {
         int end = f.StripWidth;
         bool shared = false;
@@ -73,9 +69,17 @@ Surface::Surface(std::shared_ptr<const Assets> assets) : assets_(std::move(asset
             if (f.X[j] > f.X[g]) end = std::min(end, f.X[j]);
             if (f.X[j] == f.X[g]) shared = true;
         }
-        glyphWidth_[g] = shared ? std::min(end - f.X[g], f.Advance[g]) : end - f.X[g];
-        glyphWidth_[g] = std::max(0, glyphWidth_[g]);
+        glyphWidth[g] = shared ? std::min(end - f.X[g], f.Advance[g]) : end - f.X[g];
+        glyphWidth[g] = std::max(0, glyphWidth[g]);
     }
+}
+
+}  // namespace
+
+Surface::Surface(std::shared_ptr<const Assets> assets) : assets_(std::move(assets)) {
+    if (!assets_) return;
+    GlyphWidths(assets_->Font, glyphWidth_);
+    GlyphWidths(assets_->PrintFont, printGlyphWidth_);
 }
 
 const Picture* Surface::Find(ImageList list, int index) const {
@@ -197,6 +201,20 @@ void Surface::Text(int x, int y, std::string_view text, int scale, uint16_t colo
         }
         pen += static_cast<i64>(f.Advance[g]) * scale;
     }
+}
+
+int Surface::PrintWidth(std::string_view text) const {
+    if (!assets_) return 0;
+    int w = 0;
+    for (char ch : text) w += assets_->PrintFont.Advance[GlyphIndex(ch)];
+    return w;
+}
+
+void Surface::Print(int x, int y, std::string_view text, uint16_t colour) {
+    if (!assets_) return;
+    const OverlayFont& f = assets_->PrintFont;
+    if (f.Height <= 0 || f.Coverage.empty()) return;
+    TextUnscaled(pixels_, f, printGlyphWidth_, x, y, text, colour);
 }
 
 void Surface::Clear(uint16_t colour) { std::fill(std::begin(pixels_), std::end(pixels_), colour); }

@@ -11,6 +11,11 @@
 
 namespace korvath {
 
+// The RGB565 value of a 0xRRGGBB colour.
+constexpr uint16_t Rgb565(uint32_t rgb) {
+    return static_cast<uint16_t>(((rgb >> 19) & 31) << 11 | ((rgb >> 10) & 63) << 5 | ((rgb >> 3) & 31));
+}
+
 class Surface {
 public:
     explicit Surface(std::shared_ptr<const Assets> assets);
@@ -23,6 +28,10 @@ public:
     void Text(int x, int y, std::string_view text, int scale = 1, uint16_t colour = 0xFFFF);
     // Width in pixels of `text` in the overlay font at scale 1.
     int TextWidth(std::string_view text) const;
+    // Print font text (the audit screens), top-left at (x, y), `colour`
+    // RGB565; and the width of `text` in it.
+    void Print(int x, int y, std::string_view text, uint16_t colour);
+    int PrintWidth(std::string_view text) const;
     void Clear(uint16_t colour = 0);
     // Fills [left, right) x [top, bottom), clipped.
     void FillRect(int left, int top, int right, int bottom, uint16_t colour);
@@ -39,7 +48,8 @@ public:
 
 private:
     std::shared_ptr<const Assets> assets_;
-    int glyphWidth_[95] = {};  // columns of each overlay glyph in the strip
+    int glyphWidth_[95] = {};       // columns of each overlay glyph in the strip
+    int printGlyphWidth_[95] = {};  // the same for the print font
     alignas(64) uint16_t pixels_[kScreenWidth * kScreenHeight] = {};
 };
 

@@ -1,5 +1,5 @@
-// korvath-assetgen: writes every picture, sound and the overlay font of the
-// catalogue into an assets folder.
+// korvath-assetgen: writes every picture, sound and the two screen fonts of
+// the catalogue into an assets folder.
 //
 //   korvath-assetgen OUTDIR [--only <list dir>|sounds|font] [--png] [--threads
 //   N]
@@ -42,7 +42,7 @@ void Usage() {
                  "usage: korvath-assetgen OUTDIR [--only <list "
                  "dir>|sounds|font] [--png] [--threads N]\n"
                  "  list dirs: reels items line linenum fonts card bonus "
-                 "diablo more crazy\n");
+                 "diablo more crazy audit\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -162,6 +162,13 @@ int main(int argc, char** argv) {
                             const OverlayStrip f = MakeOverlayFont();
                             WriteFileAtomic(dir + "/overlay.bmp", EncodeBmp(f.Strip));
                             WriteFileAtomic(dir + "/overlay.txt",
+                                            std::vector<uint8_t>(f.Metrics.begin(), f.Metrics.end()));
+                            return false;
+                        }});
+        jobs.push_back({1000, "print font", [dir](const std::string&) {
+                            const OverlayStrip f = MakePrintFont();
+                            WriteFileAtomic(dir + "/print.bmp", EncodeBmp(f.Strip));
+                            WriteFileAtomic(dir + "/print.txt",
                                             std::vector<uint8_t>(f.Metrics.begin(), f.Metrics.end()));
                             return false;
                         }});

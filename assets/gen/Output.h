@@ -64,5 +64,9 @@ struct OverlayStrip {
     std::string Metrics;
 };
 OverlayStrip MakeOverlayFont();
+// The audit screens' font (DejaVu Sans Mono, kPrintFontPixels high), every
+// glyph the same advance, in the same form.
+inline constexpr int kPrintFontPixels = 12;
+OverlayStrip MakePrintFont();
 
 }  // namespace korvath::gen

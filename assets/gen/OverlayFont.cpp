@@ -1,6 +1,7 @@
-// The glyph strip of the test overlay: printable ASCII in Liberation Sans 8
-// at 96 dpi (the metrics of an 8-point Arial on a 96-dpi screen), white on
-// black with grey as coverage, hinted fully so the small text stays crisp.
+// The glyph strips of the two screen fonts: printable ASCII, white on black
+// with grey as coverage, hinted fully so small text stays crisp. The test
+// overlay is Liberation Sans 8 at 96 dpi (the metrics of an 8-point Arial on
+// a 96-dpi screen); the audit screens print in DejaVu Sans Mono 12 px.
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 
 namespace korvath::gen {
 
-OverlayStrip MakeOverlayFont() {
+namespace {
+
+OverlayStrip MakeStrip(PangoFontDescription* desc) {
     PangoFontMap* map = pango_cairo_font_map_get_default();
     PangoContext* context = pango_font_map_create_context(map);
     pango_cairo_context_set_resolution(context, 96.0);
@@ -21,9 +24,7 @@ OverlayStrip MakeOverlayFont() {
     pango_cairo_context_set_font_options(context, options);
 
     PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* desc = pango_font_description_from_string("Liberation Sans 8");
     pango_layout_set_font_description(layout, desc);
-    pango_font_description_free(desc);
 
     // Measure: each glyph gets a cell as wide as its advance (or its ink,
     // should that reach further), all cells as high as the font's line.
@@ -80,6 +81,23 @@ OverlayStrip MakeOverlayFont() {
     out.Metrics = std::to_string(height) + "\n";
     for (int i = 0; i < 95; ++i)
         out.Metrics += std::to_string(32 + i) + " " + std::to_string(x[i]) + " " + std::to_string(advance[i]) + "\n";
+    return out;
+}
+
+}  // namespace
+
+OverlayStrip MakeOverlayFont() {
+    PangoFontDescription* desc = pango_font_description_from_string("Liberation Sans 8");
+    OverlayStrip out = MakeStrip(desc);
+    pango_font_description_free(desc);
+    return out;
+}
+
+OverlayStrip MakePrintFont() {
+    PangoFontDescription* desc = pango_font_description_from_string("DejaVu Sans Mono");
+    pango_font_description_set_absolute_size(desc, kPrintFontPixels * PANGO_SCALE);
+    OverlayStrip out = MakeStrip(desc);
+    pango_font_description_free(desc);
     return out;
 }
 

@@ -34,5 +34,6 @@ bool PaintBonus(Canvas& c);
 bool PaintDiablo(Canvas& c);
 bool PaintMore(Canvas& c);
 bool PaintCrazy(Canvas& c);
+bool PaintAudit(Canvas& c);
 
 }  // namespace korvath::gen

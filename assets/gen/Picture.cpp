@@ -23,8 +23,9 @@ namespace korvath::gen {
 namespace {
 
 using PainterFn = bool (*)(Canvas&);
-constexpr PainterFn kPainters[kImageListCount] = {PaintReels, PaintItems, PaintLine,   PaintLineNum, PaintFonts,
-                                                  PaintCard,  PaintBonus, PaintDiablo, PaintMore,    PaintCrazy};
+constexpr PainterFn kPainters[kImageListCount] = {PaintReels, PaintItems, PaintLine,   PaintLineNum,
+                                                  PaintFonts, PaintCard,  PaintBonus, PaintDiablo,
+                                                  PaintMore,  PaintCrazy, PaintAudit};
 
 // A flat colour of its own for every item: hues spread by the golden ratio.
 Rgb PlaceholderColour(ImageList list, int index) {

@@ -198,6 +198,12 @@ void SdlPlatform::Stop(int index) { impl_->sound.Stop(index); }
 
 void SdlPlatform::Text(int x, int y, std::string_view text) { impl_->surface.Text(x, y, text); }
 
+void SdlPlatform::Print(int x, int y, std::string_view text, uint32_t rgb) {
+    impl_->surface.Print(x, y, text, Rgb565(rgb));
+}
+
+int SdlPlatform::PrintWidth(std::string_view text) { return impl_->surface.PrintWidth(text); }
+
 int SdlPlatform::FrameRate() {
     Impl& s = *impl_;
     const uint64_t now = s.Now();

@@ -29,6 +29,8 @@ public:
     void Play(int index) override;
     void Stop(int index) override;
     void Text(int x, int y, std::string_view text) override;
+    void Print(int x, int y, std::string_view text, uint32_t rgb) override;
+    int PrintWidth(std::string_view text) override;
     int FrameRate() override;
     void Flip() override;
 

@@ -23,7 +23,9 @@ TEST(Catalogue, ListsHaveTheirNamesFoldersAndCounts) {
         {ImageList::Fonts, "DXImageListFonts", "fonts", 40}, {ImageList::Card, "DXImageListCard", "card", 54},
         {ImageList::Bonus, "DXImageListBonus", "bonus", 98}, {ImageList::Diablo, "DXImageListDiablo", "diablo", 23},
         {ImageList::More, "DXImageListMore", "more", 37},    {ImageList::Crazy, "DXImageListCrazy", "crazy", 9},
+        {ImageList::Audit, "DXImageListAudit", "audit", 8},
     };
+    EXPECT_EQ(static_cast<int>(std::size(rows)), kImageListCount);
     for (const Row& r : rows) {
         const ImageListInfo& li = ListInfo(r.List);
         EXPECT_STREQ(li.Name, r.Name);
@@ -89,6 +91,11 @@ TEST(Catalogue, SpotChecksOfNamesSizesAndKeys) {
         {ImageList::Crazy, 4, "rightHand", 68, 74, true, 0x0000FF},
         {ImageList::Crazy, 6, "hvost", 102, 143, true, 0x0000FF},
         {ImageList::Crazy, 8, "fon", 640, 480, false, 0},
+        {ImageList::Audit, 0, "AuditScreen", 640, 480, false, 0},
+        {ImageList::Audit, 1, "ResetArmed", 620, 22, false, 0},
+        {ImageList::Audit, 2, "RowBand", 612, 13, false, 0},
+        {ImageList::Audit, 3, "TitleMeters", 400, 30, true, 0x0000FF},
+        {ImageList::Audit, 7, "TitleIdentity", 400, 30, true, 0x0000FF},
     };
     for (const Row& r : rows) {
         const PictureInfo& p = PictureAt(r.List, r.Index);

@@ -164,6 +164,40 @@ TEST(GeneratedAssets, OverlayFontStripMatchesItsMetrics) {
     EXPECT_GT(inked, 300);
 }
 
+TEST(GeneratedAssets, PrintFontIsMonospacedAndLegiblySized) {
+    const Bmp strip = ParseBmp(ReadAll(kDir + "/font/print.bmp"), "print.bmp");
+    std::ifstream txt(kDir + "/font/print.txt");
+    int height = 0;
+    ASSERT_TRUE(txt >> height);
+    EXPECT_EQ(height, strip.H);
+    EXPECT_GE(height, 13);  // 12 pixels and the line gap
+    EXPECT_LE(height, 17);
+    int previous = -1, firstAdvance = 0;
+    for (int c = 32; c <= 126; ++c) {
+        int code = 0, x = 0, advance = 0;
+        ASSERT_TRUE(txt >> code >> x >> advance) << c;
+        EXPECT_EQ(code, c);
+        EXPECT_GT(x, previous) << c;
+        EXPECT_LT(x, strip.W) << c;
+        if (c == 32) firstAdvance = advance;
+        EXPECT_EQ(advance, firstAdvance) << "glyph " << c << " breaks the columns of the audit tables";
+        previous = x;
+    }
+    EXPECT_GE(firstAdvance, 6);
+    EXPECT_LE(firstAdvance, 8);
+    long inked = 0;
+    for (uint32_t p : strip.Rgb) {
+        ASSERT_EQ((p >> 16) & 255, p & 255);
+        ASSERT_EQ((p >> 8) & 255, p & 255);
+        inked += (p & 255) > 128;
+    }
+    // Bigger than the overlay's glyphs: more ink than its strip has.
+    const Bmp overlay = ParseBmp(ReadAll(kDir + "/font/overlay.bmp"), "overlay.bmp");
+    long overlayInk = 0;
+    for (uint32_t p : overlay.Rgb) overlayInk += (p & 255) > 128;
+    EXPECT_GT(inked, overlayInk);
+}
+
 int Generate(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
 std::string TempDir(const char* tag) {

@@ -94,6 +94,10 @@ public:
     void Text(int x, int y, std::string_view text) override {
         if (paint_) screen_->Text(x, y, text);
     }
+    void Print(int x, int y, std::string_view text, uint32_t rgb) override {
+        if (paint_) screen_->Print(x, y, text, rgb);
+    }
+    int PrintWidth(std::string_view text) override { return screen_->PrintWidth(text); }
     int FrameRate() override { return screen_->FrameRate(); }
     void Flip() override {}
 

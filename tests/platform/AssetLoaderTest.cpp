@@ -207,6 +207,8 @@ TEST(AssetFolderTest, GeneratedAssetsMatchTheCatalogue) {
     EXPECT_TRUE(a->Sounds[11].Looped);
     EXPECT_FALSE(a->Sounds[6].Looped);
     EXPECT_GT(a->Font.Height, 0);
+    EXPECT_GT(a->PrintFont.Height, a->Font.Height);
+    EXPECT_EQ(a->PrintFont.Advance['0' - 32], a->PrintFont.Advance['W' - 32]);
 }
 
 TEST(AssetFolderTest, MissingFolderIsSaidSoWithItsPath) {

@@ -33,6 +33,10 @@ std::shared_ptr<const Assets> TinyAssets() {
     items.push_back(MakePicture(700, 2, wide.data(), true, kKey));
     a->Lists[static_cast<int>(ImageList::Bonus)].resize(93);  // item 92 stays without a picture
     a->Font = TinyFont();
+    // The print font: the same glyph shapes twice as wide apart, so a test
+    // can tell which font drew.
+    a->PrintFont = TinyFont();
+    for (int i = 0; i < 95; ++i) a->PrintFont.Advance[i] = 8;
     return a;
 }
 
@@ -111,7 +115,7 @@ TEST_F(SurfaceTest, BadItemsDrawNothingAndHaveNoWidth) {
         int index;
     };
     const Case cases[] = {{ImageList::Items, -1},      {ImageList::Items, 4},    {ImageList::Items, INT_MAX},
-                          {ImageList::Bonus, 92},      {ImageList::Reels, 0},    {static_cast<ImageList>(10), 0},
+                          {ImageList::Bonus, 92},      {ImageList::Reels, 0},    {static_cast<ImageList>(kImageListCount), 0},
                           {static_cast<ImageList>(255), 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "list " << static_cast<int>(c.list) << " item " << c.index);
@@ -219,6 +223,33 @@ TEST_F(SurfaceTest, TextAtTheEdgesIsClipped) {
     EXPECT_EQ(At(0, 5), 0);
 }
 
+TEST_F(SurfaceTest, PrintUsesItsOwnFontAndColour) {
+    surface->Clear(0);
+    surface->Print(100, 50, "##", Rgb565(0x40FF80));
+    int coloured = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const uint16_t c = At(x, y);
+            if (!c) continue;
+            // The print font's advance of 8 places the second block at 108.
+            EXPECT_TRUE(y >= 50 && y < 54 && ((x >= 100 && x < 103) || (x >= 108 && x < 111))) << x << "," << y;
+            EXPECT_EQ(c, Rgb565(0x40FF80));
+            ++coloured;
+        }
+    EXPECT_EQ(coloured, 24);
+    EXPECT_EQ(surface->PrintWidth("###"), 24);
+    EXPECT_EQ(surface->TextWidth("###"), 12);  // the overlay keeps its own metrics
+    // Half coverage blends the colour over what is there; the edges clip.
+    surface->Clear(0);
+    surface->Print(10, 10, "-", 0xFFFF);
+    EXPECT_NEAR(At(10, 12) >> 11, 16, 1);
+    surface->Print(-2, -2, "#", 0xFFFF);
+    surface->Print(638, 478, "###", 0xFFFF);
+    surface->Print(INT_MIN, INT_MAX, "#", 0xFFFF);
+    EXPECT_EQ(At(0, 0), 0xFFFF);
+    EXPECT_EQ(At(639, 479), 0xFFFF);
+}
+
 TEST(HeadlessPlatformTest, DrawsOnItsSurface) {
     HeadlessPlatform p(TinyAssets());
     p.surface().Clear(0);
@@ -226,6 +257,9 @@ TEST(HeadlessPlatformTest, DrawsOnItsSurface) {
     p.Draw(ImageList::Items, kOpaque, 1, 1);
     p.Stretch(ImageList::Items, kQuad, 10, 0, 12, 2);
     p.Text(20, 0, "#");
+    p.Print(30, 0, "#", 0xFF0000);
+    EXPECT_EQ(p.surface().Pixels()[30], Rgb565(0xFF0000));
+    EXPECT_EQ(p.PrintWidth("# #"), 24);
     EXPECT_EQ(p.surface().Pixels()[kScreenWidth + 1], Rgb565(0x100000));
     EXPECT_EQ(p.surface().Pixels()[10], Rgb565(0xFF0000));
     EXPECT_EQ(p.surface().Pixels()[20], 0xFFFF);
@@ -241,7 +275,8 @@ TEST(NullPlatformTest, WidthComesFromTheCatalogue) {
     EXPECT_EQ(p.Width(ImageList::Bonus, 92), 0);
     EXPECT_EQ(p.Width(ImageList::Bonus, 98), 0);
     EXPECT_EQ(p.Width(ImageList::Items, -1), 0);
-    EXPECT_EQ(p.Width(static_cast<ImageList>(10), 0), 0);
+    EXPECT_EQ(p.Width(ImageList::Audit, 1), 620);
+    EXPECT_EQ(p.Width(static_cast<ImageList>(kImageListCount), 0), 0);
 }
 
 }  // namespace

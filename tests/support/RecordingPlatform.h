@@ -25,13 +25,23 @@ struct SoundCall {
     bool operator==(const SoundCall&) const = default;
 };
 
+struct PrintCall {
+    int x, y;
+    std::string text;
+    uint32_t rgb;
+    bool operator==(const PrintCall&) const = default;
+};
+
 class RecordingPlatform : public Platform {
 public:
     bool canDraw = true;
     std::vector<DrawCall> draws;
     std::vector<SoundCall> sounds;
     std::vector<std::string> texts;
+    std::vector<PrintCall> prints;
     int flips = 0;
+    // The advance of every glyph of the print font here.
+    static constexpr int kPrintAdvance = 7;
 
     bool CanDraw() override { return canDraw; }
     void Draw(ImageList list, int index, int x, int y) override { draws.push_back({list, index, x, y}); }
@@ -46,6 +56,10 @@ public:
     void Play(int index) override { sounds.push_back({true, index}); }
     void Stop(int index) override { sounds.push_back({false, index}); }
     void Text(int, int, std::string_view text) override { texts.emplace_back(text); }
+    void Print(int x, int y, std::string_view text, uint32_t rgb) override {
+        prints.push_back({x, y, std::string(text), rgb});
+    }
+    int PrintWidth(std::string_view text) override { return kPrintAdvance * static_cast<int>(text.size()); }
     int FrameRate() override { return 37; }
     void Flip() override { ++flips; }
 
@@ -53,6 +67,7 @@ public:
         draws.clear();
         sounds.clear();
         texts.clear();
+        prints.clear();
     }
     bool Drew(ImageList list, int index, int x, int y) const {
         for (const DrawCall& d : draws)

@@ -1,0 +1,442 @@
+// The audit pages. Each is a table in the print font over the background of
+// the audit list: rows of 13 pixels from y 49 in the table panel, columns
+// counted in characters (the font has one advance for every glyph), the page
+// title in the title band and the keys in the keys bar.
+#include "audit/AuditScreens.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audit/AuditText.h"
+#include "assets/Pictures.h"
+#include "audit/Auditor.h"
+#include "core/Ids.h"
+
+namespace korvath {
+namespace {
+
+// Colours of the print font (0xRRGGBB).
+constexpr uint32_t kLabel = 0xf2e2c0;    // parchment: names and labels
+constexpr uint32_t kValue = 0xfff8e8;    // the figures
+constexpr uint32_t kHeading = 0xf3c860;  // gold: column heads and groups
+constexpr uint32_t kDim = 0xb8986c;      // units, notes, the keys
+constexpr uint32_t kWarn = 0xfff0b0;     // the armed period reset
+constexpr uint32_t kFault = 0xff8060;    // faults and a money check that fails
+
+constexpr int kLeft = 22;        // the first column's x
+constexpr int kTop = 49;         // row 0's y
+constexpr int kPitch = 13;       // the rows' spacing
+constexpr int kRows = 30;        // rows 0..29 fit the table panel
+constexpr int kColumns = 85;     // characters across the panel
+constexpr int kUnitCol = 25;     // meters: the unit
+constexpr int kLifetimeEnd = 54;  // meters: the lifetime column ends before this character
+constexpr int kPeriodEnd = 79;    // and the period column
+
+// Columns of the event log.
+constexpr int kSeqEnd = 7, kTimeCol = 9, kGameEnd = 41, kCodeCol = 43, kDetailCol = 60;
+// Columns of the identity page.
+constexpr int kIdValueCol = 19;
+
+// Prints on the character grid of the table panel. The text waits until
+// Flush, so that every row band lies under all the text (a glyph's foot
+// reaches into the row below).
+class Sheet {
+public:
+    explicit Sheet(Platform& p) : p_(p), advance_(std::max(1, p.PrintWidth("0"))) {}
+
+    int X(int col) const { return kLeft + col * advance_; }
+    static int Y(int row) { return kTop + row * kPitch; }
+
+    void At(int col, int row, std::string_view text, uint32_t colour) {
+        if (!text.empty()) text_.push_back({X(col), Y(row), std::string(text), colour});
+    }
+    // Right-aligned: the text ends just before character `endCol`.
+    void Right(int endCol, int row, std::string_view text, uint32_t colour) {
+        if (!text.empty()) text_.push_back({X(endCol) - p_.PrintWidth(text), Y(row), std::string(text), colour});
+    }
+    // The lighter band behind a row.
+    void Band(int row) { p_.Draw(ImageList::Audit, kAuditRowBand, 14, Y(row) + 1); }
+
+    void Flush() {
+        for (const Line& l : text_) p_.Print(l.X, l.Y, l.Text, l.Colour);
+        text_.clear();
+    }
+
+private:
+    struct Line {
+        int X, Y;
+        std::string Text;
+        uint32_t Colour;
+    };
+    Platform& p_;
+    int advance_;
+    std::vector<Line> text_;
+};
+
+bool IsCreditMeter(Meter m) {
+    switch (m) {
+        case Meter::double_up_wagered:
+        case Meter::double_up_paid:
+        case Meter::bonus_won:
+        case Meter::free_games_won:
+        case Meter::super_win_paid: return true;
+        default: return false;
+    }
+}
+
+std::string MeterValue(Meter m, uint64_t v) { return IsMoneyMeter(m) ? FormatMoney(v) : FormatCount(v); }
+
+const char* MeterUnit(Meter m) {
+    if (IsMoneyMeter(m)) return "money";
+    if (IsCreditMeter(m)) return "credits";
+    return "";
+}
+
+// Cuts text to `width` characters, marking the cut with a '~'.
+std::string Fit(std::string text, size_t width) {
+    if (text.size() > width) {
+        text.resize(width - 1);
+        text += '~';
+    }
+    return text;
+}
+
+// A clamped 128-bit difference of meters, for signed money figures.
+int64_t Clamp64(__int128 v) {
+    return static_cast<int64_t>(std::clamp<__int128>(v, INT64_MIN, INT64_MAX));
+}
+
+// ---- page 0: the meters -----------------------------------------------------
+
+void MetersPage(Sheet& sh, const AuditView& v) {
+    sh.At(0, 0, "meter", kHeading);
+    sh.At(kUnitCol, 0, "unit", kHeading);
+    sh.Right(kLifetimeEnd, 0, "lifetime", kHeading);
+    sh.Right(kPeriodEnd, 0, "period", kHeading);
+    for (int i = 0; i < kMeterCount; ++i) {
+        const Meter m = static_cast<Meter>(i);
+        const int row = 1 + i;
+        if (i % 2) sh.Band(row);
+        sh.At(0, row, MeterName(m), kLabel);
+        sh.At(kUnitCol, row, MeterUnit(m), kDim);
+        sh.Right(kLifetimeEnd, row, MeterValue(m, v.A.Lifetime[m]), kValue);
+        sh.Right(kPeriodEnd, row, MeterValue(m, v.A.Period[m]), kValue);
+    }
+}
+
+// A row of a derived figure in both sets.
+void Pair(Sheet& sh, int row, std::string_view label, const char* unit, const std::string& lifetime,
+          const std::string& period) {
+    if (row % 2 == 0) sh.Band(row);
+    sh.At(0, row, label, kLabel);
+    sh.At(kUnitCol, row, unit, kDim);
+    sh.Right(kLifetimeEnd, row, lifetime, kValue);
+    sh.Right(kPeriodEnd, row, period, kValue);
+}
+
+void MeterRow(Sheet& sh, int row, const AuditView& v, Meter m) {
+    Pair(sh, row, MeterName(m), MeterUnit(m), MeterValue(m, v.A.Lifetime[m]), MeterValue(m, v.A.Period[m]));
+}
+
+void Heading(Sheet& sh, int row, std::string_view text, bool columns) {
+    sh.At(0, row, text, kHeading);
+    if (!columns) return;
+    sh.Right(kLifetimeEnd, row, "lifetime", kHeading);
+    sh.Right(kPeriodEnd, row, "period", kHeading);
+}
+
+// The time the period began: the newest period reset in the log.
+std::string PeriodStart(const Audit& a) {
+    if (a.Lifetime[Meter::period_resets] == 0) return "when the meters began";
+    for (auto e = a.Events.rbegin(); e != a.Events.rend(); ++e)
+        if (e->Code == EventCode::period_reset) return FormatUtc(e->Time) + " UTC";
+    return "before the oldest event in the log";
+}
+
+// ---- page 1: bills and payouts ------------------------------------------------
+
+void BillsPage(Sheet& sh, const AuditView& v) {
+    const MeterSet& l = v.A.Lifetime;
+    const MeterSet& p = v.A.Period;
+    auto cash = [](const MeterSet& s) {
+        return static_cast<__int128>(s[Meter::bills_in_money]) - s[Meter::test_bills_money];
+    };
+    auto net = [&cash](const MeterSet& s) { return cash(s) - s[Meter::attendant_payouts_money]; };
+    Heading(sh, 0, "bills and payouts", true);
+    int row = 1;
+    for (Meter m : {Meter::bills_in_count, Meter::bills_in_money, Meter::test_bills_count, Meter::test_bills_money})
+        MeterRow(sh, row++, v, m);
+    Pair(sh, row++, "bills less test bills", "money", FormatSignedMoney(Clamp64(cash(l))),
+         FormatSignedMoney(Clamp64(cash(p))));
+    for (Meter m : {Meter::attendant_payouts_count, Meter::attendant_payouts_money, Meter::money_discarded})
+        MeterRow(sh, row++, v, m);
+    Pair(sh, row++, "net cash (less payouts)", "money", FormatSignedMoney(Clamp64(net(l))),
+         FormatSignedMoney(Clamp64(net(p))));
+    ++row;
+    sh.At(0, row, "the period began", kLabel);
+    sh.At(kUnitCol, row++, PeriodStart(v.A), kValue);
+
+    row += 1;
+    Heading(sh, row++, "the machine now (its own counters, 32 bits, wrap round)", false);
+    const Machine& m = v.M;
+    const struct {
+        const char* Label;
+        int32_t Now;
+        int32_t Start;
+    } counters[] = {{"credit", m.Credit, v.A.StartCredit},
+                    {"TotalIn", m.TotalIn, v.A.StartTotalIn},
+                    {"TotalOut", m.TotalOut, v.A.StartTotalOut}};
+    sh.Right(kLifetimeEnd, row, "now", kHeading);
+    sh.Right(kPeriodEnd, row++, "when the meters began", kHeading);
+    for (const auto& c : counters) {
+        Pair(sh, row++, c.Label, "money", FormatSignedMoney(c.Now), FormatSignedMoney(c.Start));
+    }
+
+    row += 1;
+    Heading(sh, row++, "money check", false);
+    const std::string fault = CheckMeters(v.M, v.A);
+    if (fault.empty()) {
+        sh.At(0, row++, "The meters agree with the machine's counters and balance the credit.", kValue);
+        return;
+    }
+    // The disagreement, wrapped at spaces over the rows left.
+    std::string rest = fault;
+    while (!rest.empty() && row < kRows) {
+        size_t cut = rest.size();
+        if (cut > static_cast<size_t>(kColumns)) {
+            cut = rest.rfind(' ', kColumns);
+            if (cut == std::string::npos || cut == 0) cut = kColumns;
+        }
+        sh.At(0, row++, rest.substr(0, cut), kFault);
+        rest.erase(0, std::min(rest.size(), cut + (cut < rest.size() && rest[cut] == ' ')));
+    }
+}
+
+// ---- page 2: game statistics --------------------------------------------------
+
+uint64_t Spins(const MeterSet& s) { return s[Meter::games_played] + s[Meter::free_games_played]; }
+
+void GamesPage(Sheet& sh, const AuditView& v) {
+    const MeterSet& l = v.A.Lifetime;
+    const MeterSet& p = v.A.Period;
+    int row = 0;
+    Heading(sh, row++, "play", true);
+    for (Meter m : {Meter::games_played, Meter::free_games_played, Meter::coin_in, Meter::coin_out})
+        MeterRow(sh, row++, v, m);
+    Pair(sh, row++, "return: coin_out/coin_in", "",
+         FormatPercent(l[Meter::coin_out], l[Meter::coin_in]), FormatPercent(p[Meter::coin_out], p[Meter::coin_in]));
+    Pair(sh, row++, "average stake", "money", FormatAverage(l[Meter::coin_in], l[Meter::games_played], true),
+         FormatAverage(p[Meter::coin_in], p[Meter::games_played], true));
+
+    Heading(sh, row++, "double-up", false);
+    for (Meter m : {Meter::double_up_rounds, Meter::double_up_won, Meter::double_up_lost, Meter::double_up_drawn})
+        MeterRow(sh, row++, v, m);
+    Pair(sh, row++, "rounds won", "", FormatPercent(l[Meter::double_up_won], l[Meter::double_up_rounds]),
+         FormatPercent(p[Meter::double_up_won], p[Meter::double_up_rounds]));
+    MeterRow(sh, row++, v, Meter::double_up_wagered);
+    MeterRow(sh, row++, v, Meter::double_up_paid);
+    Pair(sh, row++, "return: paid/wagered", "",
+         FormatPercent(l[Meter::double_up_paid], l[Meter::double_up_wagered]),
+         FormatPercent(p[Meter::double_up_paid], p[Meter::double_up_wagered]));
+
+    // The features: how often they come (per spin, free games included)
+    // and what they pay on average.
+    const struct {
+        const char* Title;
+        Meter Count;
+        Meter Won;
+        const char* Often;
+        const char* Average;
+    } features[] = {
+        {"bonus game", Meter::bonus_games, Meter::bonus_won, "bonus games per spin", "average bonus win"},
+        {"free games", Meter::free_game_series, Meter::free_games_won, "series per spin", "average series win"},
+        {"super win", Meter::super_wins, Meter::super_win_paid, "super wins per spin", nullptr},
+    };
+    for (const auto& f : features) {
+        Heading(sh, row++, f.Title, false);
+        MeterRow(sh, row++, v, f.Count);
+        Pair(sh, row++, f.Often, "", FormatOneIn(Spins(l), l[f.Count]), FormatOneIn(Spins(p), p[f.Count]));
+        MeterRow(sh, row++, v, f.Won);
+        if (f.Average)
+            Pair(sh, row++, f.Average, "credits", FormatAverage(l[f.Won], l[f.Count]),
+                 FormatAverage(p[f.Won], p[f.Count]));
+    }
+}
+
+// ---- page 3: the event log ----------------------------------------------------
+
+bool IsMoneyEvent(EventCode c) {
+    return c == EventCode::bill || c == EventCode::test_bill || c == EventCode::attendant_payout ||
+           c == EventCode::credit_cleared;
+}
+
+bool IsFaultEvent(EventCode c) {
+    return c == EventCode::state_damaged || c == EventCode::save_failed || c == EventCode::meters_started;
+}
+
+// What an event carries, in words: its amount where one applies, its text.
+std::string EventDetail(const AuditEvent& e) {
+    if (IsMoneyEvent(e.Code)) return FormatSignedMoney(e.Amount);
+    if (e.Code == EventCode::state_restored) return "slot " + e.Text + ", seq " + std::to_string(e.Amount);
+    if (e.Code == EventCode::period_meter) {
+        for (int i = 0; i < kMeterCount; ++i) {
+            const Meter m = static_cast<Meter>(i);
+            if (e.Text == MeterName(m)) return e.Text + " " + MeterValue(m, static_cast<uint64_t>(e.Amount));
+        }
+    }
+    std::string d = e.Amount ? std::to_string(e.Amount) : std::string();
+    if (!e.Text.empty()) d += (d.empty() ? "" : " ") + e.Text;
+    return d;
+}
+
+void EventsPage(Sheet& sh, const AuditScreenState& s, const AuditView& v) {
+    sh.Right(kSeqEnd, 0, "seq", kHeading);
+    sh.At(kTimeCol, 0, "time (UTC)", kHeading);
+    sh.Right(kGameEnd, 0, "game", kHeading);
+    sh.At(kCodeCol, 0, "event", kHeading);
+    sh.At(kDetailCol, 0, "amount, detail", kHeading);
+    const std::vector<AuditEvent>& log = v.A.Events;
+    const int count = static_cast<int>(log.size());
+    const int first = std::clamp(s.Scroll, 0, AuditMaxScroll(v.A));  // newest first: 0 is the newest
+    const int shown = std::min(kAuditEventRows, count - first);
+    for (int i = 0; i < shown; ++i) {
+        const AuditEvent& e = log[static_cast<size_t>(count - 1 - first - i)];
+        const int row = 1 + i;
+        if (i % 2) sh.Band(row);
+        const uint32_t ink = IsFaultEvent(e.Code) ? kFault : kLabel;
+        sh.Right(kSeqEnd, row, FormatCount(e.Seq), kValue);
+        sh.At(kTimeCol, row, FormatUtc(e.Time), kLabel);
+        sh.Right(kGameEnd, row, FormatCount(e.Game), kValue);
+        sh.At(kCodeCol, row, EventName(e.Code), ink);
+        sh.At(kDetailCol, row, Fit(EventDetail(e), kColumns - kDetailCol), kValue);
+    }
+    std::string status;
+    if (count == 0) {
+        status = "The log is empty.";
+    } else {
+        status = "events " + std::to_string(first + 1) + "-" + std::to_string(first + shown) + " of " +
+                 std::to_string(count) + ", newest first";
+        if (log.front().Seq > 1) status += "; older events have left the log";
+    }
+    sh.At(0, kRows - 1, status, kDim);
+}
+
+// ---- page 4: the machine's identity -----------------------------------------
+
+void IdRow(Sheet& sh, int row, std::string_view label, const std::string& value) {
+    sh.At(0, row, label, kLabel);
+    sh.At(kIdValueCol, row, value.empty() ? "unknown" : value, value.empty() ? kDim : kValue);
+}
+
+void IdentityPage(Sheet& sh, const AuditView& v) {
+    const MachineIdentity& id = v.A.Identity;
+    int row = 0;
+    Heading(sh, row++, "the program", false);
+    IdRow(sh, row++, "version", id.Version);
+    IdRow(sh, row++, "build (commit)", id.Commit);
+    IdRow(sh, row++, "program sha256", id.ProgramSha256);
+    IdRow(sh, row++, "assets sha256", id.AssetsSha256);
+    IdRow(sh, row++, "comb.tab sha256", id.CombSha256);
+    sh.At(kIdValueCol, row++, "Compare the checksums with the published figures.", kDim);
+    ++row;
+    Heading(sh, row++, "the machine", false);
+    // The state file's path, over up to three rows.
+    const size_t width = static_cast<size_t>(kColumns - kIdValueCol);
+    std::string path = id.StatePath;
+    IdRow(sh, row++, "state file", path.substr(0, std::min(path.size(), width)));
+    for (size_t at = width; at < path.size() && at < 3 * width; at += width)
+        sh.At(kIdValueCol, row++, path.substr(at, std::min(width, path.size() - at)), kValue);
+    if (path.size() > 3 * width) sh.At(kIdValueCol - 2, row - 1, "~", kDim);
+    IdRow(sh, row++, "test mode", id.TestMode ? "on: F9 credits test bills" : "off");
+    if (id.PowerUpTime > 0) {
+        IdRow(sh, row++, "powered up", FormatUtc(id.PowerUpTime) + " UTC");
+        IdRow(sh, row++, "since power-up", FormatDuration(v.Now - id.PowerUpTime));
+    } else {
+        IdRow(sh, row++, "powered up", "");
+        IdRow(sh, row++, "since power-up", "");
+    }
+    IdRow(sh, row++, "now", FormatUtc(v.Now) + " UTC");
+    IdRow(sh, row++, "last event", FormatCount(v.A.LastEventSeq));
+    IdRow(sh, row++, "game number", FormatCount(v.A.GameNumber()));
+}
+
+const char* KeysOf(int page) {
+    switch (page) {
+        case kAuditMeters: return "0 next  1 back  P+Enter reset period  F2 close";
+        case kAuditEvents: return "0 next  1 back  3/5 scroll  F2 close";
+        default: return "0 next  1 back  F2 close";
+    }
+}
+
+AuditAction KeyDown(AuditScreenState& s, uint16_t key, uint8_t, int maxScroll) {
+    if (s.ResetArmed) {
+        s.ResetArmed = false;
+        if (key == vkEnter && s.Page == kAuditMeters) return AuditAction::ResetPeriod;
+        if (key != vkP) return AuditAction::None;  // any other key only cancels
+    }
+    switch (key) {
+        case vk0:
+            s.Page = (s.Page + 1) % kAuditPageCount;
+            s.Scroll = 0;
+            break;
+        case vk1:
+            s.Page = (s.Page + kAuditPageCount - 1) % kAuditPageCount;
+            s.Scroll = 0;
+            break;
+        case vk3:
+        case vk5:
+            if (s.Page == kAuditEvents) {
+                const int step = key == vk3 ? -kAuditEventRows : kAuditEventRows;
+                s.Scroll = std::clamp(s.Scroll + step, 0, maxScroll);
+            }
+            break;
+        case vkP: s.ResetArmed = s.Page == kAuditMeters; break;
+        default: break;
+    }
+    return AuditAction::None;
+}
+
+}  // namespace
+
+int AuditMaxScroll(const Audit& audit) {
+    return std::max(0, static_cast<int>(audit.Events.size()) - kAuditEventRows);
+}
+
+AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift, const AuditView& view) {
+    return KeyDown(s, key, shift, AuditMaxScroll(view.A));
+}
+
+AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift) {
+    return KeyDown(s, key, shift, static_cast<int>(kEventLogSize) - kAuditEventRows);
+}
+
+void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& view) {
+    const int page = std::clamp(s.Page, 0, kAuditPageCount - 1);
+    p.Draw(ImageList::Audit, kAuditBackground, 0, 0);
+    p.Draw(ImageList::Audit, kAuditTitle + page, 130, 9);
+    const std::string of = "page " + std::to_string(page + 1) + " of " + std::to_string(kAuditPageCount);
+    p.Print(618 - p.PrintWidth(of), 17, of, kLabel);
+
+    Sheet sheet(p);
+    switch (page) {
+        case kAuditMeters: MetersPage(sheet, view); break;
+        case kAuditBills: BillsPage(sheet, view); break;
+        case kAuditGames: GamesPage(sheet, view); break;
+        case kAuditEvents: EventsPage(sheet, s, view); break;
+        default: IdentityPage(sheet, view); break;
+    }
+    sheet.Flush();
+
+    if (s.ResetArmed && page == kAuditMeters) {
+        p.Draw(ImageList::Audit, kAuditArmedPanel, 10, 452);
+        const std::string_view warn = "Press Enter to reset the period meters, any other key cancels";
+        p.Print(320 - p.PrintWidth(warn) / 2, 456, warn, kWarn);
+    } else {
+        const std::string_view keys = KeysOf(page);
+        p.Print(320 - p.PrintWidth(keys) / 2, 456, keys, kDim);
+    }
+}
+
+}  // namespace korvath

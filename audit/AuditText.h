@@ -1,0 +1,34 @@
+// The figures of the audit screens as text: money in currency units with one
+// decimal, counts, ratios and UTC times. Plain functions of their numbers,
+// so the screens and their tests agree on every character.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvath {
+
+// Tenths of the currency unit as units with one decimal: 1234 -> "123.4",
+// 0 -> "0.0", the largest 64-bit meter in full.
+std::string FormatMoney(uint64_t tenths);
+// The same for a signed amount: -5 -> "-0.5".
+std::string FormatSignedMoney(int64_t tenths);
+// A count in full: 1234567890123 -> "1234567890123".
+std::string FormatCount(uint64_t n);
+// UTC seconds since 1970 as "2026-12-18 15:32:27" (also before 1970).
+std::string FormatUtc(int64_t seconds);
+// A span of seconds as "3 d 04:05:06", or "04:05:06" under a day; a negative
+// span (the clock was set back) as "-" followed by the span.
+std::string FormatDuration(int64_t seconds);
+// part / whole as a percentage with one decimal, "95.3 %"; "-" when whole is 0.
+std::string FormatPercent(uint64_t part, uint64_t whole);
+// How often an event comes: games / events as "1 in 123.4"; "-" without events.
+std::string FormatOneIn(uint64_t games, uint64_t events);
+// sum / count with one decimal ("12.5"), for averages in credits; "-" when
+// count is 0. With `money`, sum is tenths and the average is in units.
+std::string FormatAverage(uint64_t sum, uint64_t count, bool money = false);
+
+// `text` right-aligned in `width` characters (longer text is kept whole).
+std::string PadLeft(const std::string& text, size_t width);
+
+}  // namespace korvath
