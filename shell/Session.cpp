@@ -116,7 +116,8 @@ FormAction Session::KeyDown(uint16_t key, uint8_t shift) {
     // The audit screens take every key; the program's own keys still work.
     if (key == vkEsc) return FormAction::Close;
     if ((shift & kShiftAlt) && key == vkEnter) return FormAction::SwitchScreenMode;
-    if (AuditKeyDown(screen_, key, shift) == AuditAction::ResetPeriod) audit_.ResetPeriod(Now());
+    if (AuditKeyDown(screen_, key, shift, AuditView{m_, audit_, Now()}) == AuditAction::ResetPeriod)
+        audit_.ResetPeriod(Now());
     return FormAction::None;
 }
 
