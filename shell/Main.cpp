@@ -10,6 +10,7 @@
 #include "math/ReelsMath.h"
 #include "platform/Assets.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "shell/CommandLine.h"
 #include "shell/Config.h"
 #include "shell/Form.h"
 #include "shell/Headless.h"
@@ -25,7 +26,7 @@ void ReportFatal(const std::string& text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvath Slot Machine - Quorrin", text.c_str(), nullptr);
 }
 
-int RunWindow(const std::string& tracePath) {
+int RunWindow(const WindowOptions& options) {
     std::shared_ptr<const Assets> assets;
     try {
         assets = LoadAssets(DefaultAssetDir());
@@ -35,7 +36,11 @@ int RunWindow(const std::string& tracePath) {
     }
 
     std::string error;
-    std::unique_ptr<SdlPlatform> window = SdlPlatform::Open(assets, error);
+    SdlPlatform::Setup setup;
+    setup.Scale = WindowScaleSetting(options, options.IniPath);
+    setup.FullScreen = options.FullScreen || options.Kiosk;
+    setup.AlwaysActive = options.Kiosk;
+    std::unique_ptr<SdlPlatform> window = SdlPlatform::Open(assets, error, setup);
     if (!window) {
         if (error.empty()) error = "korvath: no display to open the window on; use --headless to run without one";
         std::cerr << error + "\n" << std::flush;  // the platform's text has its own "korvath: "
@@ -43,14 +48,17 @@ int RunWindow(const std::string& tracePath) {
     }
 
     Session session(*window, std::cerr);
-    if (!tracePath.empty() && !session.OpenTrace(tracePath, true, error)) {
+    if (!options.TracePath.empty() && !session.OpenTrace(options.TracePath, true, error)) {
         Report(std::cerr, error);
         return 1;
     }
     Machine& m = session.machine();
 
     StartupOptions startup;
-    if (const std::string problem = IniProblem(DefaultIniPath(), false); !problem.empty()) Report(std::cerr, problem);
+    startup.IniPath = options.IniPath;
+    if (const std::string problem = IniProblem(options.IniPath.empty() ? DefaultIniPath() : options.IniPath, false);
+        !problem.empty())
+        Report(std::cerr, problem);
     startup.Progress = [&window](double f) { return window->ShowProgress("Building the combination table", f); };
     try {
         session.Start(startup);
@@ -62,7 +70,8 @@ int RunWindow(const std::string& tracePath) {
         window->ShowError(e.what());
     }
     // The credit and the meters live in the state file.
-    const std::string statePath = m.TimerEnabled ? StateFileSetting(startup.IniPath) : std::string();
+    const std::string statePath =
+        !m.TimerEnabled ? std::string() : !options.StatePath.empty() ? options.StatePath : StateFileSetting(startup.IniPath);
     if (!statePath.empty() && !session.KeepState(statePath, error)) {
         // Without its state file the machine could lose a player's credit:
         // it does not start, as after any failed start-up.
@@ -97,7 +106,7 @@ int Main(int argc, char** argv) {
     bool headless = false;
     for (const std::string& a : args) headless = headless || a == "--headless";
 
-    if (headless || (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))) {
+    if (headless) {
         HeadlessOptions options;
         bool help = false;
         std::string error;
@@ -106,25 +115,29 @@ int Main(int argc, char** argv) {
             return 2;
         }
         if (help) {
-            std::cout << HeadlessUsage();
+            std::cout << ProgramUsage();
             return 0;
         }
         return RunHeadless(options);
     }
 
-    // Window mode: only a trace may be asked for (--trace FILE or the
-    // environment variable KORVATH_TRACE).
-    std::string tracePath;
-    if (const char* env = std::getenv("KORVATH_TRACE"); env && *env) tracePath = env;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--trace" && i + 1 < args.size()) {
-            tracePath = args[++i];
-        } else {
-            std::cerr << "korvath: unknown argument \"" << args[i] << "\"\n\n" << HeadlessUsage();
-            return 2;
-        }
+    WindowOptions options;
+    if (const char* env = std::getenv("KORVATH_TRACE"); env && *env) options.TracePath = env;
+    CommandLineRequest request;
+    std::string error;
+    if (!ParseWindowArgs(args, options, request, error)) {
+        std::cerr << "korvath: " << error << "\n\n" << ProgramUsage();
+        return 2;
     }
-    return RunWindow(tracePath);
+    if (request == CommandLineRequest::Help) {
+        std::cout << ProgramUsage();
+        return 0;
+    }
+    if (request == CommandLineRequest::Version) {
+        std::cout << VersionLine() << "\n";
+        return 0;
+    }
+    return RunWindow(options);
 }
 
 }  // namespace
