@@ -14,6 +14,7 @@
 #include "shell/Config.h"
 #include "shell/Form.h"
 #include "shell/Headless.h"
+#include "shell/Paths.h"
 #include "shell/Session.h"
 #include "shell/StateKeeper.h"
 
@@ -27,9 +28,14 @@ void ReportFatal(const std::string& text) {
 }
 
 int RunWindow(const WindowOptions& options) {
+    Places places;
+    if (std::string error; !ProgramPlaces(options.IniPath, places, error)) {
+        ReportFatal(error);
+        return 1;
+    }
     std::shared_ptr<const Assets> assets;
     try {
-        assets = LoadAssets(DefaultAssetDir());
+        assets = LoadAssets(places.AssetDir);
     } catch (const AssetError& e) {
         ReportFatal(e.what());
         return 1;
@@ -37,7 +43,7 @@ int RunWindow(const WindowOptions& options) {
 
     std::string error;
     SdlPlatform::Setup setup;
-    setup.Scale = WindowScaleSetting(options, options.IniPath);
+    setup.Scale = WindowScaleSetting(options, places.IniPath);
     setup.FullScreen = options.FullScreen || options.Kiosk;
     setup.AlwaysActive = options.Kiosk;
     std::unique_ptr<SdlPlatform> window = SdlPlatform::Open(assets, error, setup);
@@ -55,10 +61,9 @@ int RunWindow(const WindowOptions& options) {
     Machine& m = session.machine();
 
     StartupOptions startup;
-    startup.IniPath = options.IniPath;
-    if (const std::string problem = IniProblem(options.IniPath.empty() ? DefaultIniPath() : options.IniPath, false);
-        !problem.empty())
-        Report(std::cerr, problem);
+    startup.IniPath = places.IniPath;
+    startup.CombPath = places.CombPath;
+    if (const std::string problem = IniProblem(places.IniPath, false); !problem.empty()) Report(std::cerr, problem);
     startup.Progress = [&window](double f) { return window->ShowProgress("Building the combination table", f); };
     try {
         session.Start(startup);
@@ -71,7 +76,7 @@ int RunWindow(const WindowOptions& options) {
     }
     // The credit and the meters live in the state file.
     const std::string statePath =
-        !m.TimerEnabled ? std::string() : !options.StatePath.empty() ? options.StatePath : StateFileSetting(startup.IniPath);
+        m.TimerEnabled ? StatePathFor(places, options.StatePath, StateFileSetting(places.IniPath)) : std::string();
     if (!statePath.empty() && !session.KeepState(statePath, error)) {
         // Without its state file the machine could lose a player's credit:
         // it does not start, as after any failed start-up.
@@ -117,6 +122,18 @@ int Main(int argc, char** argv) {
         if (help) {
             std::cout << ProgramUsage();
             return 0;
+        }
+        // Installed, comb.tab is kept in the state folder and game.ini read
+        // from its usual places; from the build folder all stays as it was.
+        Places places;
+        if (!ProgramPlaces(options.IniPath, places, error)) {
+            Report(std::cerr, error);
+            return 1;
+        }
+        if (places.Installed) {
+            options.AssetDir = places.AssetDir;
+            options.IniPath = places.IniPath;
+            options.CombPath = places.CombPath;
         }
         return RunHeadless(options);
     }
