@@ -9,6 +9,7 @@
 #include "core/Report.h"
 #include "math/ReelsMath.h"
 #include "platform/Assets.h"
+#include "platform/Notify.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "shell/CommandLine.h"
 #include "shell/Config.h"
@@ -85,6 +86,9 @@ int RunWindow(const WindowOptions& options) {
     }
     session.Begin();
     const bool started = m.TimerEnabled;
+    // Under systemd (Type=notify): start-up is done; the frame loop is alive.
+    ServiceNotifier service;
+    service.Ready();
 
     SdlPlatform::Handlers handlers;
     handlers.KeyDown = [&](uint16_t key, uint8_t shift) {
@@ -94,7 +98,10 @@ int RunWindow(const WindowOptions& options) {
             case FormAction::None: break;
         }
     };
-    handlers.Tick = [&] { session.Tick(); };
+    handlers.Tick = [&] {
+        service.Alive();
+        session.Tick();
+    };
     window->SetTimer(m.TimerInterval, m.TimerEnabled);
     window->Run(handlers);
     if (!session.Close(error)) {
