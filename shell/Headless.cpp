@@ -1,6 +1,7 @@
 // The headless runner: start-up, the key script, the frame loop into an
 // off-screen surface, screenshots and the trace.
 #include "shell/Headless.h"
+#include "shell/StopSignals.h"
 
 #include <unistd.h>
 
@@ -162,7 +163,8 @@ int RunHeadless(const HeadlessOptions& options) {
     int status = 0;
     size_t nextKey = 0;
     bool closed = false;
-    for (int64_t tick = 1; tick <= options.Ticks && !closed; ++tick) {
+    StopSignals stop;  // SIGTERM, SIGINT: the run ends after the tick, saved
+    for (int64_t tick = 1; tick <= options.Ticks && !closed && !stop.Requested(); ++tick) {
         for (; nextKey < keys.size() && keys[nextKey].Tick <= tick; ++nextKey) {
             if (session.KeyDown(keys[nextKey].Key, keys[nextKey].Shift) == FormAction::Close) {
                 closed = true;
@@ -184,8 +186,7 @@ int RunHeadless(const HeadlessOptions& options) {
 }
 
 const char* HeadlessUsage() {
-    return "usage: korvath [--trace FILE]  the cabinet in a window (KORVATH_TRACE=FILE also traces)\n"
-           "       korvath --headless --ticks N [--seed S] [--keys FILE] [--trace FILE]\n"
+    return "usage: korvath --headless --ticks N [--seed S] [--keys FILE] [--trace FILE]\n"
            "               [--ini FILE] [--state FILE] [--shot TICK:FILE.png ...]\n"
            "\n"
            "  --headless        run start-up and N ticks without a window or sound, then exit\n"

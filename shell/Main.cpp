@@ -9,10 +9,13 @@
 #include "core/Report.h"
 #include "math/ReelsMath.h"
 #include "platform/Assets.h"
+#include "platform/Notify.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "shell/CommandLine.h"
 #include "shell/Config.h"
 #include "shell/Form.h"
 #include "shell/Headless.h"
+#include "shell/Paths.h"
 #include "shell/Session.h"
 #include "shell/StateKeeper.h"
 
@@ -25,17 +28,26 @@ void ReportFatal(const std::string& text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvath Slot Machine - Quorrin", text.c_str(), nullptr);
 }
 
-int RunWindow(const std::string& tracePath) {
+int RunWindow(const WindowOptions& options) {
+    Places places;
+    if (std::string error; !ProgramPlaces(options.IniPath, places, error)) {
+        ReportFatal(error);
+        return 1;
+    }
     std::shared_ptr<const Assets> assets;
     try {
-        assets = LoadAssets(DefaultAssetDir());
+        assets = LoadAssets(places.AssetDir);
     } catch (const AssetError& e) {
         ReportFatal(e.what());
         return 1;
     }
 
     std::string error;
-    std::unique_ptr<SdlPlatform> window = SdlPlatform::Open(assets, error);
+    SdlPlatform::Setup setup;
+    setup.Scale = WindowScaleSetting(options, places.IniPath);
+    setup.FullScreen = options.FullScreen || options.Kiosk;
+    setup.AlwaysActive = options.Kiosk;
+    std::unique_ptr<SdlPlatform> window = SdlPlatform::Open(assets, error, setup);
     if (!window) {
         if (error.empty()) error = "korvath: no display to open the window on; use --headless to run without one";
         std::cerr << error + "\n" << std::flush;  // the platform's text has its own "korvath: "
@@ -43,14 +55,16 @@ int RunWindow(const std::string& tracePath) {
     }
 
     Session session(*window, std::cerr);
-    if (!tracePath.empty() && !session.OpenTrace(tracePath, true, error)) {
+    if (!options.TracePath.empty() && !session.OpenTrace(options.TracePath, true, error)) {
         Report(std::cerr, error);
         return 1;
     }
     Machine& m = session.machine();
 
     StartupOptions startup;
-    if (const std::string problem = IniProblem(DefaultIniPath(), false); !problem.empty()) Report(std::cerr, problem);
+    startup.IniPath = places.IniPath;
+    startup.CombPath = places.CombPath;
+    if (const std::string problem = IniProblem(places.IniPath, false); !problem.empty()) Report(std::cerr, problem);
     startup.Progress = [&window](double f) { return window->ShowProgress("Building the combination table", f); };
     try {
         session.Start(startup);
@@ -62,7 +76,8 @@ int RunWindow(const std::string& tracePath) {
         window->ShowError(e.what());
     }
     // The credit and the meters live in the state file.
-    const std::string statePath = m.TimerEnabled ? StateFileSetting(startup.IniPath) : std::string();
+    const std::string statePath =
+        m.TimerEnabled ? StatePathFor(places, options.StatePath, StateFileSetting(places.IniPath)) : std::string();
     if (!statePath.empty() && !session.KeepState(statePath, error)) {
         // Without its state file the machine could lose a player's credit:
         // it does not start, as after any failed start-up.
@@ -71,6 +86,9 @@ int RunWindow(const std::string& tracePath) {
     }
     session.Begin();
     const bool started = m.TimerEnabled;
+    // Under systemd (Type=notify): start-up is done; the frame loop is alive.
+    ServiceNotifier service;
+    service.Ready();
 
     SdlPlatform::Handlers handlers;
     handlers.KeyDown = [&](uint16_t key, uint8_t shift) {
@@ -80,7 +98,10 @@ int RunWindow(const std::string& tracePath) {
             case FormAction::None: break;
         }
     };
-    handlers.Tick = [&] { session.Tick(); };
+    handlers.Tick = [&] {
+        service.Alive();
+        session.Tick();
+    };
     window->SetTimer(m.TimerInterval, m.TimerEnabled);
     window->Run(handlers);
     if (!session.Close(error)) {
@@ -97,7 +118,7 @@ int Main(int argc, char** argv) {
     bool headless = false;
     for (const std::string& a : args) headless = headless || a == "--headless";
 
-    if (headless || (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))) {
+    if (headless) {
         HeadlessOptions options;
         bool help = false;
         std::string error;
@@ -106,25 +127,41 @@ int Main(int argc, char** argv) {
             return 2;
         }
         if (help) {
-            std::cout << HeadlessUsage();
+            std::cout << ProgramUsage();
             return 0;
+        }
+        // Installed, comb.tab is kept in the state folder and game.ini read
+        // from its usual places; from the build folder all stays as it was.
+        Places places;
+        if (!ProgramPlaces(options.IniPath, places, error)) {
+            Report(std::cerr, error);
+            return 1;
+        }
+        if (places.Installed) {
+            options.AssetDir = places.AssetDir;
+            options.IniPath = places.IniPath;
+            options.CombPath = places.CombPath;
         }
         return RunHeadless(options);
     }
 
-    // Window mode: only a trace may be asked for (--trace FILE or the
-    // environment variable KORVATH_TRACE).
-    std::string tracePath;
-    if (const char* env = std::getenv("KORVATH_TRACE"); env && *env) tracePath = env;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--trace" && i + 1 < args.size()) {
-            tracePath = args[++i];
-        } else {
-            std::cerr << "korvath: unknown argument \"" << args[i] << "\"\n\n" << HeadlessUsage();
-            return 2;
-        }
+    WindowOptions options;
+    if (const char* env = std::getenv("KORVATH_TRACE"); env && *env) options.TracePath = env;
+    CommandLineRequest request;
+    std::string error;
+    if (!ParseWindowArgs(args, options, request, error)) {
+        std::cerr << "korvath: " << error << "\n\n" << ProgramUsage();
+        return 2;
     }
-    return RunWindow(tracePath);
+    if (request == CommandLineRequest::Help) {
+        std::cout << ProgramUsage();
+        return 0;
+    }
+    if (request == CommandLineRequest::Version) {
+        std::cout << VersionLine() << "\n";
+        return 0;
+    }
+    return RunWindow(options);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct SdlPlatform::Impl {
 
     bool closed = false;
     bool focused = false;
+    bool alwaysActive = false;
     bool minimised = false;
     bool switching = false;
     bool fullScreen = false;
@@ -120,7 +121,8 @@ struct SdlPlatform::Impl {
 
 SdlPlatform::SdlPlatform() = default;
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> assets, std::string& error) {
+std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> assets, std::string& error,
+                                               const Setup& setup) {
     bool initialised = false;
     {
         QuietStderr quiet;
@@ -145,14 +147,18 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> ass
     p->impl_ = std::make_unique<Impl>(std::move(assets));
     Impl& s = *p->impl_;
     s.frequency = SDL_GetPerformanceFrequency();
-    s.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight,
+    const int scale = setup.Scale < 1 ? 1 : setup.Scale;
+    s.storedW = kScreenWidth * scale;
+    s.storedH = kScreenHeight * scale;
+    s.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.storedW, s.storedH,
                                 SDL_WINDOW_SHOWN);
     if (!s.window) {
         error = std::string("korvath: the window cannot be opened (") + SDL_GetError() +
                 "); use --headless to run without a window";
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A scaled window shows whole pixels; otherwise full screen smooths.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scale > 1 ? "nearest" : "linear");
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (s.renderer)
@@ -173,7 +179,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> ass
     SDL_RaiseWindow(s.window);
     // An off-screen window never gets the focus; it counts as active until told otherwise.
     s.focused = windowless || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    s.alwaysActive = setup.AlwaysActive;
     s.sound.Open(s.surface.assets());
+    if (setup.FullScreen) p->ToggleFullScreen();
     return p;
 }
 
@@ -247,7 +255,7 @@ void SdlPlatform::Run(const Handlers& handlers) {
     while (!s.closed) {
         while (!s.closed && SDL_PollEvent(&ev)) handle(ev);
         if (s.closed) break;
-        if (!s.timerEnabled || !s.focused || !handlers.Tick) {
+        if (!s.timerEnabled || !(s.focused || s.alwaysActive) || !handlers.Tick) {
             // Stand still until something happens (focus back, a key, close).
             if (SDL_WaitEventTimeout(&ev, 100)) handle(ev);
             continue;

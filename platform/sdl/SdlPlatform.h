@@ -19,7 +19,17 @@ public:
     // and the audio device. Returns null with `error` set when there is no
     // display. Without an audio device it runs silently and says so once on
     // stderr.
-    static std::unique_ptr<SdlPlatform> Open(std::shared_ptr<const Assets> assets, std::string& error);
+    // `setup`: the window's scale and whether it starts full screen.
+    struct Setup {
+        int Scale = 1;              // the client area is 640*Scale x 480*Scale, whole pixels
+        bool FullScreen = false;    // start in full screen, as after ToggleFullScreen
+        bool AlwaysActive = false;  // the timer ticks without the focus too (a kiosk)
+    };
+    static std::unique_ptr<SdlPlatform> Open(std::shared_ptr<const Assets> assets, std::string& error,
+                                             const Setup& setup);
+    static std::unique_ptr<SdlPlatform> Open(std::shared_ptr<const Assets> assets, std::string& error) {
+        return Open(std::move(assets), error, Setup{});
+    }
     ~SdlPlatform() override;
 
     bool CanDraw() override;
@@ -44,7 +54,8 @@ public:
     };
     // Runs the message loop until the window is closed (Close, or the close
     // button). Tick is called at least `intervalMs` after the previous call,
-    // only while the timer is enabled and the window has the focus.
+    // only while the timer is enabled and the window has the focus (or
+    // always, with Setup::AlwaysActive).
     void Run(const Handlers& handlers);
     void SetTimer(int intervalMs, bool enabled);
     void Close();

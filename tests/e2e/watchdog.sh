@@ -1,0 +1,69 @@
+#!/bin/sh
+# The window under a service manager's eye: with NOTIFY_SOCKET set to a
+# socket this test listens on, the program sends READY=1 after start-up and
+# WATCHDOG=1 while it ticks (a quarter of WATCHDOG_USEC apart at most); a
+# frame loop that is stuck (the process stopped) sends none, and it goes on
+# when the loop does.
+# usage: watchdog.sh KORVATH LISTENER XVFB_RUN
+set -eu
+korvath=$1
+listen=$2
+xvfb_run=$3
+work=$(mktemp -d)
+trap 'kill $lpid 2>/dev/null; rm -rf "$work"' EXIT INT TERM
+lpid=""
+fail() {
+    echo "e2e_watchdog: $*" >&2
+    sed 's/^/  heard: /' "$work/heard" >&2
+    [ -s "$work/err" ] && sed 's/^/  korvath: /' "$work/err" >&2
+    exit 1
+}
+ln -s "$(pwd)/comb.tab" "$work/comb.tab"
+cd "$work"
+socket="@korvath-watchdog-test-$$"
+"$listen" "$socket" 60 >heard &
+lpid=$!
+n=0
+until grep -q listening heard 2>/dev/null; do n=$((n + 1)); [ $n -lt 100 ] || fail "the listener did not start"; sleep 0.1; done
+
+cat >session.sh <<'SESSION'
+#!/bin/sh
+# Inside the virtual display: the kiosk window with the notify socket.
+NOTIFY_SOCKET=$1 WATCHDOG_USEC=400000 SDL_AUDIODRIVER=dummy \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$2" --kiosk --state none.state 2>err &
+echo $! >pid
+wait $!
+echo $? >status
+SESSION
+"$xvfb_run" -a -n $((100 + $$ % 800)) sh ./session.sh "$socket" "$korvath" &
+session=$!
+count() { grep -c " $1\$" heard || true; }
+wait_count() {  # wait_count MESSAGE N SECONDS
+    n=0
+    until [ "$(count "$1")" -ge "$2" ]; do n=$((n + 1)); [ $n -lt $(($3 * 10)) ] || return 1; sleep 0.1; done
+}
+wait_count READY=1 1 60 || fail "no READY=1 after start-up"
+pid=$(cat pid)
+grep -q "^[0-9]* $pid READY=1\$" heard || fail "READY=1 did not come from the program (pid $pid)"
+wait_count WATCHDOG=1 10 30 || fail "WATCHDOG=1 does not keep arriving while the game ticks"
+# Every WATCHDOG=1 after READY=1, and at most a quarter period (100 ms)
+# apart, give or take the load: far fewer than one per tick.
+ready_line=$(grep -n " READY=1\$" heard | head -n 1 | cut -d: -f1)
+first_watchdog=$(grep -n " WATCHDOG=1\$" heard | head -n 1 | cut -d: -f1)
+[ "$ready_line" -lt "$first_watchdog" ] || fail "WATCHDOG=1 before READY=1"
+# Stuck: stopped, it sends nothing; let go, it sends again.
+kill -STOP "$pid"
+sleep 0.3
+before=$(count WATCHDOG=1)
+sleep 1.5
+[ "$(count WATCHDOG=1)" -eq "$before" ] || fail "WATCHDOG=1 arrived while the frame loop was stuck"
+kill -CONT "$pid"
+wait_count WATCHDOG=1 $((before + 3)) 30 || fail "WATCHDOG=1 did not come back after the loop went on"
+# Ticks are 27 ms: over the time heard, far fewer messages than ticks.
+total=$(count WATCHDOG=1)
+span=$(( $(tail -n 1 heard | cut -d' ' -f1) - $(sed -n "${first_watchdog}p" heard | cut -d' ' -f1) ))
+[ "$total" -le $((span / 80 + 2)) ] || fail "$total WATCHDOG=1 in $span ms: more often than every 100 ms"
+kill -TERM "$pid"
+wait "$session" || true
+[ "$(cat status)" -eq 0 ] || fail "exit status $(cat status) after SIGTERM"
+echo "e2e_watchdog: READY=1 after start-up, WATCHDOG=1 while ticking ($total in $span ms), none while stuck"
