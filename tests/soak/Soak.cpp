@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "audit/Auditor.h"
 #include "core/BuildConfig.h"
 #include "core/CashMeters.h"
 #include "platform/HeadlessPlatform.h"
@@ -122,6 +123,7 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
     if (std::string fault = CheckMachine(m); !fault.empty()) return fail(0, "after start-up " + fault);
     ++r.Entered[m.GameState];
 
+    Audit audit;                    // the meters, moved after every tick as the host does
     Machine probe;                  // decodes the codec checks
     std::unique_ptr<Machine> copy;  // the restored machine while it runs in lockstep
     int64_t lockstepEnd = 0;
@@ -135,10 +137,13 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
             if (copy) FormKeyDown(*copy, key->Key, key->Shift);
         }
         const uint8_t before = m.GameState;
+        const AuditWatch watched = AuditWatch::Of(m);
         DXTimer1Timer(m);
         if (setup.Tamper) setup.Tamper(m, tick);
+        AuditTick(watched, m, audit, 0);
         r.TicksRun = tick;
         if (std::string fault = CheckMachine(m); !fault.empty()) return fail(tick, fault);
+        if (std::string fault = CheckMeters(m, audit); !fault.empty()) return fail(tick, "the audit meters disagree: " + fault);
         // Between the full saves and restores, the codec alone sees the first
         // tick of every state and a tick out of every 97.
         const bool entered = m.GameState != before;
