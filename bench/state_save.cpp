@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "audit/Auditor.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/Form.h"
 #include "shell/StateKeeper.h"
@@ -57,6 +58,33 @@ void BM_TickAndSave(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_TickAndSave)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// A cabinet's tick as the host runs it: the tick, the auditor, the save of
+// the machine with a full log of 1000 events; with `event` one event more is
+// logged every tick, so its record is written and flushed before the slot.
+void TickAuditAndSave(benchmark::State& state, bool event) {
+    const char* dir = std::getenv("KORVATH_STATE_DIR");
+    const std::filesystem::path path = std::filesystem::path(dir && *dir ? dir : ".") / "bench-korvath-audit.state";
+    std::filesystem::remove(path);
+    Idle c;
+    Audit audit;
+    for (int i = 0; i < 1200; ++i) audit.Log(1800000000 + i, EventCode::bill, 100);
+    StateKeeper keeper;
+    std::string error;
+    if (!keeper.Open(path.string(), error)) return state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        const AuditWatch before = AuditWatch::Of(c.m);
+        DXTimer1Timer(c.m);
+        AuditTick(before, c.m, audit, 1800001000);
+        if (event) audit.Log(1800001000, EventCode::service_opened);
+        if (!keeper.Save(c.m, audit, error)) return state.SkipWithError(error.c_str());
+    }
+    std::filesystem::remove(path);
+}
+void BM_TickAuditAndSave(benchmark::State& state) { TickAuditAndSave(state, false); }
+void BM_TickAuditEventAndSave(benchmark::State& state) { TickAuditAndSave(state, true); }
+BENCHMARK(BM_TickAuditAndSave)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickAuditEventAndSave)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvath
