@@ -93,6 +93,25 @@ def tour_keys():
     return k
 
 
+F2 = 113
+AUDIT_PAGES = ["meters", "bills", "games", "events", "identity"]
+
+
+def audit_keys():
+    """The audit screens from the idle state: each page once, the meters page
+    with a period reset armed; returns the keys and the (tick, page) shots.
+    The machine stands frozen meanwhile, so the ticks are the script's."""
+    k = [(200, ENTER, 0), (400, F2, 0), (415, P, 0), (425, C, 0)]
+    shots = [(410, "meters"), (420, "meters-armed")]
+    t = 430
+    for page in AUDIT_PAGES[1:]:
+        k.append((t, ZERO, 0))
+        shots.append((t + 8, page))
+        t += 15
+    k.append((t, F2, 0))
+    return k, shots
+
+
 def filler(start, end):
     """Enter every 8 ticks (spin, collect, random barrel, super-win digits)
     and a bill every 256 ticks; never a line or bet key."""
@@ -307,6 +326,13 @@ def main():
         for p in range(5):
             extra.append((name, seed, kf, t0 + 5 + 30 * p,
                           f"state-50-help-page{p + 1}.png", f"help page {p + 1}"))
+
+    # the audit screens, by the script's own ticks
+    akeys, ashots = audit_keys()
+    akf = os.path.join(work, "audit.keys")
+    write_keys(akf, akeys)
+    for tick, page in ashots:
+        extra.append(("audit", 1, akf, tick, f"audit-{page}.png", f"audit screen: {page}"))
 
     with cf.ThreadPoolExecutor(a.jobs) as ex:
         seed = 1
