@@ -60,13 +60,16 @@ TEST(AuditEndToEnd, TheToolPrintsWhatTheRunDid) {
     ASSERT_EQ(RunProgram({KORVATH_AUDIT, "--json", state.string()}, dir / "audit.json", dir / "err"), 0) << Slurp(dir / "err");
     const json::Value audit = json::Parse(Slurp(dir / "audit.json"));
 
-    // The trace's last tick is the state saved last.
+    // The run's own trace, one line a tick from tick 0.
+    std::vector<json::Value> ticks;
     std::istringstream lines(Slurp(trace));
-    std::string line, last;
-    while (std::getline(lines, line))
-        if (!line.empty()) last = line;
-    const json::Value end = json::Parse(last);
-    ASSERT_EQ(end["tick"].I64(), 900);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) ticks.push_back(json::Parse(line));
+    ASSERT_EQ(ticks.size(), 901u);
+    for (size_t t = 0; t < ticks.size(); ++t) ASSERT_EQ(ticks[t]["tick"].I64(), static_cast<int64_t>(t));
+
+    // The machine as the last tick left it.
+    const json::Value& end = ticks.back();
     const json::Value& machine = audit["machine"];
     EXPECT_EQ(machine["state_file"].Str(), state.string());
     EXPECT_EQ(machine["credit"].I64(), end["Credit"].I64());
@@ -74,7 +77,46 @@ TEST(AuditEndToEnd, TheToolPrintsWhatTheRunDid) {
     EXPECT_EQ(machine["total_out"].I64(), end["TotalOut"].I64());
     EXPECT_EQ(machine["game_state"].I64(), end["GameState"].I64());
     EXPECT_EQ(machine["denomination"].I64(), 10);
-    EXPECT_EQ(audit["meters"]["lifetime"].O.size(), audit["meters"]["period"].O.size());
+
+    // The meters, derived from the trace: a game is a rise of TotalIn by its
+    // stake, a collected win a rise of TotalOut, a bill the credit's rise at
+    // the tick its key reached.
+    uint64_t games = 0, coinIn = 0, coinOut = 0;
+    for (size_t t = 1; t < ticks.size(); ++t) {
+        const int64_t in = ticks[t]["TotalIn"].I64() - ticks[t - 1]["TotalIn"].I64();
+        const int64_t out = ticks[t]["TotalOut"].I64() - ticks[t - 1]["TotalOut"].I64();
+        ASSERT_GE(in, 0);
+        ASSERT_GE(out, 0);
+        games += in > 0;
+        coinIn += static_cast<uint64_t>(in);
+        coinOut += static_cast<uint64_t>(out);
+    }
+    std::vector<int64_t> bills;
+    for (int64_t t : {120, 121, 700}) bills.push_back(ticks[t]["Credit"].I64() - ticks[t - 1]["Credit"].I64());
+    ASSERT_EQ(games, 3u) << "the script's three spins";
+    const json::Value& lifetime = audit["meters"]["lifetime"];
+    EXPECT_EQ(lifetime["games_played"].U64(), games);
+    EXPECT_EQ(lifetime["coin_in"].U64(), coinIn);
+    EXPECT_EQ(lifetime["coin_out"].U64(), coinOut);
+    EXPECT_EQ(lifetime["bills_in_count"].U64(), 3u);
+    EXPECT_EQ(lifetime["bills_in_money"].U64(), static_cast<uint64_t>(bills[0] + bills[1] + bills[2]));
+    EXPECT_EQ(lifetime["test_bills_count"].U64(), 0u);
+    EXPECT_EQ(lifetime["power_ups"].U64(), 1u);
+    // A first run: the period is the whole life.
+    for (const auto& [name, value] : lifetime.O) EXPECT_EQ(audit["meters"]["period"][name].U64(), value.U64()) << name;
+
+    // The events: numbered from 1 without a gap, a power-up first, one bill
+    // event a bill with its money.
+    const json::Value& events = audit["events"];
+    ASSERT_FALSE(events.A.empty());
+    EXPECT_EQ(events[0]["code"].Str(), "power_up");
+    std::vector<int64_t> billEvents;
+    for (size_t i = 0; i < events.A.size(); ++i) {
+        EXPECT_EQ(events[i]["seq"].U64(), i + 1);
+        if (events[i]["code"].Str() == "bill") billEvents.push_back(events[i]["amount"].I64());
+    }
+    EXPECT_EQ(billEvents, bills);
+    EXPECT_EQ(machine["last_event_seq"].U64(), events.A.size());
     fs::remove_all(dir);
 }
 

@@ -80,13 +80,14 @@ protected:
         auto keeper = std::make_unique<StateKeeper>();
         std::string error;
         EXPECT_TRUE(keeper->Open(path.string(), error)) << error;
-        EXPECT_TRUE(keeper->Save(*machine_, error)) << error;
+        EXPECT_TRUE(keeper->Save(*machine_, audit_, error)) << error;
         return keeper;
     }
 
     fs::path dir_;
     std::unique_ptr<NullPlatform> platform_;
     std::unique_ptr<Machine> machine_;
+    Audit audit_;
 };
 
 TEST_F(AuditProgram, HelpAndBadArguments) {
@@ -129,8 +130,8 @@ TEST_F(AuditProgram, FilesItCannotAuditAreNamedWithWhatToDo) {
         {"folder.state", "/", "It is a folder, not a file"},
         {"empty.state", "", "the file is empty"},
         {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a state file"},
-        {"notes.txt", "KVSTATE\nis what the game writes\n", "damaged"},
-        {"cut.state", good.substr(0, 30), "damaged"},
+        {"notes.txt", "KVSTATE\nis what the game writes\n", "not a usable state file"},
+        {"cut.state", good.substr(0, 30), "cut short"},
         {"damaged.state", damaged, "damaged"},
     };
     for (const auto& c : cases) {
@@ -154,9 +155,20 @@ TEST_F(AuditProgram, FilesItCannotAuditAreNamedWithWhatToDo) {
 TEST_F(AuditProgram, ReadsTheGamesFileWhileTheGameHoldsItAndNeverWritesIt) {
     const fs::path path = dir_ / "korvath.state";
     const std::unique_ptr<StateKeeper> keeper = GameState(path, 4321);
-    machine_->Credit = 8765;  // a second save, into the other slot
+    // The game goes on: meters move, events are logged, a second save goes
+    // into the other slot.
+    machine_->Credit = 8765;
+    audit_.Count(Meter::bills_in_count, 3);
+    audit_.Count(Meter::bills_in_money, 3000);
+    audit_.Lifetime[Meter::games_played] = 5000000000ull;  // beyond 32 bits
+    audit_.Log(1797608547, EventCode::power_up, 0, "1.0.0");
+    audit_.Log(1797608600, EventCode::bill, 1000);
+    audit_.Log(1797608601, EventCode::save_failed, 0, "a \"quoted\"\ttext");
+    audit_.Identity.Version = "1.0.0";
+    audit_.Identity.StatePath = path.string();
+    audit_.Identity.PowerUpTime = 1797608547;
     std::string error;
-    ASSERT_TRUE(keeper->Save(*machine_, error)) << error;
+    ASSERT_TRUE(keeper->Save(*machine_, audit_, error)) << error;
     const std::string before = Slurp(path);
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -168,6 +180,23 @@ TEST_F(AuditProgram, ReadsTheGamesFileWhileTheGameHoldsItAndNeverWritesIt) {
     const json::Value doc = json::Parse(r.out);
     EXPECT_EQ(doc["machine"]["credit"].I64(), 8765);
     EXPECT_EQ(doc["machine"]["state_file"].Str(), path.string());
+    EXPECT_EQ(doc["machine"]["state_path"].Str(), path.string());
+    EXPECT_EQ(doc["machine"]["version"].Str(), "1.0.0");
+    EXPECT_EQ(doc["machine"]["power_up_time"].Str(), "2026-12-18T15:42:27Z");
+    EXPECT_EQ(doc["machine"]["last_event_seq"].U64(), 3u);
+    for (int i = 0; i < kMeterCount; ++i) {
+        const char* name = MeterName(static_cast<Meter>(i));
+        EXPECT_EQ(doc["meters"]["lifetime"][name].U64(), audit_.Lifetime.Values[i]) << name;
+        EXPECT_EQ(doc["meters"]["period"][name].U64(), audit_.Period.Values[i]) << name;
+    }
+    EXPECT_EQ(doc["meters"]["lifetime"]["games_played"].U64(), 5000000000ull);
+    const json::Value& events = doc["events"];
+    ASSERT_EQ(events.A.size(), 3u) << r.out;
+    EXPECT_EQ(events[1]["seq"].U64(), 2u);
+    EXPECT_EQ(events[1]["code"].Str(), "bill");
+    EXPECT_EQ(events[1]["amount"].I64(), 1000);
+    EXPECT_EQ(events[1]["time"].Str(), "2026-12-18T15:43:20Z");
+    EXPECT_EQ(events[2]["text"].Str(), "a \"quoted\"\ttext");
 
     const Result text = Run({path.string()}, dir_);
     ASSERT_EQ(text.status, 0) << text.err;
@@ -180,7 +209,23 @@ TEST_F(AuditProgram, ReadsTheGamesFileWhileTheGameHoldsItAndNeverWritesIt) {
     // The game keeps its lock and goes on saving.
     StateKeeper second;
     EXPECT_FALSE(second.Open(path.string(), error));
-    EXPECT_TRUE(keeper->Save(*machine_, error)) << error;
+    EXPECT_TRUE(keeper->Save(*machine_, audit_, error)) << error;
+}
+
+// A state file of the earlier format (the machine alone) is audited as the
+// game would upgrade it: its machine, meters from 0, no events.
+TEST_F(AuditProgram, FileOfTheEarlierFormat) {
+    GameState(dir_ / "scratch.state", 0);
+    machine_->Credit = 2500;
+    const std::vector<uint8_t> slot = MakeStateSlotV1(7, EncodeMachineState(*machine_));
+    std::ofstream(dir_ / "old.state", std::ios::binary)
+        .write(reinterpret_cast<const char*>(slot.data()), static_cast<std::streamsize>(slot.size()));
+    const Result r = Run({"--json", (dir_ / "old.state").string()}, dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json::Value doc = json::Parse(r.out);
+    EXPECT_EQ(doc["machine"]["credit"].I64(), 2500);
+    for (const auto& [name, value] : doc["meters"]["lifetime"].O) EXPECT_EQ(value.U64(), 0u) << name;
+    EXPECT_TRUE(doc["events"].A.empty());
 }
 
 // Without STATEFILE: "statefile" of the game.ini next to the program,

@@ -10,7 +10,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
-#include <vector>
 
 #include "core/FileError.h"
 #include "shell/Config.h"
@@ -21,18 +20,16 @@ namespace korvath::audit_tool {
 
 namespace {
 
-// The longest file read: a state file is far shorter; anything longer is
-// not one and is not read to its end.
-constexpr size_t kMostRead = 64u << 20;
 constexpr char kStateMark[] = "KVSTATE\n";
 
 std::string Fault(const std::string& path, const std::string& what, const std::string& todo) {
     return path + ": " + what + "; " + todo;
 }
 
-// The whole file, up to kMostRead bytes. Opened for reading only and never
-// locked: the game's lock is the game's.
-bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+// What the game's reader does not say in an operator's words: a file that
+// is absent, a folder, empty or no state file at all. Looks at the mark of
+// the first slot only; opened for reading and never locked.
+bool CheckStateFile(const std::string& path, std::string& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int err = errno;
@@ -48,10 +45,10 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string
         error = Fault(path, "It is a folder, not a file", "give the path of the state file in it");
         return false;
     }
-    bytes.clear();
-    uint8_t buffer[1 << 16];
-    while (bytes.size() < kMostRead) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+    char mark[sizeof kStateMark - 1];
+    size_t got = 0;
+    while (got < sizeof mark) {
+        const ssize_t n = read(fd, mark + got, sizeof mark - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int err = errno;
@@ -60,40 +57,19 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string
             return false;
         }
         if (n == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        got += static_cast<size_t>(n);
     }
     close(fd);
-    return true;
-}
-
-// The state file's bytes into the report: the machine of its newest whole
-// slot. The one place that knows the file's format.
-bool ParseReport(const std::string& path, const std::vector<uint8_t>& bytes, AuditReport& report,
-                 std::string& error) {
-    if (bytes.empty()) {
+    if (got == 0) {
         error = Fault(path, "the file is empty: the game has saved nothing into it yet",
                       "audit it after the game has run, or give another state file");
         return false;
     }
-    const size_t markSize = sizeof kStateMark - 1;
-    if (bytes.size() < markSize || !std::equal(kStateMark, kStateMark + markSize, bytes.begin())) {
+    if (got < sizeof mark || !std::equal(mark, mark + sizeof mark, kStateMark)) {
         error = Fault(path, "this is not a state file of the game (it does not begin with the mark of a saved state)",
                       "check the path: the game keeps its state in the file \"statefile\" of game.ini names");
         return false;
     }
-    const StateFileContents contents = ParseStateFile(bytes);
-    if (contents.Newest < 0) {
-        error = Fault(path, "the state file is damaged: " + contents.Fault,
-                      "keep a copy for the inspection; the game itself keeps such a file as " + path +
-                          ".bad and starts afresh");
-        return false;
-    }
-    std::string decodeError;
-    if (!DecodeMachineState(contents.Slots[contents.Newest].Payload, report.M, decodeError)) {
-        error = Fault(path, "the state file is damaged: " + decodeError, "keep a copy for the inspection");
-        return false;
-    }
-    report.Path = path;
     return true;
 }
 
@@ -195,10 +171,17 @@ std::string Duration(int64_t seconds) {
 }  // namespace
 
 bool ReadAuditReport(const std::string& path, AuditReport& report, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!ReadBytes(path, bytes, error)) return false;
+    if (!CheckStateFile(path, error)) return false;
     report.Now = static_cast<int64_t>(std::time(nullptr));
-    return ParseReport(path, bytes, report, error);
+    if (!ReadSavedState(path, report.M, report.A, error)) {
+        // The reader's words begin with the path and say what is damaged.
+        if (error.rfind(path + ": ", 0) != 0) error = path + ": the state file is damaged: " + error;
+        error += "; keep a copy for the inspection (the game itself keeps such a file as " + path +
+                 ".bad and starts afresh)";
+        return false;
+    }
+    report.Path = path;
+    return true;
 }
 
 std::string DefaultStatePath(std::string& iniPath) {
