@@ -21,8 +21,8 @@ struct IdentitySources {
     int64_t PowerUpTime = 0;                    // UTC seconds, read by the host
 };
 
-// The identity of this build and these files: KORVATH_VERSION and
-// KORVATH_COMMIT, the sha256 of comb.tab and of the program file, the
+// The identity of this build and these files: ProgramVersion() and
+// BuildCommit() (shell/Version.h), the sha256 of comb.tab and of the program file, the
 // sha256 over the assets folder (Sha256Tree's rule), the state path, test
 // mode and the power-up time. A figure that cannot be made (a file that
 // cannot be read) is left empty, and why goes into `faults`, one

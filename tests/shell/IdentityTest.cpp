@@ -10,7 +10,7 @@
 #include <fstream>
 #include <regex>
 
-#include "core/BuildConfig.h"
+#include "shell/Version.h"
 
 namespace korvath {
 namespace {
@@ -55,9 +55,10 @@ TEST_F(IdentityTest, EveryFieldFromItsSource) {
     std::vector<std::string> faults;
     const MachineIdentity id = PowerUpIdentity(Sources(), faults);
     EXPECT_TRUE(faults.empty()) << faults.front();
-    EXPECT_EQ(id.Version, KORVATH_VERSION);
+    EXPECT_EQ(id.Version, ProgramVersion());
+    EXPECT_EQ(id.Commit, BuildCommit());
     EXPECT_TRUE(std::regex_match(id.Version, std::regex(R"(\d+\.\d+\.\d+)"))) << id.Version;
-    EXPECT_TRUE(id.Commit == "unknown" || std::regex_match(id.Commit, std::regex("[0-9a-f]{40}"))) << id.Commit;
+    EXPECT_TRUE(id.Commit == "unknown" || std::regex_match(id.Commit, std::regex("[0-9a-f]{12}(-modified)?"))) << id.Commit;
     EXPECT_EQ(id.CombSha256, kAbc);
     EXPECT_EQ(id.ProgramSha256, kEmpty);
     EXPECT_EQ(id.AssetsSha256, kAssets);
