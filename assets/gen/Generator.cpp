@@ -158,18 +158,18 @@ int main(int argc, char** argv) {
     if (wanted("font")) {
         const std::string dir = opt.Out + "/font";
         makeDir(dir);
-        jobs.push_back({1000, "overlay font", [dir](const std::string&) {
-                            const OverlayStrip f = MakeOverlayFont();
-                            WriteFileAtomic(dir + "/overlay.bmp", EncodeBmp(f.Strip));
+        // Both strips in one job: two fully hinted strips measured at once
+        // on two threads crash inside FreeType now and then (the hinted
+        // faces are shared below pango's per-thread font maps).
+        jobs.push_back({2000, "screen fonts", [dir](const std::string&) {
+                            const OverlayStrip overlay = MakeOverlayFont();
+                            WriteFileAtomic(dir + "/overlay.bmp", EncodeBmp(overlay.Strip));
                             WriteFileAtomic(dir + "/overlay.txt",
-                                            std::vector<uint8_t>(f.Metrics.begin(), f.Metrics.end()));
-                            return false;
-                        }});
-        jobs.push_back({1000, "print font", [dir](const std::string&) {
-                            const OverlayStrip f = MakePrintFont();
-                            WriteFileAtomic(dir + "/print.bmp", EncodeBmp(f.Strip));
+                                            std::vector<uint8_t>(overlay.Metrics.begin(), overlay.Metrics.end()));
+                            const OverlayStrip print = MakePrintFont();
+                            WriteFileAtomic(dir + "/print.bmp", EncodeBmp(print.Strip));
                             WriteFileAtomic(dir + "/print.txt",
-                                            std::vector<uint8_t>(f.Metrics.begin(), f.Metrics.end()));
+                                            std::vector<uint8_t>(print.Metrics.begin(), print.Metrics.end()));
                             return false;
                         }});
     }
