@@ -19,6 +19,8 @@
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/Config.h"
+#include "core/BuildConfig.h"
+#include "shell/Identity.h"
 #include "shell/Session.h"
 
 namespace korvath {
@@ -158,7 +160,18 @@ int RunHeadless(const HeadlessOptions& options) {
         std::string error;
         if (!session.KeepState(options.StatePath, error)) return fail(error);
     }
-    session.Begin();
+    MachineIdentity identity;
+    if (options.Identity && m.TimerEnabled) {
+        IdentitySources sources;
+        sources.CombPath = options.CombPath;
+        sources.AssetDir = options.AssetDir.empty() ? DefaultAssetDir() : options.AssetDir;
+        sources.StatePath = options.StatePath;
+        sources.TestMode = m.TestMode == TestModeCode;
+        std::vector<std::string> faults;
+        identity = PowerUpIdentity(sources, faults);
+        for (const std::string& f : faults) Report(err, "note: the identity lacks a figure: " + f);
+    }
+    session.Begin(identity);
 
     int status = 0;
     size_t nextKey = 0;

@@ -33,6 +33,10 @@ struct HeadlessOptions {
     std::shared_ptr<const Assets> AssetData;
     std::shared_ptr<const CombTableData> CombTable;
     std::ostream* Err = nullptr;  // errors and build progress; null: stderr
+    // Fill the audit's identity (the sha256 of comb.tab, of the program and
+    // of the assets) at power-up, as the program does; off for in-process
+    // callers, whose program is no cabinet's.
+    bool Identity = false;
 };
 
 // One key-down of the script: delivered after tick Tick - 1, before tick Tick.

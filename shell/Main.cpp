@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BuildConfig.h"
 #include "core/Report.h"
 #include "math/ReelsMath.h"
 #include "platform/Assets.h"
@@ -15,6 +16,7 @@
 #include "shell/Config.h"
 #include "shell/Form.h"
 #include "shell/Headless.h"
+#include "shell/Identity.h"
 #include "shell/Paths.h"
 #include "shell/Session.h"
 #include "shell/StateKeeper.h"
@@ -84,7 +86,18 @@ int RunWindow(const WindowOptions& options) {
         window->ShowError(error);
         m.TimerEnabled = false;
     }
-    session.Begin();
+    MachineIdentity identity;
+    if (m.TimerEnabled) {
+        IdentitySources sources;
+        sources.CombPath = places.CombPath;
+        sources.AssetDir = places.AssetDir;
+        sources.StatePath = statePath;
+        sources.TestMode = m.TestMode == TestModeCode;
+        std::vector<std::string> faults;
+        identity = PowerUpIdentity(sources, faults);
+        for (const std::string& f : faults) Report(std::cerr, "note: the identity lacks a figure: " + f);
+    }
+    session.Begin(identity);
     const bool started = m.TimerEnabled;
     // Under systemd (Type=notify): start-up is done; the frame loop is alive.
     ServiceNotifier service;
@@ -142,6 +155,7 @@ int Main(int argc, char** argv) {
             options.IniPath = places.IniPath;
             options.CombPath = places.CombPath;
         }
+        options.Identity = true;
         return RunHeadless(options);
     }
 
