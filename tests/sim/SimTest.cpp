@@ -12,7 +12,6 @@
 #include "tests/sim/XmlCheck.h"
 #include "tests/support/SharedCombTable.h"
 #include "tools/sim/Report.h"
-#include "tools/sim/Sha256.h"
 #include "tools/sim/Shard.h"
 #include "tools/sim/Simulation.h"
 
@@ -144,19 +143,6 @@ TEST(Simulator, WinBandsInTotalBets) {
                  {899, 4}, {900, 5}, {1800, 6}, {4500, 7}, {8999, 7}, {9000, 8}, {44999, 8}, {45000, 9},
                  {int64_t{1} << 40, 9}};
     for (const auto& c : cases) EXPECT_EQ(WinBand(c.win, 90), c.band) << c.win << " on a stake of 90";
-}
-
-TEST(Simulator, Sha256OfKnownTexts) {
-    const struct {
-        std::string text, digest;
-    } cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Sha256Hex(c.text.data(), c.text.size()), c.digest) << c.text.size();
 }
 
 // Plays the run as N shards, writes each as a shard file, reads them back

@@ -11,7 +11,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "tools/sim/Report.h"
 #include "tools/sim/RngTest.h"
-#include "tools/sim/Sha256.h"
+#include "core/Sha256.h"
 #include "tools/sim/Shard.h"
 #include "tools/sim/Simulation.h"
 
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
     const ParSheet sheet = Simulate(options, loader.CombTable);
     std::string out;
     if (options.Shards > 1) {
-        const ShardOrigin origin{kProgram, Sha256Hex(loader.CombTable.get(), sizeof(CombTableData))};
+        const ShardOrigin origin{kProgram, ToHex(Sha256::Of(loader.CombTable.get(), sizeof(CombTableData)))};
         out = FormatShard(sheet, options, origin);
     } else {
         out = json ? FormatJson(sheet, options) : FormatTable(sheet, options);
