@@ -24,6 +24,7 @@
 #include "shell/StateFile.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/SharedCombTable.h"
+#include "tests/support/TraceLines.h"
 
 namespace korvath {
 namespace {
@@ -51,22 +52,8 @@ std::string Read(const std::string& path) {
     return s.str();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-int64_t Value(const std::string& line, const std::string& key) {
-    const std::string tag = "\"" + key + "\":";
-    const size_t at = line.find(tag);
-    if (at == std::string::npos) {
-        ADD_FAILURE() << key << " missing in " << line;
-        return 0;
-    }
-    return std::stoll(line.substr(at + tag.size()));
-}
+using test::Lines;
+using test::Value;
 
 // A headless run of the real program logic on the full table.
 struct HeadlessRun {

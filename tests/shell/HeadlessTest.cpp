@@ -9,27 +9,13 @@
 #include "shell/Headless.h"
 #include "core/BuildConfig.h"
 #include "tests/shell/ShellRig.h"
+#include "tests/support/TraceLines.h"
 
 namespace korvath {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Value of a scalar key of a trace line.
-int64_t Value(const std::string& line, const std::string& key) {
-    const std::string tag = "\"" + key + "\":";
-    const size_t at = line.find(tag);
-    if (at == std::string::npos) {
-        ADD_FAILURE() << key << " missing in " << line;
-        return 0;
-    }
-    return std::stoll(line.substr(at + tag.size()));
-}
+using test::Lines;
+using test::Value;
 
 // The keys of a trace line in order: every "name" followed by a colon.
 std::vector<std::string> Keys(const std::string& line) {
