@@ -17,6 +17,7 @@
 #include "core/Ids.h"
 #include "core/Report.h"
 #include "platform/KeyQueue.h"
+#include "platform/Notice.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/RawKeyRepeat.h"
 #include "platform/sdl/QuietStderr.h"
@@ -309,7 +310,8 @@ void SdlPlatform::ToggleFullScreen() {
 
 void SdlPlatform::ShowError(const std::string& text) {
     Report(std::cerr, text);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvath", text.c_str(), impl_ ? impl_->window : nullptr);
+    DrawNotice(*this, "The machine cannot start", text, "Esc or closing the window ends the program.");
+    Flip();
 }
 
 bool SdlPlatform::ShowProgress(const std::string& title, double fraction) {
