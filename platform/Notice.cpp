@@ -1,5 +1,7 @@
 #include "platform/Notice.h"
 
+#include <algorithm>
+
 #include "assets/Pictures.h"
 
 namespace korvath {
@@ -68,15 +70,22 @@ void DrawNotice(Platform& p, std::string_view title, std::string_view body, std:
         p.Print(x, y, line, bold ? kTitleColour : kFooterColour);
         if (bold) p.Print(x + 1, y, line, kTitleColour);
     };
+    const std::vector<std::string> titleLines = WrapText(p, title, width);
+    const std::vector<std::string> bodyLines = WrapText(p, body, width);
+    const int bodyBottom = kFooterTop - kBodyGap;
+    const int textBottom = std::min(bodyBottom, kTitleTop + static_cast<int>(titleLines.size()) * kLineHeight +
+                                                    kBodyGap + static_cast<int>(bodyLines.size()) * kLineHeight);
+    p.Shade(kMargin / 2, kTitleTop - kMargin / 2, kScreenWidth - kMargin / 2, textBottom + kMargin / 2);
     int y = kTitleTop;
-    for (const std::string& line : WrapText(p, title, width)) {
+    for (const std::string& line : titleLines) {
         centred(y, line, true);
         y += kLineHeight;
     }
     y += kBodyGap;
     const std::vector<std::string> footerLines = WrapText(p, footer, width);
-    const int bodyBottom = kFooterTop - kBodyGap;
-    const std::vector<std::string> lines = WrapText(p, body, width);
+    p.Shade(kMargin / 2, kFooterTop - 6, kScreenWidth - kMargin / 2,
+            kFooterTop + static_cast<int>(footerLines.size()) * kLineHeight + 4);
+    const std::vector<std::string>& lines = bodyLines;
     for (size_t i = 0; i < lines.size(); ++i) {
         const bool last = y + 2 * kLineHeight > bodyBottom && i + 1 < lines.size();
         p.Print(kMargin, y, last ? lines[i] + " ..." : lines[i], kBodyColour);
