@@ -86,7 +86,10 @@ struct MeterSet {
     X(save_failed, 14)      /* Text: the reason */                                 \
     X(saving_again, 15)                                                            \
     X(credit_cleared, 16)   /* Amount: money */                                    \
-    X(period_meter, 17)     /* one period meter before a reset; Text: its name */
+    X(period_meter, 17)     /* one period meter before a reset; Text: its name */ \
+    X(ram_clear, 18)        /* the attendant cleared the memory; Amount: the credit cleared; Text: the lockup */ \
+    X(meter_error, 19)      /* the self-audit failed; Amount: the money imbalance; Text: the reason */ \
+    X(meter_figure, 20)     /* one figure of a meter error, after it; Text: its name; Amount: its value */
 
 enum class EventCode : uint16_t {
 #define KORVATH_EVENT_ENUM(name, code) name = code,
@@ -124,6 +127,18 @@ struct MachineIdentity {
     bool operator==(const MachineIdentity&) const = default;
 };
 
+// ---- lockups -----------------------------------------------------------------
+// A locked machine plays no game and takes no bill until the cause is gone:
+// a save that fails lifts by itself when a save succeeds again; the others
+// are saved with the audit and only the attendant's RAM clear lifts them.
+enum class Lockup : uint8_t {
+    none = 0,
+    memory = 1,  // the state file held no usable state
+    meters = 2,  // the meters disagree with the machine's counters
+};
+inline constexpr uint8_t kLockupLast = 2;
+inline constexpr size_t kLockupTextSize = 400;  // of the reason kept with a lockup
+
 // ---- the whole audit -------------------------------------------------------------
 struct Audit {
     MeterSet Lifetime;
@@ -141,6 +156,11 @@ struct Audit {
     // What the auditor remembers between ticks.
     int32_t BonusWinBefore = 0;  // Win when the bonus game began
     int32_t DoubleUpStake = 0;   // Win risked in the running double-up round
+
+    // The lockup the machine is in, with its reason (at most kLockupTextSize
+    // bytes); none with an empty text when it plays.
+    Lockup Locked = Lockup::none;
+    std::string LockupText;
 
     // Adds an event with the next sequence number; the oldest leaves the
     // log when it is full.

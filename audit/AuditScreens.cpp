@@ -371,6 +371,16 @@ const char* KeysOf(int page) {
 }
 
 AuditAction KeyDown(AuditScreenState& s, uint16_t key, uint8_t, int maxScroll) {
+    if (s.RamClearArmed) {
+        s.RamClearArmed = false;
+        if (key == vkEnter && s.RamClearOffered) return AuditAction::RamClear;
+        return AuditAction::None;  // any other key only cancels
+    }
+    if (key == vk9 && s.RamClearOffered) {
+        s.ResetArmed = false;
+        s.RamClearArmed = true;
+        return AuditAction::None;
+    }
     if (s.ResetArmed) {
         s.ResetArmed = false;
         if (key == vkEnter && s.Page == kAuditMeters) return AuditAction::ResetPeriod;
@@ -429,7 +439,14 @@ void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& vi
     }
     sheet.Flush();
 
-    if (s.ResetArmed && page == kAuditMeters) {
+    if (s.RamClearArmed) {
+        p.Draw(ImageList::Audit, kAuditArmedPanel, 10, 452);
+        const std::string_view warn = "Enter: RAM clear, the machine starts from the start values; other keys cancel";
+        p.Print(320 - p.PrintWidth(warn) / 2, 456, warn, kWarn);
+    } else if (s.RamClearOffered) {
+        const std::string_view keys = "LOCKED UP   RAM clear: press 9 then Enter   0/1 pages  F2 close";
+        p.Print(320 - p.PrintWidth(keys) / 2, 456, keys, kWarn);
+    } else if (s.ResetArmed && page == kAuditMeters) {
         p.Draw(ImageList::Audit, kAuditArmedPanel, 10, 452);
         const std::string_view warn = "Press Enter to reset the period meters, any other key cancels";
         p.Print(320 - p.PrintWidth(warn) / 2, 456, warn, kWarn);

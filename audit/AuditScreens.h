@@ -30,12 +30,17 @@ struct AuditScreenState {
     int Page = kAuditMeters;
     int Scroll = 0;           // the event log: how many of the newest events are above the first line shown
     bool ResetArmed = false;  // P pressed on the meters page: Enter resets the period meters
+    // A machine locked up by a memory or meter error offers the RAM clear on
+    // every page: 9 then Enter.
+    bool RamClearOffered = false;
+    bool RamClearArmed = false;  // 9 pressed: Enter clears the memory
 };
 
 // What a key-down inside the audit screens asks of the host.
 enum class AuditAction {
     None,
     ResetPeriod,  // P then Enter on the meters page
+    RamClear,     // 9 then Enter, where the RAM clear is offered
 };
 
 // What the screens show.
@@ -48,8 +53,9 @@ struct AuditView {
 // A key-down inside the audit screens (F2, which closes them, never comes
 // here): 0 next page, 1 previous page (both wrap round), 3 and 5 scroll the
 // event log up and down by a screenful, within the log. P on the meters page
-// arms the period reset and Enter then asks for it; any other key only
-// cancels an armed P. `view` bounds the scrolling.
+// arms the period reset and Enter then asks for it; where the RAM clear is
+// offered, 9 on any page arms it and Enter then asks for it; any other key
+// only cancels an armed P or 9. `view` bounds the scrolling.
 AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift, const AuditView& view);
 // The same without the view: the scrolling is bounded by the fullest log
 // (kEventLogSize events) instead of the one shown, and the drawing shows the

@@ -55,6 +55,10 @@ public:
     // Width of `text` in pixels in the font of Print.
     virtual int PrintWidth(std::string_view text) = 0;
 
+    // Darkens the rectangle [left, right) x [top, bottom), behind text that
+    // must be read; a platform without pixels does nothing.
+    virtual void Shade(int left, int top, int right, int bottom) { (void)left, (void)top, (void)right, (void)bottom; }
+
     // Frame timer calls counted in the last second.
     virtual int FrameRate() = 0;
 

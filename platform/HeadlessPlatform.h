@@ -22,6 +22,7 @@ public:
     void Text(int x, int y, std::string_view text) override;
     void Print(int x, int y, std::string_view text, uint32_t rgb) override;
     int PrintWidth(std::string_view text) override;
+    void Shade(int l, int t, int r, int b) override { surface_.Shade(l, t, r, b); }
     int FrameRate() override { return frameRate_; }
     void Flip() override {}
 

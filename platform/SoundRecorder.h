@@ -36,6 +36,7 @@ public:
     void Text(int x, int y, std::string_view text) override { inner_.Text(x, y, text); }
     void Print(int x, int y, std::string_view text, uint32_t rgb) override { inner_.Print(x, y, text, rgb); }
     int PrintWidth(std::string_view text) override { return inner_.PrintWidth(text); }
+    void Shade(int l, int t, int r, int b) override { inner_.Shade(l, t, r, b); }
     int FrameRate() override { return inner_.FrameRate(); }
     void Flip() override { inner_.Flip(); }
 

@@ -226,6 +226,16 @@ void Surface::FillRect(int left, int top, int right, int bottom, uint16_t colour
         for (int x = l; x < r; ++x) pixels_[static_cast<size_t>(y) * kScreenWidth + x] = colour;
 }
 
+void Surface::Shade(int left, int top, int right, int bottom) {
+    const int l = std::max(left, 0), r = std::min(right, kScreenWidth);
+    const int t = std::max(top, 0), b = std::min(bottom, kScreenHeight);
+    for (int y = t; y < b; ++y)
+        for (int x = l; x < r; ++x) {
+            uint16_t& p = pixels_[static_cast<size_t>(y) * kScreenWidth + x];
+            p = static_cast<uint16_t>((p >> 2) & 0x39E7);  // a quarter of each channel
+        }
+}
+
 bool Surface::WritePng(const std::string& path) const {
     std::vector<uint8_t> png = EncodePng(pixels_, kScreenWidth, kScreenHeight);
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -35,6 +35,8 @@ public:
     void Clear(uint16_t colour = 0);
     // Fills [left, right) x [top, bottom), clipped.
     void FillRect(int left, int top, int right, int bottom, uint16_t colour);
+    // Darkens [left, right) x [top, bottom) to a quarter, clipped.
+    void Shade(int left, int top, int right, int bottom);
 
     uint16_t* Pixels() { return pixels_; }
     const uint16_t* Pixels() const { return pixels_; }

@@ -76,4 +76,8 @@ void RestartLoopedMusic(Machine& m) {
     if (const int music = kDispatch.Rows[m.GameState].Music; music != kNoMusic) PlaySound(m, music);
 }
 
+void StopLoopedMusic(Machine& m) {
+    if (const int music = kDispatch.Rows[m.GameState].Music; music != kNoMusic) StopSound(m, music);
+}
+
 }  // namespace korvath

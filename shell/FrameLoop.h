@@ -17,6 +17,9 @@ void RunStateDrawing(Machine& m);
 // super win and attendant tunes), as entering its feature did: for a machine
 // that goes on from a saved state.
 void RestartLoopedMusic(Machine& m);
+// Stops the looped music of m's state (when the machine leaves it other
+// than through the game, as at a RAM clear).
+void StopLoopedMusic(Machine& m);
 
 // The fourteen lines of the test overlay, captions and values, top to bottom.
 struct OverlayLine {

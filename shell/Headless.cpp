@@ -171,13 +171,19 @@ int RunHeadless(const HeadlessOptions& options) {
         identity = PowerUpIdentity(sources, faults);
         for (const std::string& f : faults) Report(err, "note: the identity lacks a figure: " + f);
     }
-    session.Begin(identity);
+    {
+        std::string error;
+        if (!session.Begin(error, identity)) return fail(error);
+    }
 
     int status = 0;
     size_t nextKey = 0;
     bool closed = false;
     StopSignals stop;  // SIGTERM, SIGINT: the run ends after the tick, saved
     for (int64_t tick = 1; tick <= options.Ticks && !closed && !stop.Requested(); ++tick) {
+        // A machine locked until the attendant clears it, with no key of the
+        // script left to do that, stands still for good.
+        if (session.LockedUntilCleared() && !session.AuditOpen() && nextKey == keys.size()) break;
         for (; nextKey < keys.size() && keys[nextKey].Tick <= tick; ++nextKey) {
             if (session.KeyDown(keys[nextKey].Key, keys[nextKey].Shift) == FormAction::Close) {
                 closed = true;
@@ -193,8 +199,14 @@ int RunHeadless(const HeadlessOptions& options) {
             }
         }
     }
+    const bool locked = session.Locked();
+    const std::string lockup = session.LockupTitle();
     std::string error;
     if (!session.Close(error)) return fail(error);
+    if (locked) {
+        Report(err, "the run ends with the machine locked up (" + lockup + "): exit status 3");
+        return 3;
+    }
     return status;
 }
 

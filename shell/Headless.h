@@ -54,7 +54,8 @@ bool ParseKeyScript(std::string_view text, const std::string& name, std::vector<
                     std::string& error);
 
 // Runs start-up and options.Ticks ticks (fewer when Esc closes the form).
-// Returns the exit status: 0 done, 1 a failure (message on options.Err).
+// Returns the exit status: 0 done, 1 a failure (message on options.Err), 3
+// the machine is locked up at the end (the reason on options.Err).
 int RunHeadless(const HeadlessOptions& options);
 
 // Command line of the runner (the arguments after "--headless"). Returns

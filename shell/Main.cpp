@@ -24,23 +24,19 @@
 namespace korvath {
 namespace {
 
-void ReportFatal(const std::string& text) {
-    Report(std::cerr, text);
-    // A message box when a display is there; without one stderr has it.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvath Slot Machine - Quorrin", text.c_str(), nullptr);
-}
-
 int RunWindow(const WindowOptions& options) {
+    // Errors before the window can draw (its places, its assets) go to
+    // stderr only: without the pictures and the font it could show nothing.
     Places places;
     if (std::string error; !ProgramPlaces(options.IniPath, places, error)) {
-        ReportFatal(error);
+        Report(std::cerr, error);
         return 1;
     }
     std::shared_ptr<const Assets> assets;
     try {
         assets = LoadAssets(places.AssetDir);
     } catch (const AssetError& e) {
-        ReportFatal(e.what());
+        Report(std::cerr, e.what());
         return 1;
     }
 
@@ -97,7 +93,7 @@ int RunWindow(const WindowOptions& options) {
         identity = PowerUpIdentity(sources, faults);
         for (const std::string& f : faults) Report(std::cerr, "note: the identity lacks a figure: " + f);
     }
-    session.Begin(identity);
+    if (!session.Begin(error, identity)) window->ShowError(error);
     const bool started = m.TimerEnabled;
     // Under systemd (Type=notify): start-up is done; the frame loop is alive.
     ServiceNotifier service;

@@ -6,7 +6,10 @@
 #include <ostream>
 
 #include "audit/Auditor.h"
+#include "core/CashMeters.h"
 #include "core/Report.h"
+#include "platform/Notice.h"
+#include "shell/FrameLoop.h"
 
 namespace korvath {
 
@@ -21,6 +24,10 @@ int64_t WallClock() {
 bool AuditMayOpen(uint8_t state) {
     return state == gsIdle || state == gsAttract || state == gsHelp || state == gsService;
 }
+
+// The states whose tick may start a spin (a key, or the next free game) or
+// confirm the attendant's payout.
+bool MayStartOrPay(uint8_t state) { return state == gsIdle || state == gsPayout; }
 
 }  // namespace
 
@@ -41,6 +48,75 @@ void Session::Start(const StartupOptions& options) {
     struct stat st;
     combExisted_ = m_.CombTable != nullptr || ::stat(options.CombPath.c_str(), &st) == 0;
     FormCreate(m_, options);
+    startValues_ = m_;
+}
+
+std::string Session::LockupTitle() const {
+    if (!saveFault_.empty()) return "The machine cannot save its state: call the attendant";
+    switch (audit_.Locked) {
+        case Lockup::memory: return "Memory error: call the attendant";
+        case Lockup::meters: return "Meter error: call the attendant";
+        case Lockup::none: break;
+    }
+    return {};
+}
+
+std::string Session::LockupReason() const { return !saveFault_.empty() ? saveFault_ : audit_.LockupText; }
+
+void Session::LockUp(Lockup code, const std::string& reason) {
+    audit_.Locked = code;
+    audit_.LockupText = reason.substr(0, kLockupTextSize);
+    Report(err_, "the machine is locked up. " + LockupTitle() + ": " + reason +
+                     ". The attendant can read the meters and the log with the audit key (F2) and clear the "
+                     "memory there");
+}
+
+bool Session::SelfAudit() {
+    std::string reason = CheckMeters(m_, audit_);
+    const int32_t imbalance = MoneyImbalance(m_);
+    if (reason.empty() && imbalance != 0)
+        reason = "the machine's money does not balance: off by " + std::to_string(imbalance) + " tenths";
+    if (reason.empty()) return true;
+    const int64_t now = Now();
+    audit_.Log(now, EventCode::meter_error, imbalance, reason.substr(0, kEventTextSize));
+    const MeterSet& l = audit_.Lifetime;
+    const std::pair<const char*, int64_t> figures[] = {
+        {"coin_in", static_cast<int64_t>(l[Meter::coin_in])},
+        {"TotalIn", m_.TotalIn},
+        {"coin_out", static_cast<int64_t>(l[Meter::coin_out])},
+        {"TotalOut", m_.TotalOut},
+        {"bills_in_money", static_cast<int64_t>(l[Meter::bills_in_money])},
+        {"MoneyInserted", m_.MoneyInserted},
+        {"attendant_payouts_money", static_cast<int64_t>(l[Meter::attendant_payouts_money])},
+        {"MoneyPaidOut", m_.MoneyPaidOut},
+        {"money_discarded", static_cast<int64_t>(l[Meter::money_discarded])},
+        {"MoneyDiscarded", m_.MoneyDiscarded},
+        {"Credit", m_.Credit},
+    };
+    for (const auto& [name, value] : figures) audit_.Log(now, EventCode::meter_figure, value, name);
+    LockUp(Lockup::meters, reason);
+    return false;
+}
+
+void Session::RamClear() {
+    if (!LockedUntilCleared()) return;
+    const int32_t credit = m_.Credit;
+    const std::string cleared = LockupTitle();
+    StopLoopedMusic(m_);
+    const uint32_t seed = m_.RandSeed;
+    m_ = startValues_;
+    m_.RandSeed = seed;
+    RestartLoopedMusic(m_);
+    // The meters begin again with the machine's counters; the log and the
+    // identity stay.
+    Audit fresh;
+    fresh.Events = std::move(audit_.Events);
+    fresh.LastEventSeq = audit_.LastEventSeq;
+    fresh.Identity = audit_.Identity;
+    audit_ = std::move(fresh);
+    audit_.Log(Now(), EventCode::ram_clear, credit, cleared.substr(0, kEventTextSize));
+    screen_.RamClearOffered = false;
+    Report(err_, "the attendant cleared the memory: the machine starts from the start values");
 }
 
 bool Session::KeepState(const std::string& path, std::string& error) {
@@ -63,29 +139,45 @@ bool Session::KeepState(const std::string& path, std::string& error) {
         case StateKeeper::Restored::Damaged:
             audit_.Count(Meter::state_faults);
             audit_.Log(now, EventCode::state_damaged, 0, keeper_.Kept());
-            break;
+            // A fresh machine would hand out the start win again: only the
+            // attendant may start it from the start values. The keeper's
+            // message has said so.
+            audit_.Locked = Lockup::memory;
+            audit_.LockupText = keeper_.Fault().substr(0, kLockupTextSize);
+            return true;
     }
+    if (audit_.Locked != Lockup::none)
+        Report(err_, "the machine is still locked up. " + LockupTitle() + ": " + audit_.LockupText +
+                         ". The attendant can clear the memory from the audit screens (F2)");
     return true;
 }
 
-void Session::Save() {
-    if (!keeping_ || !m_.TimerEnabled) return;
+bool Session::Save() {
+    if (!keeping_ || !m_.TimerEnabled) return true;
     std::string error;
     if (keeper_.Save(m_, audit_, error)) {
         if (!saveFault_.empty()) {
             saveFault_.clear();
-            Report(err_, "the state file " + keeper_.Path() + " is saved again");
+            Report(err_, "the state file " + keeper_.Path() + " is saved again: the machine goes on");
             audit_.Log(Now(), EventCode::saving_again);
             keeper_.Save(m_, audit_, error);
         }
-    } else if (error != saveFault_) {
-        Report(err_, error);
-        if (saveFault_.empty()) audit_.Log(Now(), EventCode::save_failed, 0, error.substr(0, kEventTextSize));
+        return true;
+    }
+    if (error != saveFault_) {
+        if (saveFault_.empty()) {
+            Report(err_, "the machine is locked up until its state can be saved: " + error);
+            audit_.Log(Now(), EventCode::save_failed, 0, error.substr(0, kEventTextSize));
+        } else {
+            Report(err_, error);
+        }
         saveFault_ = error;
     }
+    sinceSaveTry_ = 0;
+    return false;
 }
 
-void Session::Begin(const MachineIdentity& identity) {
+bool Session::Begin(std::string& error, const MachineIdentity& identity) {
     if (m_.TimerEnabled) {
         const int64_t now = Now();
         audit_.Identity = identity;
@@ -94,9 +186,16 @@ void Session::Begin(const MachineIdentity& identity) {
         audit_.Log(now, EventCode::power_up, 0, identity.Version);
         audit_.Log(now, combExisted_ ? EventCode::comb_loaded : EventCode::comb_built);
     }
-    Save();
+    // The first save belongs to the start-up: a machine that could not keep
+    // a player's first bill does not start.
+    if (keeping_ && m_.TimerEnabled && !keeper_.Save(m_, audit_, error)) {
+        m_.TimerEnabled = false;
+        platform_.ClearSounds();
+        return false;
+    }
     if (m_.TimerEnabled) trace_.Write(tick_, m_, platform_.Sounds());
     platform_.ClearSounds();
+    return true;
 }
 
 FormAction Session::KeyDown(uint16_t key, uint8_t shift) {
@@ -104,33 +203,48 @@ FormAction Session::KeyDown(uint16_t key, uint8_t shift) {
         if (auditOpen_) {
             auditOpen_ = false;
             audit_.Log(Now(), EventCode::audit_closed);
-        } else if (m_.TimerEnabled && AuditMayOpen(m_.GameState)) {
+        } else if (m_.TimerEnabled && (AuditMayOpen(m_.GameState) || Locked())) {
             auditOpen_ = true;
             screen_ = AuditScreenState{};
+            screen_.RamClearOffered = LockedUntilCleared();
             audit_.Count(Meter::audit_opens);
             audit_.Log(Now(), EventCode::audit_opened);
         }
         return FormAction::None;
     }
-    if (!auditOpen_) return FormKeyDown(m_, key, shift);
-    // The audit screens take every key; the program's own keys still work.
+    if (!auditOpen_ && !Locked()) return FormKeyDown(m_, key, shift);
+    // The audit screens and the lockup take every key, no bill among them
+    // reaches the game; the program's own keys still work.
     if (key == vkEsc) return FormAction::Close;
     if ((shift & kShiftAlt) && key == vkEnter) return FormAction::SwitchScreenMode;
-    if (AuditKeyDown(screen_, key, shift, AuditView{m_, audit_, Now()}) == AuditAction::ResetPeriod)
-        audit_.ResetPeriod(Now());
+    if (!auditOpen_) return FormAction::None;
+    switch (AuditKeyDown(screen_, key, shift, AuditView{m_, audit_, Now()})) {
+        case AuditAction::ResetPeriod: audit_.ResetPeriod(Now()); break;
+        case AuditAction::RamClear: RamClear(); break;
+        case AuditAction::None: break;
+    }
     return FormAction::None;
 }
 
-void Session::Tick() {
-    if (auditOpen_) {
-        if (m_.TimerEnabled && platform_.CanDraw()) {
+// A tick of a machine standing still: the screen, and the save of what the
+// attendant did; during a save failure the save is tried about once a
+// second.
+void Session::FrozenTick() {
+    if (m_.TimerEnabled && platform_.CanDraw()) {
+        if (auditOpen_)
             DrawAuditScreen(platform_, screen_, AuditView{m_, audit_, Now()});
-            platform_.Flip();
-        }
-        Save();
-        platform_.ClearSounds();
-        return;
+        else
+            DrawNotice(platform_, LockupTitle(), LockupReason(),
+                       "The game stands still. The audit key (F2) opens the audit screens.");
+        platform_.Flip();
     }
+    if (saveFault_.empty() || ++sinceSaveTry_ >= kSaveRetryTicks) Save();
+    platform_.ClearSounds();
+}
+
+void Session::Tick() {
+    if (!auditOpen_ && !Locked() && m_.TimerEnabled && MayStartOrPay(m_.GameState)) SelfAudit();
+    if (auditOpen_ || Locked()) return FrozenTick();
     const AuditWatch before = AuditWatch::Of(m_);
     DXTimer1Timer(m_);
     if (m_.TimerEnabled) AuditTick(before, m_, audit_, Now());

@@ -45,8 +45,10 @@ public:
 
     // After start-up and the state: the power-up in the audit, the first save
     // and the trace's line of tick 0, when the start-up succeeded (the frame
-    // timer is on). `identity` is what the audit shows of the program.
-    void Begin(const MachineIdentity& identity = {});
+    // timer is on). `identity` is what the audit shows of the program. False
+    // with `error` when the first save failed: a machine that cannot keep
+    // its state does not start (the frame timer is turned off).
+    bool Begin(std::string& error, const MachineIdentity& identity = {});
 
     // A key-down from the cabinet, before the next tick. The audit key (F2)
     // opens and closes the audit screens; while they are open every key goes
@@ -54,11 +56,26 @@ public:
     FormAction KeyDown(uint16_t key, uint8_t shift);
 
     // One frame timer tick: the game's tick, the audit, the save, the trace
-    // line. While the audit screens are open the machine stands still: no
-    // game tick, no trace line, only the audit screen drawn.
+    // line. While the audit screens are open or the machine is locked up it
+    // stands still: no game tick, no trace line, only the audit screen or the
+    // lockup screen drawn. Before a tick that may start a spin or pay out
+    // (the idle and the payout states) the meters are checked against the
+    // machine; when they disagree the machine locks up instead of ticking.
     void Tick();
 
     bool AuditOpen() const { return auditOpen_; }
+
+    // Locked up: a save that failed (lifted when a save succeeds again, tried
+    // every kSaveRetryTicks frozen ticks), or a memory or meter error kept in
+    // the audit until the attendant's RAM clear.
+    bool Locked() const { return !saveFault_.empty() || audit_.Locked != Lockup::none; }
+    // Only a save that succeeds again can lift it by itself.
+    bool LockedUntilCleared() const { return audit_.Locked != Lockup::none; }
+    // What the lockup screen says: its title and the reason.
+    std::string LockupTitle() const;
+    std::string LockupReason() const;
+
+    static constexpr int kSaveRetryTicks = 37;  // about a second of 27 ms ticks
 
     // The game ticks run so far (frozen ticks do not count).
     int64_t Ticks() const { return tick_; }
@@ -68,13 +85,18 @@ public:
     bool Close(std::string& error);
 
 private:
-    void Save();
+    bool Save();
     int64_t Now() const;
+    void LockUp(Lockup code, const std::string& reason);
+    bool SelfAudit();
+    void RamClear();
+    void FrozenTick();
 
     std::ostream& err_;
     std::function<int64_t()> clock_;
     SoundRecorder platform_;
     Machine m_;
+    Machine startValues_;  // as start-up left it: what a RAM clear goes back to
     Audit audit_;
     TraceWriter trace_;
     StateKeeper keeper_;
@@ -84,6 +106,7 @@ private:
     bool auditOpen_ = false;
     AuditScreenState screen_;
     int64_t tick_ = 0;
+    int sinceSaveTry_ = 0;  // frozen ticks since the last save tried during a save failure
 };
 
 }  // namespace korvath

@@ -238,6 +238,10 @@ void AuditFields(A& a, V& v) {
     v.Str("StatePath", id.StatePath, kStatePathMax);
     v.Bool("TestMode", id.TestMode);
     v.I64("PowerUpTime", id.PowerUpTime);
+    uint8_t locked = static_cast<uint8_t>(a.Locked);
+    v.U8("Lockup", locked, 0, kLockupLast);
+    a.Locked = static_cast<Lockup>(locked);
+    v.Str("LockupText", a.LockupText, kLockupTextSize);
 }
 
 // Rules that tie fields together: each game knows its own.

@@ -92,6 +92,7 @@ bool StateKeeper::Open(const std::string& path, std::string& error) {
 StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& message) {
     message.clear();
     kept_.clear();
+    fault_.clear();
     if (contents_.Newest >= 0) {
         const StateSlot& slot = contents_.Slots[contents_.Newest];
         const uint32_t seed = m.RandSeed;
@@ -156,8 +157,10 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
         // The saves overwrite its slots in place.
         kept = "it could not be kept (" + FileErrorText(errno) + ") and is written over";
     }
+    fault_ = path_ + ": " + contents_.Fault + "; " + kept;
     message = path_ + ": " + contents_.Fault + ". The credit and the meters could not be restored; " + kept +
-              ". The machine starts from the start values: call the attendant to check the credit";
+              ". The machine is locked up: call the attendant, who can check the credit and start it from the "
+              "start values with the RAM clear of the audit screens";
     contents_ = StateFileContents{};
     contents_.Empty = true;
     return Restored::Damaged;

@@ -35,7 +35,8 @@ public:
         FirstStart,  // no saved state: the machine is as start-up left it
         Restored,    // the newest sound slot was put into the machine
         Upgraded,    // a slot of the earlier format: the machine, with the audit begun afresh
-        Damaged,     // nothing usable: the file was kept as PATH.bad, a fresh one begun
+        Damaged,     // nothing usable: the file was kept as PATH.bad, a fresh one begun;
+                     // the machine must lock up until the attendant clears it
     };
     // After a successful start-up: puts the newest sound slot into m and its
     // audit with its log into a, keeping the generator start-up seeded, and
@@ -53,6 +54,9 @@ public:
     uint64_t Sequence() const { return sequence_; }  // of the slot last written or restored
     const std::string& Path() const { return path_; }
     const std::string& Kept() const { return kept_; }  // the damaged file kept, after Restore
+    // After a Damaged restore: what was wrong with the file and where it was
+    // kept, in plain words.
+    const std::string& Fault() const { return fault_; }
 
 private:
     void Close();
@@ -65,6 +69,7 @@ private:
     std::vector<uint8_t> saved_;  // payload of the slot last written or restored
     uint64_t savedEventSeq_ = 0;  // the newest event in the ring
     std::string kept_;
+    std::string fault_;
 };
 
 }  // namespace korvath

@@ -502,7 +502,7 @@ void ServiceScreen(cairo_t* cr, int w, int h) {
     // The balance is drawn centred on x 166 with its top at y 103.
     Window(cr, 100, 96, 132, 32, 5);
     GoldText(cr, "BALANCE", kSerif, 18, 57, 112, 78);
-    TextCentred(cr, "money in - money out, whole units", Font("Liberation Serif Italic", 12), 166, 140, kDim);
+    TextCentred(cr, kServiceBalanceCaption, Font("Liberation Serif Italic", 12), 166, 140, kDim);
     Paragraph(cr,
               "<b>Alt + H</b> or <b>Alt + 0</b> opens this screen.\n"
               "<b>H</b>, <b>0</b> or a line key returns to the game.\n\n"

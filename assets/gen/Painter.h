@@ -33,6 +33,9 @@ bool PaintCard(Canvas& c);
 bool PaintBonus(Canvas& c);
 bool PaintDiablo(Canvas& c);
 bool PaintMore(Canvas& c);
+// The service screen's caption under the balance, which the game draws as
+// TotalIn - TotalOut: the stakes taken less the wins paid.
+inline constexpr const char* kServiceBalanceCaption = "stakes - wins, whole units";
 bool PaintCrazy(Canvas& c);
 bool PaintAudit(Canvas& c);
 

@@ -17,6 +17,7 @@
 #include "core/Ids.h"
 #include "core/Report.h"
 #include "platform/KeyQueue.h"
+#include "platform/Notice.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/RawKeyRepeat.h"
 #include "platform/sdl/QuietStderr.h"
@@ -212,6 +213,8 @@ void SdlPlatform::Print(int x, int y, std::string_view text, uint32_t rgb) {
 
 int SdlPlatform::PrintWidth(std::string_view text) { return impl_->surface.PrintWidth(text); }
 
+void SdlPlatform::Shade(int left, int top, int right, int bottom) { impl_->surface.Shade(left, top, right, bottom); }
+
 int SdlPlatform::FrameRate() {
     Impl& s = *impl_;
     const uint64_t now = s.Now();
@@ -309,7 +312,12 @@ void SdlPlatform::ToggleFullScreen() {
 
 void SdlPlatform::ShowError(const std::string& text) {
     Report(std::cerr, text);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvath", text.c_str(), impl_ ? impl_->window : nullptr);
+    DrawNotice(*this, "The machine cannot start", text, "Esc or closing the window ends the program.");
+    Flip();
+    // KORVATH_ERROR_SHOT=FILE.png keeps the picture shown, for tests and
+    // for an operator's report.
+    if (const char* shot = std::getenv("KORVATH_ERROR_SHOT"); shot && *shot && !impl_->surface.WritePng(shot))
+        Report(std::cerr, std::string("cannot write the picture ") + shot + "; check that its folder is writable");
 }
 
 bool SdlPlatform::ShowProgress(const std::string& title, double fraction) {

@@ -41,6 +41,7 @@ public:
     void Text(int x, int y, std::string_view text) override;
     void Print(int x, int y, std::string_view text, uint32_t rgb) override;
     int PrintWidth(std::string_view text) override;
+    void Shade(int left, int top, int right, int bottom) override;
     int FrameRate() override;
     void Flip() override;
 
@@ -64,8 +65,12 @@ public:
     // Alt+Enter: window <-> full screen, storing and restoring the placement.
     void ToggleFullScreen();
 
-    // Start-up error: message box with `text`, and the text once on stderr
-    // as the program's own line ("korvath: " and the text).
+    // Start-up error: drawn in the window itself, in the cabinet's style and
+    // wrapped to its 640x480 (no message box, no helper process), and the
+    // text once on stderr as the program's own line ("korvath: " and the
+    // text). Run then waits for Esc, the close button or SIGTERM. With
+    // KORVATH_ERROR_SHOT=FILE.png in the environment the picture shown is
+    // also written to that file.
     void ShowError(const std::string& text);
 
     // Progress screen of a long start-up job ("Building the combination

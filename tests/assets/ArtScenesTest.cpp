@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "assets/Catalogue.h"
+#include "assets/gen/ArtScenes.h"
+#include "assets/gen/Kit.h"
 #include "assets/gen/Output.h"
+#include "assets/gen/Painter.h"
 #include "core/Machine.h"
 #include "reels/vReels.h"
 #include "screen/CrazyFigure.h"
@@ -171,6 +174,38 @@ TEST(SceneArt, TheBonusObjectsKeepToTheirPlaces) {
                     ASSERT_GE(sy, 256) << "frame " << f << " at (" << x << ", " << y << ")";
                 }
         }
+}
+
+// The caption under the service screen's balance says what the balance is
+// (TotalIn - TotalOut, the stakes less the wins): the ink of the caption's
+// row is as wide as that text and not as the old "money in - money out".
+TEST(SceneArt, TheServiceBalanceIsCaptionedAsStakesLessWins) {
+    const gen::Image img = Finished(ImageList::More, kMoreServiceScreen);
+    // The caption's colour, 0xc8aa78, in its row (centred on x 166, y 140).
+    auto caption = [](uint32_t rgb) {
+        const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+        return std::abs(r - 0xc8) < 40 && std::abs(g - 0xaa) < 40 && std::abs(b - 0x78) < 40;
+    };
+    int left = img.Width, right = -1;
+    for (int y = 134; y < 147; ++y)
+        for (int x = 40; x < 292; ++x)
+            if (caption(img.Rgb[static_cast<size_t>(y) * img.Width + x])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GT(right, left) << "no caption under the balance";
+    auto widthOf = [](const char* text) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 40);
+        cairo_t* cr = cairo_create(s);
+        const double w = gen::TextCentred(cr, text, gen::scenes::Font("Liberation Serif Italic", 12), 200, 20, gen::Hex(0xffffff));
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        return w;
+    };
+    const double ink = right - left + 1;
+    EXPECT_NEAR(ink, widthOf(gen::kServiceBalanceCaption), 4.0);
+    EXPECT_GT(std::abs(ink - widthOf("money in - money out, whole units")), 10.0);
+    EXPECT_STREQ(gen::kServiceBalanceCaption, "stakes - wins, whole units");
 }
 
 }  // namespace

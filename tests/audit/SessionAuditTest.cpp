@@ -209,7 +209,7 @@ TEST(SessionAudit, MetersAgreeWithWhatTheTraceShows) {
     startup.Seed = 77;
     session.Start(startup);
     ASSERT_TRUE(session.KeepState(dir / "korvath.state", error)) << error;
-    session.Begin();
+    ASSERT_TRUE(session.Begin(error)) << error;
     Player player(8);
     for (int tick = 0; tick < 150000; ++tick) {
         const auto [key, shift] = player.Next(session.machine());

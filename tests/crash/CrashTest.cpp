@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <sched.h>
 #include <unistd.h>
@@ -186,6 +187,9 @@ public:
             dup2(null, 0);
             dup2(null, 1);
             dup2(err, 2);
+            // A file size limit (set on the child to fake a full disk) then
+            // fails the write instead of ending the program.
+            signal(SIGXFSZ, SIG_IGN);
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -198,6 +202,7 @@ public:
     }
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
 
     // True when the program has ended (and is reaped), with its wait status.
     bool Ended(int& status) {
@@ -667,6 +672,181 @@ TEST(CrashTest, KilledAtRandomMomentsTheMachineGoesOnWithEveryCreditKept) {
     EXPECT_GT(wins, 0) << "no kill landed while a win is shown or counted";
     EXPECT_GT(features, 0) << "no kill landed in the double-up, the bonus game, free games or a super win";
     fs::remove_all(base, ec);
+}
+
+// ------------------------------------------------------------ the lockups
+
+// One folder and its state file for the lockup cases: the program started on
+// it, its stderr watched, the state read back.
+class LockupRig {
+public:
+    explicit LockupRig(const std::string& name)
+        : dir_(WorkBase() / ("korvath-lockup-" + std::to_string(getpid()) + "-" + name)) {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        fs::create_directories(dir_);
+        fs::create_symlink(kCombTab, dir_ / "comb.tab");
+    }
+    ~LockupRig() {
+        std::error_code ec;
+        if (!::testing::Test::HasFailure()) fs::remove_all(dir_, ec);
+    }
+    fs::path State() const { return dir_ / kStateName; }
+    std::string Stderr() const { return ReadText(dir_ / "stderr.txt"); }
+
+    std::unique_ptr<Child> Start(const std::string& keys, int64_t ticks) {
+        std::ofstream(dir_ / "keys.txt", std::ios::trunc) << keys;
+        const std::vector<std::string> args = {kProgram, "--headless", "--ticks",
+                                               ticks < 0 ? kTicksForever : std::to_string(ticks), "--seed", "5",
+                                               "--keys", "keys.txt", "--state", kStateName};
+        return std::make_unique<Child>(args, dir_, dir_ / "stderr.txt");
+    }
+    // A run let finish; its exit status.
+    int Finish(const std::string& keys, int64_t ticks) {
+        const std::unique_ptr<Child> child = Start(keys, ticks);
+        const int status = child->Wait();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + status;
+    }
+    // Until stderr holds `text`; false after the limit.
+    bool WaitForLine(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) const {
+        const Clock::time_point until = Clock::now() + limit;
+        while (Stderr().find(text) == std::string::npos) {
+            if (Clock::now() > until) return false;
+            std::this_thread::sleep_for(microseconds(2000));
+        }
+        return true;
+    }
+
+private:
+    fs::path dir_;
+};
+
+// Bills every 30 ticks from tick 1 to `last`.
+std::string Bills(int last, int from = 1) {
+    std::ostringstream k;
+    for (int t = from; t <= last; t += 30) k << t << ' ' << kKeyBill << " 0\n";
+    return k.str();
+}
+
+void LimitFileSize(pid_t pid, rlim_t bytes) {
+    rlimit limit{};
+    ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, nullptr, &limit), 0);
+    limit.rlim_cur = bytes;
+    ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+}
+
+// The saved state is whole, balances and agrees with its meters.
+void ExpectSound(const SavedState& s, const std::string& when) {
+    ASSERT_TRUE(s.Valid()) << when << ": " << s.Contents.Fault;
+    EXPECT_EQ(MoneyImbalance(s.M), 0) << when;
+    EXPECT_EQ(CheckMeters(s.M, s.A), "") << when;
+}
+
+TEST(CrashTest, KilledDuringASaveFailureNothingIsLostAndASaveThatSucceedsGoesOn) {
+    ASSERT_TRUE(fs::exists(kCombTab)) << kCombTab << " is missing: run the test through ctest";
+    for (const bool lifted : {false, true}) {
+        SCOPED_TRACE(lifted ? "the storage comes back, then a kill" : "a kill while the save fails");
+        LockupRig rig(lifted ? "lifted" : "killed");
+        ASSERT_EQ(rig.Finish(Bills(600, 450), 600), 0) << rig.Stderr();
+        const SavedState before = ReadState(rig.State());
+        ExpectSound(before, "before");
+
+        const std::unique_ptr<Child> child = rig.Start(Bills(100000), -1);
+        ASSERT_TRUE(child->Started());
+        // Once it plays (its first save is part of the start-up), the next
+        // event record that lies past the end of the file fails.
+        const Clock::time_point until = Clock::now() + std::chrono::seconds(60);
+        while (ReadState(rig.State(), false).Sequence() <= before.Sequence() && Clock::now() < until)
+            std::this_thread::sleep_for(microseconds(1000));
+        LimitFileSize(child->Pid(), fs::file_size(rig.State()));
+        ASSERT_TRUE(rig.WaitForLine("korvath: the machine is locked up until its state can be saved")) << rig.Stderr();
+        const SavedState failed = ReadState(rig.State());
+        ExpectSound(failed, "at the failure");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const SavedState still = ReadState(rig.State());
+        EXPECT_EQ(still.Sequence(), failed.Sequence()) << "a locked machine saves nothing new: it plays nothing";
+        EXPECT_GE(failed.M.MoneyInserted, before.M.MoneyInserted);
+
+        uint64_t lastSeen = still.Sequence();
+        if (lifted) {
+            LimitFileSize(child->Pid(), RLIM_INFINITY);
+            ASSERT_TRUE(rig.WaitForLine("is saved again: the machine goes on")) << rig.Stderr();
+            // It plays on: more bills are saved.
+            const Clock::time_point until = Clock::now() + std::chrono::seconds(60);
+            while (ReadState(rig.State(), false).Sequence() < still.Sequence() + 50 && Clock::now() < until)
+                std::this_thread::sleep_for(microseconds(2000));
+            lastSeen = ReadState(rig.State(), false).Sequence();
+            EXPECT_GE(lastSeen, still.Sequence() + 50);
+        }
+        child->KillAndWait();
+        const SavedState after = ReadState(rig.State());
+        ExpectSound(after, "after the kill");
+        EXPECT_GE(after.Sequence(), lastSeen);
+        if (lifted) {
+            bool failure = false, again = false;
+            for (const AuditEvent& e : after.A.Events) {
+                failure = failure || e.Code == EventCode::save_failed;
+                again = again || e.Code == EventCode::saving_again;
+            }
+            EXPECT_TRUE(failure && again) << "the log holds the failure and the save that succeeded";
+        }
+
+        // The next start goes on from exactly that state and plays.
+        ASSERT_EQ(rig.Finish(Bills(300), 300), 0) << rig.Stderr();
+        EXPECT_NE(rig.Stderr().find("saved state " + std::to_string(after.Sequence()) + ")"), std::string::npos)
+            << rig.Stderr();
+        const SavedState next = ReadState(rig.State());
+        ExpectSound(next, "after the restart");
+        EXPECT_GT(next.M.MoneyInserted, after.M.MoneyInserted);
+    }
+}
+
+TEST(CrashTest, KilledDuringAMeterLockupNothingIsLostAndTheRamClearPlaysOn) {
+    ASSERT_TRUE(fs::exists(kCombTab)) << kCombTab << " is missing: run the test through ctest";
+    LockupRig rig("meters");
+    ASSERT_EQ(rig.Finish(Bills(600, 450), 600), 0) << rig.Stderr();
+    SavedState s = ReadState(rig.State());
+    ExpectSound(s, "before");
+    ASSERT_EQ(s.M.GameState, gsIdle);
+    // Credit from nothing: the meters no longer balance.
+    s.M.Credit += 5000;
+    {
+        const std::vector<uint8_t> slot = MakeStateSlot(s.Sequence() + 1, EncodeSavedState(s.M, s.A));
+        std::fstream f(rig.State(), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(static_cast<std::streamoff>((1 - s.Contents.Newest) * kStateSlotSize));
+        f.write(reinterpret_cast<const char*>(slot.data()), static_cast<std::streamsize>(slot.size()));
+    }
+    // A key far ahead keeps the run going while it stands locked.
+    const std::unique_ptr<Child> child = rig.Start(Bills(600) + "900000000 48 0\n", -1);
+    ASSERT_TRUE(rig.WaitForLine("korvath: the machine is locked up. Meter error: call the attendant")) << rig.Stderr();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    child->KillAndWait();
+    const SavedState locked = ReadState(rig.State());
+    ASSERT_TRUE(locked.Valid());
+    EXPECT_EQ(locked.A.Locked, Lockup::meters);
+    EXPECT_EQ(locked.M.Credit, s.M.Credit) << "no bill was taken";
+    EXPECT_EQ(locked.M.MoneyInserted, s.M.MoneyInserted);
+
+    // Restarted it stays locked: status 3, nothing played.
+    EXPECT_EQ(rig.Finish(Bills(300), 300), 3) << rig.Stderr();
+    EXPECT_NE(rig.Stderr().find("still locked up. Meter error"), std::string::npos) << rig.Stderr();
+    EXPECT_EQ(ReadState(rig.State()).M.MoneyInserted, s.M.MoneyInserted);
+
+    // The attendant's RAM clear: from the start values it plays and balances.
+    const std::string clear = "1 113 0\n2 57 0\n3 13 0\n4 113 0\n";
+    ASSERT_EQ(rig.Finish(clear + Bills(900, 450), 900), 0) << rig.Stderr();
+    const SavedState cleared = ReadState(rig.State());
+    ExpectSound(cleared, "after the RAM clear");
+    EXPECT_EQ(cleared.A.Locked, Lockup::none);
+    EXPECT_GT(cleared.M.MoneyInserted, 0);
+    bool logged = false;
+    for (const AuditEvent& e : cleared.A.Events) logged = logged || (e.Code == EventCode::ram_clear && e.Amount == s.M.Credit);
+    EXPECT_TRUE(logged) << "the clear is in the log with the credit it cleared";
+    // A kill after the clear loses nothing either.
+    const std::unique_ptr<Child> again = rig.Start(Bills(100000), -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    again->KillAndWait();
+    ExpectSound(ReadState(rig.State()), "killed after the clear");
 }
 
 }  // namespace
