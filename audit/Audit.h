@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "audit/Recall.h"
+
 namespace korvath {
 
 // ---- meters ---------------------------------------------------------------
@@ -141,6 +143,9 @@ struct Audit {
     // What the auditor remembers between ticks.
     int32_t BonusWinBefore = 0;  // Win when the bonus game began
     int32_t DoubleUpStake = 0;   // Win risked in the running double-up round
+
+    // The last games, with the one in progress (Recall.h).
+    Recall GameRecall;
 
     // Adds an event with the next sequence number; the oldest leaves the
     // log when it is full.
