@@ -350,3 +350,30 @@ TEST(Recall, TheBonusObjectsAreTheBonusGamesOwn) {
 
 }  // namespace
 }  // namespace korvath
+
+namespace korvath {
+namespace {
+
+TEST(Recall, AStateFileFromBeforeTheRecallGivesAnEmptyRecall) {
+    const PlayedSession& s = Played();
+    Machine m;
+    Audit audit;
+    std::string error;
+    ASSERT_TRUE(ReadSavedState(s.dir / "korvath.state", m, audit, error)) << error;
+    // The payload as it was before the recall: without the recall's part.
+    std::vector<uint8_t> payload = EncodeSavedState(m, audit);
+    const size_t recallPart = 8 + 1 + 8 + 2 + 1 + RecallGameSize();
+    payload.resize(payload.size() - recallPart);
+    Machine old = m;
+    Audit oldAudit;
+    ASSERT_TRUE(DecodeSavedState(payload, old, oldAudit, error)) << error;
+    EXPECT_TRUE(oldAudit.GameRecall == Recall{});
+    EXPECT_EQ(oldAudit.Lifetime, audit.Lifetime);
+    // A cut inside the recall's part is damage, not an older file.
+    std::vector<uint8_t> cut = EncodeSavedState(m, audit);
+    cut.resize(cut.size() - 5);
+    EXPECT_FALSE(DecodeSavedState(cut, old, oldAudit, error));
+}
+
+}  // namespace
+}  // namespace korvath
