@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "audit/Recall.h"
+
 namespace korvath {
 
 // ---- meters ---------------------------------------------------------------
@@ -161,6 +163,9 @@ struct Audit {
     // bytes); none with an empty text when it plays.
     Lockup Locked = Lockup::none;
     std::string LockupText;
+
+    // The last games, with the one in progress (Recall.h).
+    Recall GameRecall;
 
     // Adds an event with the next sequence number; the oldest leaves the
     // log when it is full.

@@ -112,6 +112,8 @@ void AuditTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
         a.Count(Meter::service_opens);
         a.Log(now, EventCode::service_opened);
     }
+
+    RecallTick(b, m, a, now);
 }
 
 std::string CheckMeters(const Machine& m, const Audit& a) {

@@ -29,6 +29,11 @@ struct AuditWatch {
 // into `after`; `now` is the wall time (UTC seconds) for the events.
 void AuditTick(const AuditWatch& before, const Machine& after, Audit& audit, int64_t now);
 
+// Records the tick that turned `before` into `after` in the audit's game
+// recall; AuditTick calls it after the meters have moved, so that a spin
+// start's game has its number.
+void RecallTick(const AuditWatch& before, const Machine& after, Audit& audit, int64_t now);
+
 // Checks the meters against the machine's counters: coin_in and coin_out
 // follow TotalIn and TotalOut (modulo 2^32), and the money of the lifetime
 // meters balances the credit in 64 bits. Empty when they agree, else what

@@ -244,6 +244,96 @@ void AuditFields(A& a, V& v) {
     v.Str("LockupText", a.LockupText, kLockupTextSize);
 }
 
+// A recalled game, in its fixed order: the same fields in the slot (the game
+// in progress) and in a record of the recall ring (a complete game).
+template <class G, class V>
+void RecallGameFields(G& g, V& v) {
+    v.U64("recall Number", g.Number);
+    v.I64("recall Time", g.Time);
+    v.U16("recall FreeIndex", g.FreeIndex);
+    v.U16("recall FreeOf", g.FreeOf);
+    v.U64("recall FreeFrom", g.FreeFrom);
+    v.I32("recall Denomination", g.Denomination, {5, 10, 20, 50, 100, 0});
+    v.U8("recall Lines", g.Lines, 0, 9);
+    v.U8("recall BetPerLine", g.BetPerLine, 0, 20);
+    v.I32("recall Stake", g.Stake);
+    v.I32("recall CreditBefore", g.CreditBefore);
+    v.I32("recall CreditAfter", g.CreditAfter);
+    v.Bool("recall Spun", g.Spun);
+    for (uint8_t& s : g.Screen) v.U8("recall Screen", s, 0, 10);
+    v.U8("recall LineCount", g.LineCount, 0, kRecallLines);
+    for (RecallLine& l : g.Won) {
+        v.U8("recall Line", l.Line, 0, 8);
+        v.U8("recall Symbol", l.Symbol, 0, 8);
+        v.U8("recall Start", l.Start, 0, 2);
+        v.U8("recall Count", l.Count, 0, 5);
+        v.I32("recall Pay", l.Pay);
+    }
+    v.I32("recall ReelsWin", g.ReelsWin);
+    v.U8("recall BonusSymbols", g.BonusSymbols, 0, 15);
+    v.U8("recall FreeSymbols", g.FreeSymbols, 0, 15);
+    v.I32("recall FreeAwarded", g.FreeAwarded);
+    v.U16("recall RoundCount", g.RoundCount);
+    for (RecallRound& r : g.Rounds) {
+        for (uint8_t& c : r.Cards) v.U8("recall Card", c);
+        v.U8("recall Replaced", r.Replaced);
+        v.U8("recall Pick", r.Pick, 0, 4);
+        uint8_t result = static_cast<uint8_t>(r.Result);
+        v.U8("recall Result", result, 0, 4);
+        r.Result = static_cast<RoundResult>(result);
+        v.I32("recall WinBefore", r.WinBefore);
+        v.I32("recall WinAfter", r.WinAfter);
+    }
+    v.Bool("recall Bonus", g.Bonus);
+    v.I32("recall BonusWinBefore", g.BonusWinBefore);
+    v.I32("recall BonusWinAfter", g.BonusWinAfter);
+    v.U8("recall PickCount", g.PickCount, 0, kRecallPicks);
+    for (RecallPick& p : g.Picks) {
+        v.U8("recall Barrel", p.Barrel, 0, 4);
+        v.U8("recall Object", p.Object);
+        v.U8("recall Frame", p.Frame, 0, 96);
+        v.I32("recall Prize", p.Prize);
+    }
+    v.U8("recall MultCount", g.MultCount, 0, kRecallPicks);
+    for (RecallMult& x : g.Mults) {
+        v.U8("recall Barrel", x.Barrel, 0, 4);
+        v.I32("recall Mult", x.Mult, -1, 1000);
+    }
+    v.Bool("recall BonusEndedByStart", g.BonusEndedByStart);
+    v.I32("recall SuperWin", g.SuperWin);
+    v.I32("recall SeriesWin", g.SeriesWin);
+    v.I32("recall Win", g.Win);
+    v.Bool("recall Complete", g.Complete);
+}
+
+// A card code of a recalled round, an object kind of a pick: what the
+// game's values can be, or none.
+std::string CheckRecallGame(const RecallGame& g) {
+    for (const RecallRound& r : g.Rounds)
+        for (uint8_t c : r.Cards)
+            if (c > 52 && c != kNoCard) return "a recalled card holds " + std::to_string(c) + ", which the game never does";
+    for (const RecallPick& p : g.Picks)
+        if (p.Object > kEmptyBarrel && p.Object != 255)
+            return "a recalled bonus object holds " + std::to_string(p.Object) + ", which the game never does";
+    if (g.FreeIndex > g.FreeOf) return "a recalled free game is number " + std::to_string(g.FreeIndex) + " of " +
+                                       std::to_string(g.FreeOf) + ", which the recorder never writes";
+    return {};
+}
+
+// The recall's part of a slot, after the audit section: the newest complete
+// game (the games themselves are records of the recall ring) and the game in
+// progress with what the recorder remembers. A slot written before the
+// recall ends without it.
+template <class R, class V>
+void RecallFields(R& r, V& v) {
+    v.U64("recall LastNumber", r.LastNumber);
+    v.Bool("recall InGame", r.InGame);
+    v.U64("recall SeriesFrom", r.SeriesFrom);
+    v.U16("recall SeriesPlayed", r.SeriesPlayed);
+    v.Bool("recall RoundOpen", r.RoundOpen);
+    RecallGameFields(r.Current, v);
+}
+
 // Rules that tie fields together: each game knows its own.
 std::string CheckTogether(const Machine& m) {
     if (std::string e = CheckReelsGame(m); !e.empty()) return e;
@@ -295,6 +385,7 @@ std::vector<uint8_t> EncodeSavedState(const Machine& m, const Audit& a) {
     std::vector<uint8_t> out = EncodeMachineState(m);
     Encoder e(out);
     AuditFields(const_cast<Audit&>(a), e);
+    RecallFields(const_cast<Recall&>(a.GameRecall), e);
     return out;
 }
 
@@ -309,6 +400,7 @@ bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, st
     Audit next;
     Decoder d(payload.subspan(machineSize));
     AuditFields(next, d);
+    if (!d.AtEnd()) RecallFields(next.GameRecall, d);
     if (d.Short()) {
         error = "the saved audit is shorter than this version's";
         return false;
@@ -321,8 +413,13 @@ bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, st
         error = d.Error();
         return false;
     }
+    if (std::string e = CheckRecallGame(next.GameRecall.Current); !e.empty()) {
+        error = e;
+        return false;
+    }
     m = std::move(nextMachine);
     next.Events = std::move(a.Events);
+    next.GameRecall.Games = std::move(a.GameRecall.Games);
     a = std::move(next);
     return true;
 }
@@ -461,6 +558,64 @@ std::vector<AuditEvent> ReadEventLog(std::span<const uint8_t> bytes, uint64_t la
     return events;
 }
 
+namespace {
+
+constexpr char kRecallMark[4] = {'K', 'V', 'G', 'M'};
+
+}  // namespace
+
+size_t RecallRecordOffset(uint64_t number) {
+    return kRecallRingOffset + (number % kRecallRingSize) * kRecallRecordSize;
+}
+
+std::vector<uint8_t> MakeRecallRecord(const RecallGame& g) {
+    std::vector<uint8_t> r(kRecallMark, kRecallMark + sizeof kRecallMark);
+    r.reserve(kRecallRecordSize);
+    Encoder e(r);
+    RecallGameFields(const_cast<RecallGame&>(g), e);
+    if (r.size() + 4 > kRecallRecordSize) throw std::length_error("a recalled game exceeds its record");
+    PutLe(r, Crc32(r.data(), r.size()), 4);
+    r.resize(kRecallRecordSize, 0);
+    return r;
+}
+
+bool ReadRecallRecord(std::span<const uint8_t> bytes, RecallGame& g) {
+    const size_t body = sizeof kRecallMark + RecallGameSize();
+    if (bytes.size() < body + 4 || std::memcmp(bytes.data(), kRecallMark, sizeof kRecallMark) != 0) return false;
+    if (Crc32(bytes.data(), body) != static_cast<uint32_t>(GetLe(bytes.data() + body, 4))) return false;
+    RecallGame r;
+    Decoder d(bytes.subspan(sizeof kRecallMark, body - sizeof kRecallMark));
+    RecallGameFields(r, d);
+    if (d.Short() || !d.AtEnd() || !d.Error().empty() || !CheckRecallGame(r).empty() || r.Number == 0) return false;
+    g = r;
+    return true;
+}
+
+size_t RecallGameSize() {
+    static const size_t size = [] {
+        std::vector<uint8_t> out;
+        Encoder e(out);
+        RecallGame g;
+        RecallGameFields(g, e);
+        return out.size();
+    }();
+    return size;
+}
+
+std::vector<RecallGame> ReadRecall(std::span<const uint8_t> bytes, uint64_t lastNumber) {
+    std::vector<RecallGame> games;
+    const uint64_t first = lastNumber > kRecallGames ? lastNumber - kRecallGames + 1 : 1;
+    for (uint64_t n = first; n <= lastNumber && lastNumber > 0; ++n) {
+        const size_t at = RecallRecordOffset(n);
+        if (at >= bytes.size()) continue;
+        RecallGame g;
+        if (ReadRecallRecord(bytes.subspan(at, std::min(kRecallRecordSize, bytes.size() - at)), g) && g.Number == n &&
+            g.Complete)
+            games.push_back(g);
+    }
+    return games;
+}
+
 StateFileContents ParseStateFile(std::span<const uint8_t> bytes) {
     StateFileContents c;
     c.Empty = bytes.empty();
@@ -500,6 +655,7 @@ StateFileContents ParseStateFile(std::span<const uint8_t> bytes) {
         std::string error;
         DecodeSavedState(c.Slots[c.Newest].Payload, probe, audit, error);
         c.Events = ReadEventLog(bytes, audit.LastEventSeq);
+        c.Games = ReadRecall(bytes, audit.GameRecall.LastNumber);
     }
     return c;
 }
@@ -532,6 +688,7 @@ bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& 
     }
     if (!DecodeSavedState(slot.Payload, m, a, error)) return false;
     a.Events = c.Events;
+    a.GameRecall.Games = c.Games;
     return true;
 }
 

@@ -18,7 +18,11 @@
 //   text length u8  text (kEventTextSize bytes, zero padded)  CRC-32 u32
 // A slot's log is the records of the kEventLogSize sequence numbers up to
 // its newest event; records past it belong to no saved state and are
-// ignored. All numbers are little-endian. The configuration read from
+// ignored. A recall record is kRecallRecordSize bytes at kRecallRingOffset +
+// (game number mod kRecallRingSize) * kRecallRecordSize:
+//   "KVGM"  the game's fields (RecallGameFields in StateFile.cpp)  CRC-32 u32
+// A slot's recall is the records of the kRecallGames numbers up to its newest
+// complete game; the game in progress is in the slot itself. All numbers are little-endian. The configuration read from
 // game.ini, the platform, the combination table and the frame timer are not
 // saved: they come from the start-up of the program that restores the state.
 //
@@ -43,6 +47,11 @@ constexpr size_t kEventRecordSize = 96;
 constexpr size_t kEventRingSize = 1024;  // more than the kEventLogSize kept
 constexpr size_t kEventRingOffset = 2 * kStateSlotSize;
 constexpr size_t kStateFileSize = kEventRingOffset + kEventRingSize * kEventRecordSize;
+// The recall ring after the event ring: one record for each complete game.
+constexpr size_t kRecallRecordSize = 768;
+constexpr size_t kRecallRingSize = 128;  // more than the kRecallGames kept
+constexpr size_t kRecallRingOffset = kStateFileSize;
+constexpr size_t kStateFileSizeWithRecall = kRecallRingOffset + kRecallRingSize * kRecallRecordSize;
 constexpr size_t kStatePathMax = 1024;  // of the state file's own path kept in it
 
 constexpr size_t kStateSlotSizeV1 = 1024;
@@ -81,6 +90,17 @@ bool ReadEventRecord(std::span<const uint8_t> bytes, AuditEvent& e);
 // kEventLogSize).
 std::vector<AuditEvent> ReadEventLog(std::span<const uint8_t> file, uint64_t lastSeq);
 
+// The recall ring: where a game's record lives, its bytes, reading it back
+// (false for a record that is torn, damaged or not one), and the complete
+// games of a file's ring up to lastNumber, oldest first (at most
+// kRecallGames).
+size_t RecallRecordOffset(uint64_t number);
+std::vector<uint8_t> MakeRecallRecord(const RecallGame& g);
+bool ReadRecallRecord(std::span<const uint8_t> bytes, RecallGame& g);
+std::vector<RecallGame> ReadRecall(std::span<const uint8_t> file, uint64_t lastNumber);
+// The size of a recalled game's fields (fixed).
+size_t RecallGameSize();
+
 struct StateSlot {
     bool Valid = false;
     uint32_t Format = 0;  // of a valid slot
@@ -100,6 +120,7 @@ struct StateFileContents {
     std::string Fault;   // with no valid slot: both slots' faults in one sentence
     bool EarlierFormat = false;      // the slots are of format 1: no audit, no events
     std::vector<AuditEvent> Events;  // the newest slot's log, oldest first
+    std::vector<RecallGame> Games;   // the newest slot's recall, oldest first
 };
 
 // Reads a whole state file. A slot counts as valid only when its payload

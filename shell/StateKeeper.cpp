@@ -40,7 +40,7 @@ bool ReadAll(int fd, std::vector<uint8_t>& out, int& err) {
         if (n == 0) return true;
         out.insert(out.end(), buffer, buffer + n);
         // A state file is two slots; anything far longer is not one.
-        if (out.size() > 4 * kStateFileSize) return true;
+        if (out.size() > 4 * kStateFileSizeWithRecall) return true;
     }
 }
 
@@ -117,11 +117,14 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
                 nextSlot_ = 1;
                 saved_.clear();
                 savedEventSeq_ = 0;
+                savedGame_ = 0;
             } else {
                 audit.Events = contents_.Events;
+                audit.GameRecall.Games = contents_.Games;
                 nextSlot_ = 1 - contents_.Newest;
                 saved_ = slot.Payload;
                 savedEventSeq_ = audit.LastEventSeq;
+                savedGame_ = audit.GameRecall.LastNumber;
             }
             a = std::move(audit);
             RestartLoopedMusic(m);
@@ -139,6 +142,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
     nextSlot_ = 0;
     saved_.clear();
     savedEventSeq_ = 0;
+    savedGame_ = 0;
     if (contents_.Empty) return Restored::FirstStart;
 
     // Keep the damaged file for the operator (never over an earlier one) and
@@ -187,7 +191,7 @@ bool WriteAt(int fd, const std::vector<uint8_t>& bytes, off_t at) {
 
 bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     std::vector<uint8_t> payload = EncodeSavedState(m, a);
-    if (payload == saved_ && a.LastEventSeq == savedEventSeq_) return true;
+    if (payload == saved_ && a.LastEventSeq == savedEventSeq_ && a.GameRecall.LastNumber == savedGame_) return true;
     if (fd_ < 0) {
         fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ < 0) {
@@ -211,6 +215,21 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
             return false;
         }
     }
+    // Likewise the games completed since: a slot never names a game whose
+    // record is not on the storage.
+    if (a.GameRecall.LastNumber != savedGame_) {
+        for (const RecallGame& g : a.GameRecall.Games) {
+            if (g.Number <= savedGame_) continue;
+            if (!WriteAt(fd_, MakeRecallRecord(g), static_cast<off_t>(RecallRecordOffset(g.Number)))) {
+                error = IoFault(path_, "saving the game recall", errno);
+                return false;
+            }
+        }
+        if (fdatasync(fd_) != 0) {
+            error = IoFault(path_, "flushing it to the storage", errno);
+            return false;
+        }
+    }
     const std::vector<uint8_t> slot = MakeStateSlot(sequence_ + 1, payload);
     const off_t at = static_cast<off_t>(nextSlot_) * static_cast<off_t>(kStateSlotSize);
     if (!WriteAt(fd_, slot, at)) {
@@ -225,6 +244,7 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     nextSlot_ = 1 - nextSlot_;
     saved_ = std::move(payload);
     savedEventSeq_ = a.LastEventSeq;
+    savedGame_ = a.GameRecall.LastNumber;
     return true;
 }
 

@@ -68,6 +68,7 @@ private:
     int nextSlot_ = 0;
     std::vector<uint8_t> saved_;  // payload of the slot last written or restored
     uint64_t savedEventSeq_ = 0;  // the newest event in the ring
+    uint64_t savedGame_ = 0;      // the newest recalled game in the ring
     std::string kept_;
     std::string fault_;
 };

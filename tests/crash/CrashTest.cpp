@@ -264,6 +264,7 @@ SavedState ReadState(const fs::path& p, bool withMachine = true) {
         std::string error;
         if (!DecodeSavedState(s.Contents.Slots[s.Contents.Newest].Payload, s.M, s.A, error)) s.Contents.Newest = -1;
         s.A.Events = s.Contents.Events;
+        s.A.GameRecall.Games = s.Contents.Games;
     }
     return s;
 }
@@ -500,6 +501,22 @@ private:
         for (size_t i = 0; i < a.Events.size(); ++i)
             if (a.Events[i].Seq != a.LastEventSeq - a.Events.size() + 1 + i)
                 return fail("the log's event " + std::to_string(i) + " is number " + std::to_string(a.Events[i].Seq));
+        // The recall holds the games from the first one, numbered one after
+        // the other, the newest last; the game in progress is the last spin.
+        const Recall& recall = a.GameRecall;
+        if (recall.Games.size() != std::min<uint64_t>(recall.LastNumber, kRecallGames))
+            return fail("the recall holds " + std::to_string(recall.Games.size()) + " games of the last " +
+                        std::to_string(recall.LastNumber));
+        for (size_t i = 0; i < recall.Games.size(); ++i) {
+            const RecallGame& g = recall.Games[i];
+            if (g.Number != recall.LastNumber - recall.Games.size() + 1 + i || !g.Complete)
+                return fail("the recall's game " + std::to_string(i) + " is number " + std::to_string(g.Number) +
+                            (g.Complete ? "" : ", not complete"));
+        }
+        if (recall.InGame ? recall.Current.Number != a.GameNumber() || recall.Current.Number != recall.LastNumber + 1
+                          : recall.LastNumber != a.GameNumber())
+            return fail("the recall's newest game " + std::to_string(recall.InGame ? recall.Current.Number : recall.LastNumber) +
+                        " is not the last spin " + std::to_string(a.GameNumber()));
         if (!last_.Valid()) return true;
         const Audit& was = last_.A;
         for (int i = 0; i < kMeterCount; ++i) {
@@ -514,6 +531,19 @@ private:
             if (e.Seq + kEventLogSize <= a.LastEventSeq) continue;  // left the log since
             const AuditEvent& now = a.Events[e.Seq - (a.LastEventSeq - a.Events.size() + 1)];
             if (!(now == e)) return fail("the log's event " + std::to_string(e.Seq) + " changed after a restart");
+        }
+        // The recall: every game completed before the kill once, in order,
+        // unchanged; the game in progress at the kill goes on or is complete.
+        const Recall& r = a.GameRecall;
+        const Recall& rw = was.GameRecall;
+        if (r.LastNumber < rw.LastNumber) return fail("the recall lost its newest games");
+        if (rw.InGame && r.LastNumber < rw.Current.Number &&
+            !(r.InGame && r.Current.Number == rw.Current.Number))
+            return fail("the game " + std::to_string(rw.Current.Number) + " in progress at the kill is gone");
+        for (const RecallGame& g : rw.Games) {
+            if (g.Number + kRecallGames <= r.LastNumber) continue;  // left the recall since
+            const RecallGame& now = r.Games[r.Games.size() - 1 - (r.LastNumber - g.Number)];
+            if (!(now == g)) return fail("the recalled game " + std::to_string(g.Number) + " changed after a restart");
         }
         // Every start-up after the first is a restore in the log.
         if (a.Lifetime[Meter::power_ups] > was.Lifetime[Meter::power_ups] &&

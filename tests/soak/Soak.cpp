@@ -20,6 +20,38 @@ namespace korvath::soak {
 
 namespace {
 
+// A complete game's stake, win and features against what the meters moved
+// over it, from the tick it began to the tick it was complete.
+std::string CheckRecalledGame(const RecallGame& g, const MeterSet& from, const MeterSet& to) {
+    auto grew = [&](Meter meter) { return static_cast<int64_t>(to[meter] - from[meter]); };
+    int64_t picked = 0;
+    for (size_t i = 0; i < g.RoundsKept(); ++i) picked += g.Rounds[i].Pick > 0;
+    struct Want {
+        Meter meter;
+        int64_t value;
+    };
+    const Want wants[] = {
+        {Meter::coin_in, g.Stake},
+        {Meter::coin_out, g.Win},
+        {Meter::games_played, g.FreeIndex == 0},
+        {Meter::free_games_played, g.FreeIndex > 0},
+        {Meter::bonus_games, g.Bonus},
+        {Meter::super_wins, g.SuperWin > 0},
+        {Meter::super_win_paid, g.SuperWin},
+        {Meter::free_game_series, g.FreeAwarded > 0},
+        {Meter::bonus_won, g.Bonus && g.BonusWinAfter > g.BonusWinBefore ? g.BonusWinAfter - g.BonusWinBefore : 0},
+    };
+    for (const Want& w : wants)
+        if (grew(w.meter) != w.value)
+            return std::string(MeterName(w.meter)) + " grew by " + std::to_string(grew(w.meter)) + ", the game says " +
+                   std::to_string(w.value);
+    if (g.RoundCount <= kRecallRounds ? grew(Meter::double_up_rounds) != picked
+                                      : grew(Meter::double_up_rounds) < picked)
+        return "double_up_rounds grew by " + std::to_string(grew(Meter::double_up_rounds)) + ", the game shows " +
+               std::to_string(picked) + " rounds played";
+    return {};
+}
+
 std::unique_ptr<Platform> MakePlatform(const MachinePlan& plan, const SoakSetup& setup) {
     if (plan.Draws) return std::make_unique<HeadlessPlatform>(setup.AssetData);
     return std::make_unique<NullPlatform>();
@@ -124,6 +156,8 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
     ++r.Entered[m.GameState];
 
     Audit audit;                    // the meters, moved after every tick as the host does
+    MeterSet gameStart;             // the meters before the tick the game in progress began
+    uint64_t gameStarted = 0;       // its number
     Machine probe;                  // decodes the codec checks
     std::unique_ptr<Machine> copy;  // the restored machine while it runs in lockstep
     int64_t lockstepEnd = 0;
@@ -140,10 +174,22 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
         const AuditWatch watched = AuditWatch::Of(m);
         DXTimer1Timer(m);
         if (setup.Tamper) setup.Tamper(m, tick);
+        const MeterSet metersBefore = audit.Lifetime;
+        const uint64_t lastGame = audit.GameRecall.LastNumber;
         AuditTick(watched, m, audit, 0);
         r.TicksRun = tick;
         if (std::string fault = CheckMachine(m); !fault.empty()) return fail(tick, fault);
         if (std::string fault = CheckMeters(m, audit); !fault.empty()) return fail(tick, "the audit meters disagree: " + fault);
+        if (audit.GameRecall.LastNumber != lastGame && gameStarted == audit.GameRecall.LastNumber) {
+            if (std::string fault = CheckRecalledGame(audit.GameRecall.Games.back(), gameStart, audit.Lifetime);
+                !fault.empty())
+                return fail(tick, "the recalled game " + std::to_string(gameStarted) + " disagrees with the meters: " + fault);
+            ++r.GamesRecalled;
+        }
+        if (audit.GameRecall.InGame && audit.GameRecall.Current.Number != gameStarted) {
+            gameStarted = audit.GameRecall.Current.Number;
+            gameStart = metersBefore;
+        }
         // Between the full saves and restores, the codec alone sees the first
         // tick of every state and a tick out of every 97.
         const bool entered = m.GameState != before;
@@ -240,7 +286,7 @@ bool SameKeys(const std::vector<KeyEvent>& a, const std::vector<KeyEvent>& b) {
 
 bool SameResult(const MachineResult& a, const MachineResult& b) {
     return a.Plan == b.Plan && a.TicksRun == b.TicksRun && a.CopyTicks == b.CopyTicks &&
-           a.RoundTrips == b.RoundTrips && a.CodecChecks == b.CodecChecks && a.Entered == b.Entered && a.Saved == b.Saved && SameKeys(a.Keys, b.Keys) &&
+           a.RoundTrips == b.RoundTrips && a.CodecChecks == b.CodecChecks && a.GamesRecalled == b.GamesRecalled && a.Entered == b.Entered && a.Saved == b.Saved && SameKeys(a.Keys, b.Keys) &&
            a.FinalState == b.FinalState && a.Failure == b.Failure;
 }
 

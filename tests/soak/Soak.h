@@ -51,6 +51,7 @@ struct MachineResult {
     int64_t TicksRun = 0;
     int64_t CopyTicks = 0;  // ticks of the restored copies
     int RoundTrips = 0;
+    int64_t GamesRecalled = 0;  // complete games checked against the meters
     int64_t CodecChecks = 0;  // encodings decoded again without a lockstep run
     std::array<uint64_t, 256> Entered{};  // how often each state code was entered
     std::array<uint64_t, 256> Saved{};    // how often a save and restore began in each state

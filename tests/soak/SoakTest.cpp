@@ -80,7 +80,7 @@ TEST_F(SoakFixture, TenMillionTicksOfRandomPlayKeepEveryRule) {
 
     int64_t ticks = 0, drawn = 0, copyTicks = 0;
     int roundTrips = 0;
-    int64_t codecChecks = 0;
+    int64_t codecChecks = 0, gamesRecalled = 0;
     std::array<uint64_t, 256> entered{}, saved{};
     for (const MachineResult& r : results) {
         EXPECT_EQ(r.Failure, "");
@@ -89,12 +89,15 @@ TEST_F(SoakFixture, TenMillionTicksOfRandomPlayKeepEveryRule) {
         copyTicks += r.CopyTicks;
         roundTrips += r.RoundTrips;
         codecChecks += r.CodecChecks;
+        gamesRecalled += r.GamesRecalled;
         for (int s = 0; s < 256; ++s) entered[s] += r.Entered[s], saved[s] += r.Saved[s];
     }
     EXPECT_EQ(ticks, kSoakTicks);
+    EXPECT_GT(gamesRecalled, 10000) << "complete games checked against the meters";
     std::ostringstream table;
     table << ticks << " ticks (" << drawn << " drawn), " << roundTrips << " saves and restores, " << copyTicks
-          << " ticks of restored copies in lockstep, " << codecChecks << " more encodings decoded again;\n"
+          << " ticks of restored copies in lockstep, " << codecChecks << " more encodings decoded again, " << gamesRecalled
+          << " recalled games checked against the meters;\n"
           << "state: times entered, saves and restores begun in it\n";
     for (uint8_t code : kStateCodes) {
         table << "  " << int(code) << ": " << entered[code] << ", " << saved[code] << "\n";

@@ -259,6 +259,65 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
+// One recalled game as a JSON object, with the field names of docs/audit.md.
+std::string GameJson(const RecallGame& g) {
+    const auto n = [](int64_t v) { return std::to_string(v); };
+    std::string o = "{\"number\": " + n(static_cast<int64_t>(g.Number));
+    o += ", \"time\": " + JsonString(UtcTime(g.Time));
+    o += ", \"free\": " + (g.FreeIndex == 0 ? std::string("null")
+                                              : "{\"index\": " + n(g.FreeIndex) + ", \"of\": " + n(g.FreeOf) +
+                                                    ", \"awarded_by\": " + n(static_cast<int64_t>(g.FreeFrom)) + "}");
+    o += ", \"denomination\": " + n(g.Denomination) + ", \"lines\": " + n(g.Lines) +
+         ", \"bet_per_line\": " + n(g.BetPerLine) + ", \"stake\": " + n(g.Stake) +
+         ", \"credit_before\": " + n(g.CreditBefore) + ", \"credit_after\": " + n(g.CreditAfter);
+    o += ", \"screen\": ";
+    if (g.Spun) {
+        o += "[";
+        for (int i = 0; i < 15; ++i) o += (i ? ", " : "") + n(g.Screen[i]);
+        o += "]";
+    } else {
+        o += "null";
+    }
+    o += ", \"won_lines\": [";
+    for (int i = 0; i < g.LineCount; ++i) {
+        const RecallLine& l = g.Won[i];
+        o += std::string(i ? ", " : "") + "{\"line\": " + n(l.Line + 1) + ", \"symbol\": " + n(l.Symbol) +
+             ", \"start\": " + n(l.Start) + ", \"length\": " + n(l.Count) + ", \"pay\": " + n(l.Pay) + "}";
+    }
+    o += "], \"reels_win\": " + n(g.ReelsWin);
+    o += ", \"scatters\": {\"bonus_symbols\": " + n(g.BonusSymbols) + ", \"free_symbols\": " + n(g.FreeSymbols) +
+         ", \"bonus_game\": " + (g.Bonus ? "true" : "false") + ", \"free_games_awarded\": " + n(g.FreeAwarded) + "}";
+    o += ", \"double_up_rounds\": " + n(g.RoundCount) + ", \"double_up\": [";
+    const auto card = [&](uint8_t c) { return c == kNoCard ? std::string("null") : n(c); };
+    for (size_t i = 0; i < g.RoundsKept(); ++i) {
+        const RecallRound& r = g.Rounds[i];
+        o += std::string(i ? ", " : "") + "{\"round\": " + n(static_cast<int64_t>(g.RoundCount - g.RoundsKept() + i + 1)) +
+             ", \"dealer\": " + card(r.Cards[0]) + ", \"replaced\": " + card(r.Replaced) +
+             ", \"picked\": " + (r.Pick ? "{\"position\": " + n(r.Pick) + ", \"card\": " + card(r.Cards[r.Pick]) + "}"
+                                        : std::string("null")) +
+             ", \"cards\": [" + card(r.Cards[1]) + ", " + card(r.Cards[2]) + ", " + card(r.Cards[3]) + ", " +
+             card(r.Cards[4]) + "], \"result\": " + JsonString(RoundResultName(r.Result)) +
+             ", \"win_before\": " + n(r.WinBefore) + ", \"win_after\": " + n(r.WinAfter) + "}";
+    }
+    o += "], \"bonus\": ";
+    if (g.Bonus) {
+        o += "{\"win_before\": " + n(g.BonusWinBefore) + ", \"win_after\": " + n(g.BonusWinAfter) + ", \"picks\": [";
+        for (int i = 0; i < g.PickCount; ++i)
+            o += std::string(i ? ", " : "") + "{\"barrel\": " + n(g.Picks[i].Barrel) + ", \"object\": " +
+                 JsonString(BonusObjectName(g.Picks[i].Object)) + ", \"prize\": " + n(g.Picks[i].Prize) + "}";
+        o += "], \"multipliers\": [";
+        for (int i = 0; i < g.MultCount; ++i)
+            o += std::string(i ? ", " : "") + "{\"barrel\": " + n(g.Mults[i].Barrel) + ", \"multiplier\": " +
+                 n(g.Mults[i].Mult) + "}";
+        o += std::string("], \"ended_by_start\": ") + (g.BonusEndedByStart ? "true" : "false") + "}";
+    } else {
+        o += "null";
+    }
+    o += ", \"super_win\": " + n(g.SuperWin) + ", \"series_win\": " + n(g.SeriesWin) + ", \"total_win\": " + n(g.Win);
+    o += std::string(", \"complete\": ") + (g.Complete ? "true" : "false") + "}";
+    return o;
+}
+
 std::string FormatText(const AuditReport& r) {
     const Machine& m = r.M;
     const Audit& a = r.A;
@@ -296,6 +355,18 @@ std::string FormatText(const AuditReport& r) {
     }
     if (a.Events.empty()) out += "  (none)\n";
 
+    out += "\n== Game recall ==  (" + std::to_string(a.GameRecall.Games.size()) + " games, oldest first)\n";
+    for (const RecallGame& g : a.GameRecall.Games) {
+        Append(out, "  game %" PRIu64 "  %s  %s  stake %s  credit %s -> %s  win %s\n", g.Number, UtcTime(g.Time).c_str(),
+               g.FreeIndex ? ("free " + std::to_string(g.FreeIndex) + " of " + std::to_string(g.FreeOf) + " (game " +
+                              std::to_string(g.FreeFrom) + ")").c_str()
+                           : "paid",
+               Money(static_cast<int64_t>(g.Stake)).c_str(), Money(static_cast<int64_t>(g.CreditBefore)).c_str(),
+               Money(static_cast<int64_t>(g.CreditAfter)).c_str(), Money(static_cast<int64_t>(g.Win)).c_str());
+        out += "    " + GameJson(g) + "\n";
+    }
+    if (a.GameRecall.Games.empty()) out += "  (none)\n";
+
     out += "\n== Identity ==\n";
     const auto field = [&out](const char* name, const std::string& value) {
         Append(out, "  %-22s %s\n", name, value.empty() ? "(not known)" : Printable(value).c_str());
@@ -313,6 +384,7 @@ std::string FormatText(const AuditReport& r) {
         field("powered up", "");
     return out;
 }
+
 
 std::string FormatJson(const AuditReport& r) {
     const Machine& m = r.M;
@@ -361,7 +433,11 @@ std::string FormatJson(const AuditReport& r) {
         out += ", \"amount\": " + std::to_string(e.Amount);
         out += ", \"text\": " + JsonString(e.Text) + "}";
     }
-    out += a.Events.empty() ? "]}\n" : "\n ]}\n";
+    out += a.Events.empty() ? "]" : "\n ]";
+    // The recalled games, oldest first.
+    out += ",\n \"games\": [";
+    for (size_t i = 0; i < a.GameRecall.Games.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + GameJson(a.GameRecall.Games[i]);
+    out += a.GameRecall.Games.empty() ? "]}\n" : "\n ]}\n";
     return out;
 }
 
