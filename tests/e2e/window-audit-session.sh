@@ -45,10 +45,10 @@ while [ "$tries" -lt 120 ]; do
 done
 wait_for 60 idle || fail "the machine did not come back to idle"
 sleep 1
-lines=$(trace_lines)
 # The audit screens: opened, paged, closed. The machine stands still meanwhile.
 "$xdotool" key F2
 sleep 1
+lines=$(trace_lines)
 "$xdotool" key 0
 sleep 0.5
 "$xdotool" key c
