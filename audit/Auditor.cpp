@@ -96,10 +96,11 @@ void AuditTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
         a.BonusWinBefore = 0;
     }
 
-    // Free games: an award raises FreeGames; the series' win is offered at
-    // its end.
+    // Free games: an award raises FreeGames. The first tick of the series'
+    // end takes the series' win back from the credit (TotalOut falls) and
+    // offers it as one win.
     if (m.FreeGames > b.FreeGames && m.GameState == gsFreeScatter) a.Count(Meter::free_game_series);
-    if (b.GameState != gsFreeGamesEnd && m.GameState == gsFreeGamesEnd && m.Win > 0)
+    if (b.GameState == gsFreeGamesEnd && m.GameState == gsFreeGamesEnd && m.TotalOut != b.TotalOut && m.Win > 0)
         a.Count(Meter::free_games_won, static_cast<uint32_t>(m.Win));
 
     // The super win: entered from a spin start, paid when it hands over to

@@ -147,7 +147,7 @@ MeterSet MetersFromTrace(const std::vector<std::string>& trace) {
         if (!bonusB && bonusA) add(Meter::bonus_games, 1), bonusBase = winB;
         if (bonusB && !bonusA && winA > bonusBase) add(Meter::bonus_won, winA - bonusBase);
         if (sa == gsFreeScatter && Value(a, "FreeGames") > Value(b, "FreeGames")) add(Meter::free_game_series, 1);
-        if (sb != gsFreeGamesEnd && sa == gsFreeGamesEnd) add(Meter::free_games_won, winA);
+        if (sb == gsFreeGamesEnd && sa == gsFreeGamesEnd && outA < outB) add(Meter::free_games_won, winA);
         const bool superB = sb == gsSuperWin || sb == gsSuperWinDigit, superA = sa == gsSuperWin || sa == gsSuperWinDigit;
         if (!superB && superA) add(Meter::super_wins, 1);
         if (superB && sa == gsCollect) add(Meter::super_win_paid, winA);
@@ -245,6 +245,8 @@ TEST(SessionAudit, MetersAgreeWithWhatTheTraceShows) {
     EXPECT_GT(derived[Meter::games_played], 100u);
     EXPECT_GT(derived[Meter::double_up_rounds], 5u);
     EXPECT_GT(derived[Meter::bonus_games], 0u);
+    EXPECT_GT(derived[Meter::free_game_series], 0u);
+    EXPECT_GT(derived[Meter::free_games_won], 0u);
     EXPECT_GT(derived[Meter::attendant_payouts_count], 0u);
     EXPECT_GT(derived[Meter::service_opens], 0u);
     EXPECT_EQ(CheckMeters(m, audit), "");
