@@ -444,7 +444,9 @@ std::vector<uint8_t> MakeSlot(uint64_t sequence, std::span<const uint8_t> payloa
 // its payload decodes.
 StateSlot ReadSlot(std::span<const uint8_t> bytes, uint32_t wantFormat, size_t slotSize) {
     StateSlot s;
-    if (bytes.empty()) {
+    // Never written: no bytes, or the zeros of a file that grew past the
+    // slot (the event ring after it is written before the second slot).
+    if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) {
         s.Empty = true;
         s.Fault = "it is empty";
         return s;

@@ -174,6 +174,9 @@ TEST(StateFileDamage, DamagedFilesAreRefusedWithTheirFault) {
         {"one slot less a byte", [&](auto& f) { f.resize(24 + n + 3); }, -1, "slot 1 it is cut short"},
         {"one slot", [](auto& f) { f.resize(kStateSlotSize); }, 0, "it is empty"},
         {"second slot's header only", [](auto& f) { f.resize(kStateSlotSize + 24); }, 0, "it is cut short"},
+        // The event ring is written before the second slot: the slot is
+        // zeros then, never written, not damaged.
+        {"second slot zeros", [](auto& f) { std::fill(f.begin() + kStateSlotSize, f.end(), 0); }, 0, "it is empty"},
         {"a byte short", [](auto& f) { f.pop_back(); }, 1, ""},
         // Bytes beyond the two slots are no slot's: they spoil neither.
         {"a byte longer", [](auto& f) { f.push_back(0x5A); }, 1, ""},
