@@ -668,7 +668,11 @@ bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& 
         error = path + ": " + FileErrorText(errno) + "; name the state file of the machine (korvath.state)";
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A state file is at most kStateFileSizeWithRecall bytes; what lies
+    // beyond is no part of it (and a huge file is read no further).
+    std::vector<uint8_t> bytes(kStateFileSizeWithRecall);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
     if (in.bad()) {
         error = path + ": " + FileErrorText(errno) + " while reading it";
         return false;
@@ -683,12 +687,19 @@ bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& 
         return false;
     }
     const StateSlot& slot = c.Slots[c.Newest];
+    std::string fault;
     if (c.EarlierFormat) {
-        if (!DecodeMachineState(slot.Payload, m, error)) return false;
+        if (!DecodeMachineState(slot.Payload, m, fault)) {
+            error = path + ": its saved state is damaged: " + fault;
+            return false;
+        }
         a = Audit{};
         return true;
     }
-    if (!DecodeSavedState(slot.Payload, m, a, error)) return false;
+    if (!DecodeSavedState(slot.Payload, m, a, fault)) {
+        error = path + ": its saved state is damaged: " + fault;
+        return false;
+    }
     a.Events = c.Events;
     a.GameRecall.Games = c.Games;
     return true;
