@@ -96,8 +96,13 @@ int RunWindow(const WindowOptions& options) {
     if (!session.Begin(error, identity)) window->ShowError(error);
     const bool started = m.TimerEnabled;
     // Under systemd (Type=notify): start-up is done; the frame loop is alive.
+    // A start-up that failed is not reported ready: the error stays on the
+    // screen until the service manager gives up on the start.
     ServiceNotifier service;
-    service.Ready();
+    if (started)
+        service.Ready();
+    else
+        service.Send("STATUS=start-up failed: " + (error.empty() ? std::string("see the screen and the journal") : error));
 
     SdlPlatform::Handlers handlers;
     handlers.KeyDown = [&](uint16_t key, uint8_t shift) {

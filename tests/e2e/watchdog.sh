@@ -66,4 +66,20 @@ span=$(( $(tail -n 1 heard | cut -d' ' -f1) - $(sed -n "${first_watchdog}p" hear
 kill -TERM "$pid"
 wait "$session" || true
 [ "$(cat status)" -eq 0 ] || fail "exit status $(cat status) after SIGTERM"
-echo "e2e_watchdog: READY=1 after start-up, WATCHDOG=1 while ticking ($total in $span ms), none while stuck"
+# A start-up that fails (a damaged comb.tab) is never reported ready: the
+# service manager hears why instead, and the error stays on the screen.
+mkdir failed
+printf 'not a table' >failed/comb.tab
+cp session.sh failed/
+(cd failed && "$xvfb_run" -a -n $((900 + $$ % 800)) sh ./session.sh "$socket" "$korvath") &
+failed=$!
+n=0
+until grep -q " STATUS=start-up failed: " heard; do n=$((n + 1)); [ $n -lt 600 ] || fail "no STATUS after a failed start-up"; sleep 0.1; done
+fpid=$(cat failed/pid)
+grep -q "^[0-9]* $fpid STATUS=start-up failed: .*comb.tab" heard || fail "the STATUS does not say what failed"
+sleep 1
+if grep -q "^[0-9]* $fpid READY=1\$" heard; then fail "READY=1 after a failed start-up"; fi
+kill -TERM "$fpid"
+wait "$failed" || true
+[ "$(cat failed/status)" -eq 1 ] || fail "exit status $(cat failed/status) after a failed start-up"
+echo "e2e_watchdog: READY=1 after start-up, WATCHDOG=1 while ticking ($total in $span ms), none while stuck; no READY=1 after a failed start-up"
