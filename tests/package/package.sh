@@ -3,7 +3,8 @@
 # that may be changed (CI's): builds the .deb, checks it with lintian,
 # desktop-file-validate and systemd-analyze verify, installs it with apt-get,
 # runs the installed game as an unprivileged user with an empty home
-# (headless, and in a window under Xvfb), then purges the package and
+# (headless, in a window under Xvfb, and full screen under the cage kiosk
+# compositor: tests/package/kiosk.sh), then purges the package and
 # removes the user, leaving the machine as it was.
 # usage: tests/package/package.sh BUILD_DIR
 set -eu
@@ -79,6 +80,9 @@ if command -v korvath-audit >/dev/null 2>&1; then
     as_user korvath-audit >"$work/audit.txt" 2>&1 || { cat "$work/audit.txt" >&2; fail "korvath-audit cannot read $state/korvath.state"; }
 fi
 say "window: ran under Xvfb, kept $state/korvath.state"
+
+# The kiosk: the game full screen under cage's headless backend.
+sh "$(dirname "$0")/kiosk.sh" "$user" "$home" "$build" || fail "the installed game does not run as a kiosk under cage"
 
 DEBIAN_FRONTEND=noninteractive apt-get purge -y korvath >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "purging the package failed"; }
 [ ! -e /etc/korvath/game.ini ] || fail "the purge left /etc/korvath/game.ini"

@@ -13,6 +13,7 @@
 
 #include "core/FileError.h"
 #include "shell/Config.h"
+#include "shell/Paths.h"
 #include "shell/StateFile.h"
 #include "shell/StateKeeper.h"
 
@@ -185,8 +186,11 @@ bool ReadAuditReport(const std::string& path, AuditReport& report, std::string& 
 }
 
 std::string DefaultStatePath(std::string& iniPath) {
-    iniPath = DefaultIniPath();
-    return StateFileSetting(iniPath);
+    // The game's own places: installed, its state folder and its game.ini.
+    const Places places = ResolvePlaces(CurrentPathEnvironment(), "",
+                                        [](const std::string& f) { return ::access(f.c_str(), F_OK) == 0; });
+    iniPath = places.IniPath;
+    return StatePathFor(places, "", StateFileSetting(iniPath));
 }
 
 std::string UtcTime(int64_t seconds) {

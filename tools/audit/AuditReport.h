@@ -24,10 +24,12 @@ struct AuditReport {
 // damaged or no state file at all.
 bool ReadAuditReport(const std::string& path, AuditReport& report, std::string& error);
 
-// The state file the game would use when started from the current folder:
-// "statefile" of the game.ini next to the program (DefaultIniPath), relative
-// to the current folder, "korvath.state" when unset. Empty when game.ini
-// says "none"; then `iniPath` names the game.ini that said so.
+// The state file the game would use when started from the current folder
+// (shell/Paths.h): from the build folder "statefile" of the game.ini next to
+// the program, relative to the current folder, "korvath.state" when unset;
+// installed, the same setting of the game's game.ini, a relative name being
+// in the game's state folder. Empty when game.ini says "none"; then
+// `iniPath` names the game.ini that said so.
 std::string DefaultStatePath(std::string& iniPath);
 
 // Readable pages: meters (lifetime and period side by side, money in
