@@ -71,7 +71,8 @@ int RunWindow(const WindowOptions& options) {
         return 1;
     } catch (const std::exception& e) {
         // The window stays open without ticks until it is closed.
-        window->ShowError(e.what());
+        error = e.what();
+        window->ShowError(error);
     }
     // The credit and the meters live in the state file.
     const std::string statePath =

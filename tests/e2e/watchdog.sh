@@ -10,12 +10,19 @@ korvath=$1
 listen=$2
 xvfb_run=$3
 work=$(mktemp -d)
-trap 'kill $lpid 2>/dev/null; rm -rf "$work"' EXIT INT TERM
+# Whatever is still running at the end (a failed check leaves a game and its
+# virtual display behind) is stopped with the listener.
+cleanup() {
+    for p in $lpid $(cat "$work/pid" "$work/failed/pid" 2>/dev/null); do kill -9 "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
 lpid=""
 fail() {
     echo "e2e_watchdog: $*" >&2
     sed 's/^/  heard: /' "$work/heard" >&2
     [ -s "$work/err" ] && sed 's/^/  korvath: /' "$work/err" >&2
+    [ -s "$work/failed/err" ] && sed 's/^/  korvath (failed start-up): /' "$work/failed/err" >&2
     exit 1
 }
 ln -s "$(pwd)/comb.tab" "$work/comb.tab"
