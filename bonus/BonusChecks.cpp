@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "bonus/BonusFrames.h"
+#include "screen/BonusFrames.h"
 #include "bonus/vBonus.h"
 
 namespace korvath {

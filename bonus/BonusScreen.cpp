@@ -3,11 +3,12 @@
 // multiplier badges circling beneath them.
 #include <algorithm>
 
-#include "bonus/BonusFrames.h"
+#include "screen/BonusFrames.h"
 #include "bonus/vBonus.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
 #include "screen/Backdrop.h"
+#include "screen/GameGeometry.h"
 #include "screen/Numbers.h"
 #include "screen/Trig.h"
 
@@ -15,9 +16,7 @@ namespace korvath {
 
 namespace {
 
-struct Offset {
-    int dx, dy;
-};
+using geometry::Offset;
 
 // The bonus game's landmark frames are pictures of the bonus list.
 static_assert(bonus::kBarrelOpen == kBonusBarrel + kBonusBarrelCount - 1 && bonus::kEmptyFirst == kBonusEmptyBarrel &&
@@ -28,17 +27,6 @@ static_assert(bonus::kKindFirst[0] == kBonusBottle && bonus::kKindFirst[1] == kB
 
 // The last frame of the spoilt meat, which twitches between it and the one before.
 constexpr int32_t kMeatSpoilt = kBonusMeat + kBonusMeatCount - 1;
-
-// Where an object's picture sits relative to its barrel, by frame.
-Offset BaseOffset(int32_t frame) {
-    if (frame < kBonusBottle) return {0, 0};         // barrel
-    if (frame < kBonusPan) return {-14, 0};          // bottle
-    if (frame < kBonusMeat) return {-30, -25};       // pan
-    if (frame < kBonusHat) return {20, 30};          // meat
-    if (frame < kBonusBox) return {-32, -10};        // hat
-    if (frame < kBonusEmptyBarrel) return {-15, 20};  // box
-    return {8, 20};                                  // empty barrel
-}
 
 // Frames at rest and the last won frames float up and down.
 bool Floats(int32_t frame) {
@@ -64,23 +52,24 @@ void DrawObject(Machine& m, int i) {
     const int theta = (m.AnimTicks * 16 + 45 * i) % 360;
     int32_t f = m.BonusFrame[i];
     if (f == kMeatSpoilt) f = kMeatSpoilt - 1 + (m.AnimTicks / 6) % 2;
-    Offset o = BaseOffset(f);
+    Offset o = geometry::ObjectOffset(f);
     if (Floats(f)) o.dy += FloorCos(theta, 4);
     if (f <= bonus::kBarrelOpen) o.dx += FloorCos(theta, 3);
     if (f == bonus::kEmptyRest) o.dx += FloorSin(theta, 3);
     // The first frame of the arriving barrel is never shown.
-    if (f > kBonusBarrel) p.Draw(ImageList::Bonus, f, 60 + 100 * i + o.dx, 250 + o.dy);
+    using namespace geometry;
+    if (f > kBonusBarrel) p.Draw(ImageList::Bonus, f, ObjectX(i) + o.dx, kObjectY + o.dy);
 
-    const int y = 330 + FloorSin(theta, 3);
+    const int y = kBadgeY + FloorSin(theta, 3);
     if (m.BonusPrize[i] > 0) {
-        const int x = 75 + FloorCos(theta, 3);
-        p.Draw(ImageList::Bonus, kBonusWinBadge, 100 * i + x, y);
-        DrawNumber(m, m.BonusPrize[i], 1, 100 * i + x + 38, y + 4);
+        const int x = PrizeBadgeX(i) + FloorCos(theta, 3);
+        p.Draw(ImageList::Bonus, kBonusWinBadge, x, y);
+        DrawNumber(m, m.BonusPrize[i], 1, x + kPrizeNumberDx, y + kBadgeNumberDy);
     }
     if (m.BonusMult[i] >= 0) {
-        const int x = 52 + FloorCos(theta, 3);
-        p.Draw(ImageList::Bonus, kBonusMultBadge, 100 * i + x, y - 6);
-        DrawNumber(m, m.BonusMult[i], 2, 100 * i + x + 17, y + 4);
+        const int x = MultBadgeX(i) + FloorCos(theta, 3);
+        p.Draw(ImageList::Bonus, kBonusMultBadge, x, y + kMultBadgeDy);
+        DrawNumber(m, m.BonusMult[i], 2, x + kMultNumberDx, y + kBadgeNumberDy);
     }
 }
 

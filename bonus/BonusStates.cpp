@@ -4,7 +4,7 @@
 // have paid, each object is picked again for a multiplier of its own prize.
 // An object's whole visible state is its frame, the index of its picture in
 // the bonus image list.
-#include "bonus/BonusFrames.h"
+#include "screen/BonusFrames.h"
 #include "bonus/MultipleDraw.h"
 #include "bonus/vBonus.h"
 #include "core/MachineState.h"

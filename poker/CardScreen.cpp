@@ -4,14 +4,15 @@
 #include "core/MachineState.h"
 #include "poker/vPoker.h"
 #include "screen/Backdrop.h"
+#include "screen/GameGeometry.h"
 #include "screen/Numbers.h"
 
 namespace korvath {
 
 namespace {
 
-constexpr int kCardTop = 150;
-constexpr int kCardBottom = 284;
+using geometry::kCardBottom;
+using geometry::kCardTop;
 
 // A card in turn phase f (0..7) narrows by 12 pixels on each side a phase:
 // phases 0..3 show the back, 4..7 the face, 0 and 7 at full width.
@@ -30,16 +31,17 @@ void DrawCardScreen(Machine& m) {
     const int32_t credits = MoneyToCredits(m, m.Credit);
     backdrop::DrawTopMeters(m, m.Paid, credits, credits > 0, credits > 0);
 
-    DrawTurningCard(m, 60, 151, m.CardFlip[0], m.CardValue[0]);
-    for (int i = 1; i <= 4; ++i) DrawTurningCard(m, 90 + 100 * i, 181 + 100 * i, m.CardFlip[i], m.CardValue[i]);
+    for (int i = 0; i <= 4; ++i)
+        DrawTurningCard(m, geometry::CardLeft(i), geometry::CardRight(i), m.CardFlip[i], m.CardValue[i]);
 
     p.Draw(ImageList::Reels, kReelsYourPrize, 385, 431);
     DrawNumber(m, m.Win, 0, 447, 450);
 
     if (m.StateTicks > 10) {
-        if (m.GameState == gsCardWin) p.Draw(ImageList::Reels, kReelsYouWin, 250, 293);
-        if (m.GameState == gsCardLose) p.Draw(ImageList::Reels, kReelsLose, 269, 297);
-        if (m.GameState == gsCardDraw) p.Draw(ImageList::Reels, kReelsDraw, 273, 297);
+        using namespace geometry;
+        if (m.GameState == gsCardWin) p.Draw(ImageList::Reels, kReelsYouWin, kYouWinX, kYouWinY);
+        if (m.GameState == gsCardLose) p.Draw(ImageList::Reels, kReelsLose, kLoseX, kLoseY);
+        if (m.GameState == gsCardDraw) p.Draw(ImageList::Reels, kReelsDraw, kDrawX, kDrawY);
     }
     backdrop::DrawDenominationBadge(m);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/Machine.h"
+#include "screen/GameGeometry.h"
 
 namespace korvath::reels {
 
@@ -20,10 +21,10 @@ bool IsCountTick(const Machine& m);
 // of 10 x CountStep; the next advance then comes a whole new period later.
 void GrowCountStep(Machine& m, int32_t amount);
 
-// Reel geometry.
-constexpr int ReelX(int reel) { return 49 + 112 * reel; }
-constexpr int CellFrameX(int reel) { return 51 + 112 * reel; }
-constexpr int CellFrameY(int row) { return 104 + 88 * row; }
+// Reel geometry (screen/GameGeometry.h).
+using geometry::CellFrameX;
+using geometry::CellFrameY;
+using geometry::ReelX;
 
 // Draws reel `reel` at rest: its clear strip and its three symbols moved
 // down by `offset` pixels.

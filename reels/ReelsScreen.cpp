@@ -63,7 +63,7 @@ void DrawReels(Machine& m) {
         const int offset = m.GameState == gsSpin ? SpinOffset(m, i) : 0;
         if (offset == kSpinning)
             m.Form1->Draw(ImageList::Reels, kReelsRotateReel + (m.AnimTicks + 3 * i) % kReelsRotateReelCount,
-                          ReelX(i), 105);
+                          ReelX(i), geometry::kReelTop);
         else
             reels::DrawReelAtRest(m, i, offset);
     }
@@ -108,10 +108,9 @@ void reels::DrawReelAtRest(Machine& m, int reel, int offset) {
     Platform& p = *m.Form1;
     const int x = ReelX(reel);
     const uint8_t* s = &m.Screen[reel * 3];
-    p.Draw(ImageList::Reels, kReelsSmallClearReel, 54 + 112 * reel, 105);
-    p.Draw(ImageList::Items, kItemsUp + s[0], x, 108 + offset);
-    p.Draw(ImageList::Items, kItemsCenter + s[1], x, 180 + offset);
-    p.Draw(ImageList::Items, kItemsBottom + s[2], x, 292 + offset);
+    p.Draw(ImageList::Reels, kReelsSmallClearReel, geometry::ReelWindowX(reel), geometry::kReelTop);
+    for (int row = 0; row < 3; ++row)
+        p.Draw(ImageList::Items, geometry::kItemRow[row] + s[row], x, geometry::kItemTop[row] + offset);
 }
 
 void DrawReelsScreen(Machine& m) {
@@ -124,18 +123,21 @@ void DrawReelsScreen(Machine& m) {
     if ((gs == gsWinShow && T < 10) || gs == gsBonusScatter)
         p.Draw(ImageList::Reels, kReelsFireBottle + StateFrame(m, kReelsFireBottleCount, 1), 171, 0);
     DrawLineMarkers(m);
-    p.Draw(ImageList::Reels, kReelsReelFrame, 37, 100);
+    using geometry::kReelFrameX;
+    using geometry::kReelFrameY;
+    using geometry::kReelTop;
+    p.Draw(ImageList::Reels, kReelsReelFrame, kReelFrameX, kReelFrameY);
     for (int i = 0; i < 5; ++i) {
-        p.Draw(ImageList::Reels, kReelsClearReel, ReelX(i), 105);
-        p.Draw(ImageList::Reels, kReelsBorderReel, 147 + 112 * i, 105);
-        p.Draw(ImageList::Reels, kReelsBorderReel, 44 + 112 * i, 105);
+        p.Draw(ImageList::Reels, kReelsClearReel, ReelX(i), kReelTop);
+        p.Draw(ImageList::Reels, kReelsBorderReel, geometry::ReelBorderRightX(i), kReelTop);
+        p.Draw(ImageList::Reels, kReelsBorderReel, geometry::ReelBorderLeftX(i), kReelTop);
     }
     if (gs != gsSpin && gs != gsService)
-        for (int j = 0; j < m.Lines; ++j) p.Draw(ImageList::Line, kLineWinLine + j, 37, 100);
+        for (int j = 0; j < m.Lines; ++j) p.Draw(ImageList::Line, kLineWinLine + j, kReelFrameX, kReelFrameY);
     DrawReels(m);
     if (gs != gsSpin)
         for (int j = 0; j < 9; ++j)
-            if (m.WinLines[j]) p.Draw(ImageList::Line, kLineWinLine + j, 37, 100);
+            if (m.WinLines[j]) p.Draw(ImageList::Line, kLineWinLine + j, kReelFrameX, kReelFrameY);
     if (gs != gsSpin && gs != gsWinShow)
         for (int i = 0; i < 5; ++i)
             for (int row = 0; row < 3; ++row)

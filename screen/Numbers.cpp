@@ -32,11 +32,14 @@ void DrawMinus(Platform& p, int32_t Font, int x, int TopY, int w) {
 }  // namespace
 
 void DrawNumber(Machine& m, int32_t Number, int32_t Font, int32_t CentreX, int32_t TopY) {
+    DrawNumber(*m.Form1, Number, Font, CentreX, TopY);
+}
+
+void DrawNumber(Platform& p, int32_t Number, int32_t Font, int32_t CentreX, int32_t TopY) {
     char text[12];
     const char* end = std::to_chars(text, text + sizeof text, Number).ptr;
     const int length = static_cast<int>(end - text);
 
-    Platform& p = *m.Form1;
     const int w = p.Width(ImageList::Fonts, FontDigit(Font, 0));
     int x = CentreX - (w * length) / 2;
     for (const char* c = text; c != end; ++c) {

@@ -13,7 +13,7 @@
 
 #include "audit/Audit.h"
 #include "audit/Recall.h"
-#include "bonus/BonusFrames.h"
+#include "screen/BonusFrames.h"
 #include "core/Ids.h"
 #include "shell/Session.h"
 #include "shell/StateFile.h"
