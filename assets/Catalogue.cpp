@@ -549,11 +549,12 @@ constexpr PictureInfo kAudit[kAuditCount] = {
     Keyed("TitleGames", 400, 30, kBlue),     // 5
     Keyed("TitleEvents", 400, 30, kBlue),    // 6
     Keyed("TitleIdentity", 400, 30, kBlue),  // 7
+    Keyed("TitleRecall", 400, 30, kBlue),    // 8
 };
 static_assert(Run(kAudit, kAuditBackground, 1, "AuditScreen"));
 static_assert(Run(kAudit, kAuditArmedPanel, 1, "ResetArmed"));
 static_assert(Run(kAudit, kAuditRowBand, 1, "RowBand"));
-static_assert(Ends(kAudit, kAuditTitle, kAuditTitleCount, "TitleMeters", "TitleIdentity") &&
+static_assert(Ends(kAudit, kAuditTitle, kAuditTitleCount, "TitleMeters", "TitleRecall") &&
               kAuditTitle + kAuditTitleCount == kAuditCount);
 
 const ImageListInfo kLists[kImageListCount] = {

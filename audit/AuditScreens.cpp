@@ -12,6 +12,7 @@
 #include "audit/AuditText.h"
 #include "assets/Pictures.h"
 #include "audit/Auditor.h"
+#include "audit/RecallPage.h"
 #include "core/Ids.h"
 
 namespace korvath {
@@ -366,11 +367,45 @@ const char* KeysOf(int page) {
     switch (page) {
         case kAuditMeters: return "0 next  1 back  P+Enter reset period  F2 close";
         case kAuditEvents: return "0 next  1 back  3/5 scroll  F2 close";
+        case kAuditRecall: return "0 next  1 back  3 older  5 newer  7/9 steps  F2 close";
         default: return "0 next  1 back  F2 close";
     }
 }
 
-AuditAction KeyDown(AuditScreenState& s, uint16_t key, uint8_t, int maxScroll) {
+// The bounds of the keys: the event log's scroll, the recall's games and
+// the steps of each.
+struct Bounds {
+    int MaxScroll;
+    int Games;
+    int (*Steps)(const AuditView* view, int game);
+    const AuditView* View;
+};
+
+// The recall's keys on its page.
+void RecallKey(AuditScreenState& s, uint16_t key, const Bounds& b) {
+    const int last = std::max(0, b.Games - 1);
+    s.Game = std::clamp(s.Game, 0, last);
+    const int lastStep = std::max(0, b.Steps(b.View, s.Game) - 1);
+    s.Step = std::clamp(s.Step, 0, lastStep);
+    switch (key) {
+        case vk3:
+        case vk5: {
+            const int game = std::clamp(s.Game + (key == vk3 ? 1 : -1), 0, last);
+            if (game != s.Game) s.Game = game, s.Step = 0;
+            break;
+        }
+        case vk7:
+            if (s.Step > 0)
+                --s.Step;
+            else if (s.RamClearOffered)
+                s.Step = lastStep;  // 9 arms the RAM clear here: 7 goes round
+            break;
+        case vk9: s.Step = std::min(s.Step + 1, lastStep); break;
+        default: break;
+    }
+}
+
+AuditAction KeyDown(AuditScreenState& s, uint16_t key, uint8_t, const Bounds& b) {
     if (s.RamClearArmed) {
         s.RamClearArmed = false;
         if (key == vkEnter && s.RamClearOffered) return AuditAction::RamClear;
@@ -388,19 +423,21 @@ AuditAction KeyDown(AuditScreenState& s, uint16_t key, uint8_t, int maxScroll) {
     }
     switch (key) {
         case vk0:
-            s.Page = (s.Page + 1) % kAuditPageCount;
-            s.Scroll = 0;
-            break;
         case vk1:
-            s.Page = (s.Page + kAuditPageCount - 1) % kAuditPageCount;
-            s.Scroll = 0;
+            s.Page = (s.Page + (key == vk0 ? 1 : kAuditPageCount - 1)) % kAuditPageCount;
+            s.Scroll = s.Game = s.Step = 0;
             break;
         case vk3:
         case vk5:
             if (s.Page == kAuditEvents) {
                 const int step = key == vk3 ? -kAuditEventRows : kAuditEventRows;
-                s.Scroll = std::clamp(s.Scroll + step, 0, maxScroll);
+                s.Scroll = std::clamp(s.Scroll + step, 0, b.MaxScroll);
             }
+            if (s.Page == kAuditRecall) RecallKey(s, key, b);
+            break;
+        case vk7:
+        case vk9:
+            if (s.Page == kAuditRecall) RecallKey(s, key, b);
             break;
         case vkP: s.ResetArmed = s.Page == kAuditMeters; break;
         default: break;
@@ -415,11 +452,17 @@ int AuditMaxScroll(const Audit& audit) {
 }
 
 AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift, const AuditView& view) {
-    return KeyDown(s, key, shift, AuditMaxScroll(view.A));
+    const auto steps = [](const AuditView* v, int game) {
+        const RecallGame* g = RecallGameAt(v->A.GameRecall, game);
+        return g ? static_cast<int>(RecallSteps(*g).size()) : 0;
+    };
+    return KeyDown(s, key, shift, {AuditMaxScroll(view.A), RecallGameCount(view.A.GameRecall), steps, &view});
 }
 
 AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift) {
-    return KeyDown(s, key, shift, static_cast<int>(kEventLogSize) - kAuditEventRows);
+    const auto steps = [](const AuditView*, int) { return kRecallMaxSteps; };
+    return KeyDown(s, key, shift,
+                   {static_cast<int>(kEventLogSize) - kAuditEventRows, static_cast<int>(kRecallGames) + 1, steps, nullptr});
 }
 
 void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& view) {
@@ -435,6 +478,7 @@ void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& vi
         case kAuditBills: BillsPage(sheet, view); break;
         case kAuditGames: GamesPage(sheet, view); break;
         case kAuditEvents: EventsPage(sheet, s, view); break;
+        case kAuditRecall: DrawRecallPage(p, s.Game, s.Step, view.A.GameRecall); break;
         default: IdentityPage(sheet, view); break;
     }
     sheet.Flush();

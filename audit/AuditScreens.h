@@ -22,6 +22,7 @@ enum AuditPage : int {
     kAuditGames,       // games, double-up, bonus, free games, super wins and their ratios
     kAuditEvents,      // the event log, newest first, scrolled with 3 and 5
     kAuditIdentity,    // version, build, checksums, state file, test mode, time since power-up
+    kAuditRecall,      // the last games, latest first, each step by step (RecallPage.h)
     kAuditPageCount
 };
 
@@ -29,6 +30,8 @@ enum AuditPage : int {
 struct AuditScreenState {
     int Page = kAuditMeters;
     int Scroll = 0;           // the event log: how many of the newest events are above the first line shown
+    int Game = 0;             // the game recall: the game shown, 0 the latest, 1 the one before ...
+    int Step = 0;             // and its step shown, from 0
     bool ResetArmed = false;  // P pressed on the meters page: Enter resets the period meters
     // A machine locked up by a memory or meter error offers the RAM clear on
     // every page: 9 then Enter.
@@ -52,14 +55,22 @@ struct AuditView {
 
 // A key-down inside the audit screens (F2, which closes them, never comes
 // here): 0 next page, 1 previous page (both wrap round), 3 and 5 scroll the
-// event log up and down by a screenful, within the log. P on the meters page
-// arms the period reset and Enter then asks for it; where the RAM clear is
-// offered, 9 on any page arms it and Enter then asks for it; any other key
-// only cancels an armed P or 9. `view` bounds the scrolling.
+// event log up and down by a screenful, within the log. On the game recall
+// 3 steps to the older game and 5 to the newer one, each from its first
+// step, and 7 and 9 step back and forth through the game's steps, all
+// within the games and steps there are. P on the meters page arms the period
+// reset and Enter then asks for it; where the RAM clear is offered, 9 on any
+// page arms it and Enter then asks for it (7 on the recall's first step then
+// goes round to its last, so that every step stays in reach); any other key
+// only cancels an armed P or 9. A page turn starts the next visit at the
+// newest events and the latest game. `view` bounds the scrolling and the
+// recall.
 AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift, const AuditView& view);
 // The same without the view: the scrolling is bounded by the fullest log
-// (kEventLogSize events) instead of the one shown, and the drawing shows the
-// oldest screenful for any scroll past it. Hosts pass the view.
+// (kEventLogSize events) instead of the one shown, the recall by the fullest
+// recall and the most steps a game has, and the drawing shows the oldest
+// screenful, the oldest game and its last step for anything past them. Hosts
+// pass the view.
 AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift);
 
 // Draws the page the attendant is on, the whole 640x480 screen (the host

@@ -87,6 +87,25 @@ Cabinet MakeCabinet() {
     a.Log(kBase - 1700, EventCode::test_bill, 500);
     for (int i = 0; i < kBills; ++i) a.Log(kBase - kBills + 1 + i, EventCode::bill, 1000);
 
+    // The latest game in the recall: a spin with one won line.
+    RecallGame g;
+    g.Number = a.GameNumber();
+    g.Time = kBase - 5;
+    g.Denomination = 1;
+    g.Lines = 9;
+    g.BetPerLine = 1;
+    g.Stake = 9;
+    g.CreditBefore = 109;
+    g.CreditAfter = 120;
+    g.Spun = true;
+    for (int i = 0; i < 15; ++i) g.Screen[i] = static_cast<uint8_t>(i % 9);
+    g.LineCount = 1;
+    g.Won[0] = {1, 4, 0, 3, 20};
+    g.ReelsWin = 20;
+    g.Win = 20;
+    g.Complete = true;
+    a.GameRecall.Add(g);
+
     MachineIdentity& id = a.Identity;
     id.Version = "1.4.0";
     id.Commit = "3f2c9e1a7b";
@@ -144,7 +163,7 @@ TEST(AuditKeys, ZeroAndOneTurnThePagesRoundBothWays) {
         EXPECT_EQ(AuditKeyDown(s, vk0, 0, c.View()), AuditAction::None);
         pages.push_back(s.Page);
     }
-    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 0, 1}));
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 0, 1}));
     s.Page = 0;
     AuditKeyDown(s, vk1, 0, c.View());
     EXPECT_EQ(s.Page, kAuditPageCount - 1);
@@ -463,7 +482,7 @@ TEST_F(AuditPictures, EveryPageDrawsLegibleTextOnTheCabinetsBackground) {
     };
     std::vector<Shot> shots = {{"0-meters", On(kAuditMeters)}, {"1-bills", On(kAuditBills)},
                                {"2-games", On(kAuditGames)},   {"3-events", On(kAuditEvents)},
-                               {"4-identity", On(kAuditIdentity)}};
+                               {"4-identity", On(kAuditIdentity)}, {"5-recall", On(kAuditRecall)}};
     ASSERT_EQ(static_cast<int>(shots.size()), kAuditPageCount);
     shots.push_back({"0-meters-armed", On(kAuditMeters)});
     AuditKeyDown(shots.back().State, vkP, 0, c.View());
