@@ -54,7 +54,9 @@ private:
 };
 
 std::string N(int64_t v) { return std::to_string(v); }
-std::string Credits(int64_t v) { return N(v) + (v == 1 || v == -1 ? " credit" : " credits"); }
+// "1 credit", "2 credits".
+std::string Count(int64_t v, const std::string& what) { return N(v) + " " + what + (v == 1 || v == -1 ? "" : "s"); }
+std::string Credits(int64_t v) { return Count(v, "credit"); }
 std::string Money(int32_t tenths) { return FormatSignedMoney(tenths); }
 
 // The round's number in the game: the rounds kept are the latest.
@@ -123,9 +125,9 @@ void ReelsStep(Platform& p, Rows& rows, const RecallGame& g) {
     }
 
     std::string summary = g.LineCount ? "lines won " + Credits(g.ReelsWin) : "no line won";
-    if (g.BonusSymbols) summary += "; " + N(g.BonusSymbols) + " bonus symbols" + (g.Bonus ? ": the bonus game" : "");
-    if (g.FreeSymbols) summary += "; " + N(g.FreeSymbols) + " free-game symbols";
-    if (g.FreeAwarded) summary += "; " + N(g.FreeAwarded) + " free games won";
+    if (g.BonusSymbols) summary += "; " + Count(g.BonusSymbols, "bonus symbol") + (g.Bonus ? ": the bonus game" : "");
+    if (g.FreeSymbols) summary += "; " + Count(g.FreeSymbols, "free-game symbol");
+    if (g.FreeAwarded) summary += "; " + Count(g.FreeAwarded, "free game") + " won";
     if (g.SeriesWin) summary += "; the series' win of " + N(g.SeriesWin) + " offered";
     rows.At(0, kDetailRow + 1, summary, kLabel);
     // Each line as "line L: C x S P": C symbols S on line L pay P credits.

@@ -94,20 +94,42 @@ def tour_keys():
 
 
 F2 = 113
-AUDIT_PAGES = ["meters", "bills", "games", "events", "identity"]
+AUDIT_PAGES = ["meters", "bills", "games", "events", "identity", "recall"]
+AUDIT_PLAY_END = 1400    # the audit run plays games until about here
 
 
-def audit_keys():
+def audit_keys(korvath, work):
     """The audit screens from the idle state: each page once, the meters page
-    with a period reset armed; returns the keys and the (tick, page) shots.
-    The machine stands frozen meanwhile, so the ticks are the script's."""
-    k = [(200, ENTER, 0), (400, F2, 0), (415, P, 0), (425, C, 0)]
-    shots = [(410, "meters"), (420, "meters-armed")]
-    t = 430
+    with a period reset armed, the game recall's latest game, its next step
+    and the game before it; returns the keys and the (tick, page) shots.
+    A few games are played first (ten bills, Enter every 8 ticks: spins and
+    collects) so that the recall has games; a traced run of them finds the
+    first idle tick near their end, where the audit screens open. The machine
+    stands frozen meanwhile, so the ticks after it are the script's."""
+    play = [(200, ENTER, 0)] + [(210 + 2 * i, C, 0) for i in range(10)]
+    play += [(t, ENTER, 0) for t in range(240, AUDIT_PLAY_END + 400) if t % 8 == 0]
+    _, _, _, v, _ = job(korvath, work, "audit-play", 1, AUDIT_PLAY_END + 400, play)
+    idle = [t0 for st, t0, n in v if st == 1 and n >= 2 and t0 >= AUDIT_PLAY_END]
+    if not idle:
+        raise RuntimeError("audit run: the machine was never idle after its games")
+    t0 = idle[0]
+    k = [x for x in play if x[0] <= t0]
+    o = t0 + 1                       # idle on this tick too: F2 opens the audit
+    k += [(o, F2, 0), (o + 15, P, 0), (o + 25, C, 0)]
+    shots = [(o + 10, "meters"), (o + 20, "meters-armed")]
+    t = o + 30
     for page in AUDIT_PAGES[1:]:
         k.append((t, ZERO, 0))
         shots.append((t + 8, page))
         t += 15
+    # the recall: the latest game's next step (its only one again when it
+    # has one only), then the game before it
+    k.append((t, 57, 0))
+    shots.append((t + 8, "recall-step"))
+    t += 15
+    k.append((t, 51, 0))
+    shots.append((t + 8, "recall-older"))
+    t += 15
     k.append((t, F2, 0))
     return k, shots
 
@@ -328,7 +350,7 @@ def main():
                           f"state-50-help-page{p + 1}.png", f"help page {p + 1}"))
 
     # the audit screens, by the script's own ticks
-    akeys, ashots = audit_keys()
+    akeys, ashots = audit_keys(korvath, work)
     akf = os.path.join(work, "audit.keys")
     write_keys(akf, akeys)
     for tick, page in ashots:
