@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "audit/AuditText.h"
 #include "assets/Pictures.h"
+#include "audit/AuditText.h"
 #include "audit/Auditor.h"
 #include "audit/RecallPage.h"
 #include "core/Ids.h"

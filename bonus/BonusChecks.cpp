@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "screen/BonusFrames.h"
 #include "bonus/vBonus.h"
+#include "screen/BonusFrames.h"
 
 namespace korvath {
 

@@ -3,11 +3,11 @@
 // multiplier badges circling beneath them.
 #include <algorithm>
 
-#include "screen/BonusFrames.h"
 #include "bonus/vBonus.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
 #include "screen/Backdrop.h"
+#include "screen/BonusFrames.h"
 #include "screen/GameGeometry.h"
 #include "screen/Numbers.h"
 #include "screen/Trig.h"

@@ -4,12 +4,12 @@
 // have paid, each object is picked again for a multiplier of its own prize.
 // An object's whole visible state is its frame, the index of its picture in
 // the bonus image list.
-#include "screen/BonusFrames.h"
 #include "bonus/MultipleDraw.h"
 #include "bonus/vBonus.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
 #include "math/ReelsMath.h"
+#include "screen/BonusFrames.h"
 
 namespace korvath {
 

@@ -15,11 +15,11 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/BuildConfig.h"
 #include "core/Report.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/Config.h"
-#include "core/BuildConfig.h"
 #include "shell/Identity.h"
 #include "shell/Session.h"
 

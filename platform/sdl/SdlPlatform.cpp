@@ -19,8 +19,8 @@
 #include "platform/KeyQueue.h"
 #include "platform/Notice.h"
 #include "platform/sdl/KeyMap.h"
-#include "platform/sdl/RawKeyRepeat.h"
 #include "platform/sdl/QuietStderr.h"
+#include "platform/sdl/RawKeyRepeat.h"
 #include "platform/sdl/SdlSound.h"
 
 namespace korvath {

@@ -13,8 +13,8 @@
 
 #include "audit/Audit.h"
 #include "audit/Recall.h"
-#include "screen/BonusFrames.h"
 #include "core/Ids.h"
+#include "screen/BonusFrames.h"
 #include "shell/Session.h"
 #include "shell/StateFile.h"
 #include "tests/support/RecordingPlatform.h"

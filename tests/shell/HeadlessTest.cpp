@@ -5,9 +5,9 @@
 
 #include <sstream>
 
+#include "core/BuildConfig.h"
 #include "shell/Config.h"
 #include "shell/Headless.h"
-#include "core/BuildConfig.h"
 #include "tests/shell/ShellRig.h"
 #include "tests/support/TraceLines.h"
 

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "audit/Auditor.h"
 #include "core/BuildConfig.h"
 #include "core/CashMeters.h"
 #include "platform/HeadlessPlatform.h"
-#include "audit/Auditor.h"
 #include "shell/Headless.h"
 #include "shell/Session.h"
 #include "shell/StateFile.h"

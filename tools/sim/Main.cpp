@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Sha256.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "tools/sim/Report.h"
 #include "tools/sim/RngTest.h"
-#include "core/Sha256.h"
 #include "tools/sim/Shard.h"
 #include "tools/sim/Simulation.h"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/CombTableData.h"
 #include "core/Machine.h"
 #include "core/WorkerPool.h"
 #include "math/ReelsMath.h"
-#include "core/CombTableData.h"
 
 namespace korvath::sim {
 
