@@ -352,6 +352,28 @@ std::vector<uint8_t> EncodeMachineState(const Machine& m) {
     return out;
 }
 
+namespace {
+
+// Whether a decoder read the whole payload of `what` ("machine", "audit")
+// without a fault; else `error` says what was wrong.
+bool ReadWhole(const Decoder& d, const char* what, std::string& error) {
+    if (d.Short()) {
+        error = std::string("the saved ") + what + " is shorter than this version's";
+        return false;
+    }
+    if (!d.AtEnd()) {
+        error = std::string("the saved ") + what + " is longer than this version's";
+        return false;
+    }
+    if (!d.Error().empty()) {
+        error = d.Error();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 size_t MachineStateSize() {
     static const size_t size = EncodeMachineState(Machine{}).size();
     return size;
@@ -361,18 +383,7 @@ bool DecodeMachineState(std::span<const uint8_t> payload, Machine& m, std::strin
     Machine next = m;
     Decoder d(payload);
     Fields(next, d);
-    if (d.Short()) {
-        error = "the saved machine is shorter than this version's";
-        return false;
-    }
-    if (!d.AtEnd()) {
-        error = "the saved machine is longer than this version's";
-        return false;
-    }
-    if (!d.Error().empty()) {
-        error = d.Error();
-        return false;
-    }
+    if (!ReadWhole(d, "machine", error)) return false;
     if (std::string e = CheckTogether(next); !e.empty()) {
         error = e;
         return false;
@@ -401,18 +412,7 @@ bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, st
     Decoder d(payload.subspan(machineSize));
     AuditFields(next, d);
     if (!d.AtEnd()) RecallFields(next.GameRecall, d);
-    if (d.Short()) {
-        error = "the saved audit is shorter than this version's";
-        return false;
-    }
-    if (!d.AtEnd()) {
-        error = "the saved audit is longer than this version's";
-        return false;
-    }
-    if (!d.Error().empty()) {
-        error = d.Error();
-        return false;
-    }
+    if (!ReadWhole(d, "audit", error)) return false;
     if (std::string e = CheckRecallGame(next.GameRecall.Current); !e.empty()) {
         error = e;
         return false;

@@ -18,25 +18,16 @@
 #include "shell/Session.h"
 #include "shell/StateFile.h"
 #include "tests/support/RecordingPlatform.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SharedCombTable.h"
+#include "tests/support/TraceLines.h"
 
 namespace korvath {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Dir {
-    fs::path path;
-    Dir() {
-        std::string name = fs::is_directory("/dev/shm") ? "/dev/shm/korvath-recall-XXXXXX" : "/tmp/korvath-recall-XXXXXX";
-        path = mkdtemp(name.data());
-    }
-    ~Dir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using Dir = test::ScratchDir;
 
 std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
@@ -45,15 +36,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
-int64_t Value(const std::string& line, const std::string& key) {
-    const std::string tag = "\"" + key + "\":";
-    const size_t at = line.find(tag);
-    if (at == std::string::npos) {
-        ADD_FAILURE() << key << " missing in " << line;
-        return 0;
-    }
-    return std::stoll(line.substr(at + tag.size()));
-}
+using test::Value;
 
 std::vector<int64_t> Array(const std::string& line, const std::string& key) {
     const std::string tag = "\"" + key + "\":[";

@@ -23,6 +23,7 @@
 #include "shell/Session.h"
 #include "shell/StateFile.h"
 #include "tests/support/RecordingPlatform.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SharedCombTable.h"
 #include "tests/support/TraceLines.h"
 
@@ -31,19 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Dir {
-    fs::path path;
-    Dir() {
-        // In memory where there is such a folder: a save flushes every tick.
-        std::string name = fs::is_directory("/dev/shm") ? "/dev/shm/korvath-audit-XXXXXX" : "/tmp/korvath-audit-XXXXXX";
-        path = mkdtemp(name.data());
-    }
-    ~Dir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using Dir = test::ScratchDir;
 
 std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
