@@ -8,12 +8,32 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "shell/Version.h"
 
 namespace korvath {
 namespace {
+
+// "1.0.0": three numbers with dots between.
+bool IsVersion(const std::string& v) {
+    int numbers = 0;
+    size_t i = 0;
+    while (i < v.size()) {
+        const size_t start = i;
+        while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+        if (i == start) return false;
+        ++numbers;
+        if (i < v.size() && (v[i] != '.' || ++i == v.size())) return false;
+    }
+    return numbers == 3;
+}
+
+// Twelve lower-case hex digits, perhaps with "-modified".
+bool IsCommit(std::string c) {
+    const std::string mark = "-modified";
+    if (c.size() > mark.size() && c.compare(c.size() - mark.size(), mark.size(), mark) == 0) c.resize(c.size() - mark.size());
+    return c.size() == 12 && c.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 namespace fs = std::filesystem;
 
@@ -57,8 +77,8 @@ TEST_F(IdentityTest, EveryFieldFromItsSource) {
     EXPECT_TRUE(faults.empty()) << faults.front();
     EXPECT_EQ(id.Version, ProgramVersion());
     EXPECT_EQ(id.Commit, BuildCommit());
-    EXPECT_TRUE(std::regex_match(id.Version, std::regex(R"(\d+\.\d+\.\d+)"))) << id.Version;
-    EXPECT_TRUE(id.Commit == "unknown" || std::regex_match(id.Commit, std::regex("[0-9a-f]{12}(-modified)?"))) << id.Commit;
+    EXPECT_TRUE(IsVersion(id.Version)) << id.Version;
+    EXPECT_TRUE(id.Commit == "unknown" || IsCommit(id.Commit)) << id.Commit;
     EXPECT_EQ(id.CombSha256, kAbc);
     EXPECT_EQ(id.ProgramSha256, kEmpty);
     EXPECT_EQ(id.AssetsSha256, kAssets);
