@@ -59,6 +59,31 @@ Rgb Scale(Rgb a, double k) {
     return {std::clamp(a.r * k, 0.0, 1.0), std::clamp(a.g * k, 0.0, 1.0), std::clamp(a.b * k, 0.0, 1.0)};
 }
 
+void GildedFrame(cairo_t* cr, int w, int h, double b, double edge, int rivets) {
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_rectangle(cr, b, b, w - 2 * b, h - 2 * b);
+    FillLinear(cr, 0, 0, 0, h,
+               {{0, {1.0, 0.94, 0.7}}, {edge, {0.85, 0.62, 0.2}}, {0.5, {0.95, 0.75, 0.32}},
+                {1 - edge, {0.6, 0.36, 0.08}}, {1, {0.35, 0.2, 0.04}}});
+    cairo_restore(cr);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
+    SetColour(cr, Hex(0xfff4c8));
+    cairo_stroke(cr);
+    cairo_rectangle(cr, b - 0.5, b - 0.5, w - 2 * b + 1, h - 2 * b + 1);
+    SetColour(cr, Hex(0x4a2a08));
+    cairo_stroke(cr);
+    for (int i = 0; i <= rivets; ++i) {
+        const double x = 3.5 + (w - 7) * i / static_cast<double>(rivets);
+        for (double y : {2.5, h - 2.5}) {
+            cairo_arc(cr, x, y, 1.6, 0, 2 * M_PI);
+            FillRadial(cr, x - 0.5, y - 0.5, 0, x - 0.5, y - 0.5, 2, {{0, Hex(0xfffdf0)}, {1, Hex(0x8a5a10)}});
+        }
+    }
+}
+
 void Backdrop(cairo_t* cr, int w, int h, Rgb base, uint32_t seed, double grain) {
     cairo_surface_t* tex = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     unsigned char* data = cairo_image_surface_get_data(tex);

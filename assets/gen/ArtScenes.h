@@ -38,6 +38,11 @@ Rgb Scale(Rgb a, double k);
 // Fills the whole canvas with a warm dark texture (stone or wood grain),
 // darker towards the edges; `seed` picks the noise.
 void Backdrop(cairo_t* cr, int w, int h, Rgb base, uint32_t seed, double grain = 0.25);
+// The reel frame's make round the whole canvas, `b` wide: a gold band lit at
+// the top and shaded at the bottom (its light and shade `edge` deep, as a
+// share of the height), a light outer and a dark inner line, and `rivets` + 1
+// rivets along the top and the bottom.
+void GildedFrame(cairo_t* cr, int w, int h, double b, double edge, int rivets);
 // Dark red plaque with a gold frame.
 void Plaque(cairo_t* cr, double x, double y, double w, double h, double r, double frame = 3.0,
             Rgb fillTop = Hex(0x6a1410), Rgb fillBottom = Hex(0x2a0806));

@@ -27,37 +27,9 @@ const char* const kSerif = "Liberation Serif Bold";
 const Rgb kPanel = Hex(Expand565(To565(0x100808)));
 const Rgb kBand = Hex(Expand565(To565(0x211410)));
 
-// The reel frame's make round the whole screen: a gold band lit at the top
-// and shaded at the bottom, a light outer and a dark inner line, rivets.
-void ScreenFrame(cairo_t* cr, int w, int h) {
-    const double b = 5;
-    cairo_save(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_rectangle(cr, b, b, w - 2 * b, h - 2 * b);
-    FillLinear(cr, 0, 0, 0, h,
-               {{0, {1.0, 0.94, 0.7}}, {0.01, {0.85, 0.62, 0.2}}, {0.5, {0.95, 0.75, 0.32}},
-                {0.99, {0.6, 0.36, 0.08}}, {1, {0.35, 0.2, 0.04}}});
-    cairo_restore(cr);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
-    SetColour(cr, Hex(0xfff4c8));
-    cairo_stroke(cr);
-    cairo_rectangle(cr, b - 0.5, b - 0.5, w - 2 * b + 1, h - 2 * b + 1);
-    SetColour(cr, Hex(0x4a2a08));
-    cairo_stroke(cr);
-    for (int i = 0; i <= 16; ++i) {
-        const double x = 3.5 + (w - 7) * i / 16.0;
-        for (double y : {2.5, h - 2.5}) {
-            cairo_arc(cr, x, y, 1.6, 0, 2 * M_PI);
-            FillRadial(cr, x - 0.5, y - 0.5, 0, x - 0.5, y - 0.5, 2, {{0, Hex(0xfffdf0)}, {1, Hex(0x8a5a10)}});
-        }
-    }
-}
-
 void Background(cairo_t* cr, int w, int h) {
     Backdrop(cr, w, h, Hex(0x3a1a12), 131, 0.2);
-    ScreenFrame(cr, w, h);
+    GildedFrame(cr, w, h, 5, 0.01, 16);
 
     // Title band.
     Plaque(cr, 10, 8, 620, 32, 6, 2);

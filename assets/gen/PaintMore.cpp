@@ -261,33 +261,9 @@ PageWindow ReelFrameEdge(cairo_t* cr, int w, int h) {
 }
 
 PageWindow OwnFrame(cairo_t* cr, int w, int h) {
-    // The reel frame's make: a gold band lit at the top and shaded at the
-    // bottom, a light outer and a dark inner line, rivets along top and bottom.
     const double b = 5;
-    const PageWindow win{b, b, w - 2 * b, h - 2 * b};
-    cairo_save(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_rectangle(cr, win.x, win.y, win.w, win.h);
-    FillLinear(cr, 0, 0, 0, h,
-               {{0, {1.0, 0.94, 0.7}}, {0.02, {0.85, 0.62, 0.2}}, {0.5, {0.95, 0.75, 0.32}},
-                {0.98, {0.6, 0.36, 0.08}}, {1, {0.35, 0.2, 0.04}}});
-    cairo_restore(cr);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
-    SetColour(cr, Hex(0xfff4c8));
-    cairo_stroke(cr);
-    cairo_rectangle(cr, b - 0.5, b - 0.5, w - 2 * b + 1, h - 2 * b + 1);
-    SetColour(cr, Hex(0x4a2a08));
-    cairo_stroke(cr);
-    for (int i = 0; i <= 10; ++i) {
-        const double x = 3.5 + (w - 7) * i / 10.0;
-        for (double y : {2.5, h - 2.5}) {
-            cairo_arc(cr, x, y, 1.6, 0, 2 * M_PI);
-            FillRadial(cr, x - 0.5, y - 0.5, 0, x - 0.5, y - 0.5, 2, {{0, Hex(0xfffdf0)}, {1, Hex(0x8a5a10)}});
-        }
-    }
-    return win;
+    GildedFrame(cr, w, h, b, 0.02, 10);
+    return PageWindow{b, b, w - 2 * b, h - 2 * b};
 }
 
 void PageFrame(cairo_t* cr, int w, int h, const std::string& title, uint32_t seed, bool inReelFrame = false) {
