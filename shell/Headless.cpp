@@ -161,7 +161,9 @@ int RunHeadless(const HeadlessOptions& options) {
         if (!session.KeepState(options.StatePath, error)) return fail(error);
     }
     MachineIdentity identity;
-    if (options.Identity && m.TimerEnabled) {
+    // The identity is kept in the state file; without one there is no use
+    // in hashing the program and the assets at every start.
+    if (options.Identity && !options.StatePath.empty() && m.TimerEnabled) {
         IdentitySources sources;
         sources.CombPath = options.CombPath;
         sources.AssetDir = options.AssetDir.empty() ? DefaultAssetDir() : options.AssetDir;
