@@ -11,9 +11,9 @@
 #include <filesystem>
 
 #include "audit/Auditor.h"
+#include "machine/Form.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Form.h"
-#include "shell/StateKeeper.h"
+#include "state/StateKeeper.h"
 
 namespace korvath {
 namespace {

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <iostream>
 
+#include "machine/Form.h"
 #include "math/CombTable.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Config.h"
-#include "shell/Form.h"
 #include "shell/Trace.h"
+#include "state/Config.h"
 
 namespace korvath {
 namespace {

@@ -17,7 +17,9 @@ set(KORVATH_LAYERS
   "bonus:screen math core assets"
   "features:screen math core assets"
   "audit:screen math core assets"
-  "shell:audit features bonus poker reels screen math platform platform/sdl core assets"
+  "state:audit features bonus poker reels screen math core assets"
+  "machine:state audit features bonus poker reels screen math core assets"
+  "shell:machine state audit features bonus poker reels screen math platform platform/sdl core assets"
   "assets/gen:math platform core assets"
 )
 # Tools, tests and benchmarks stand above every layer and may include any.

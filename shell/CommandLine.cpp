@@ -3,9 +3,9 @@
 
 #include <charconv>
 
-#include "shell/Config.h"
 #include "shell/Headless.h"
 #include "shell/Version.h"
+#include "state/Config.h"
 
 namespace korvath {
 

@@ -19,9 +19,9 @@
 #include "core/Report.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Config.h"
 #include "shell/Identity.h"
 #include "shell/Session.h"
+#include "state/Config.h"
 
 namespace korvath {
 

@@ -8,18 +8,18 @@
 
 #include "core/BuildConfig.h"
 #include "core/Report.h"
+#include "machine/Form.h"
 #include "math/ReelsMath.h"
 #include "platform/Assets.h"
 #include "platform/Notify.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "shell/CommandLine.h"
-#include "shell/Config.h"
-#include "shell/Form.h"
 #include "shell/Headless.h"
 #include "shell/Identity.h"
-#include "shell/Paths.h"
 #include "shell/Session.h"
-#include "shell/StateKeeper.h"
+#include "state/Config.h"
+#include "state/Paths.h"
+#include "state/StateKeeper.h"
 
 namespace korvath {
 namespace {

@@ -8,8 +8,8 @@
 #include "audit/Auditor.h"
 #include "core/CashMeters.h"
 #include "core/Report.h"
+#include "machine/Dispatch.h"
 #include "platform/Notice.h"
-#include "shell/FrameLoop.h"
 
 namespace korvath {
 
@@ -124,6 +124,9 @@ bool Session::KeepState(const std::string& path, std::string& error) {
     keeping_ = true;
     std::string message;
     const StateKeeper::Restored restored = keeper_.Restore(m_, audit_, message);
+    // A machine that goes on from its state goes on with its feature's music.
+    if (restored == StateKeeper::Restored::Restored || restored == StateKeeper::Restored::Upgraded)
+        RestartLoopedMusic(m_);
     if (restored != StateKeeper::Restored::FirstStart) Report(err_, message);
     const int64_t now = Now();
     switch (restored) {

@@ -13,10 +13,10 @@
 #include "audit/Audit.h"
 #include "audit/AuditScreens.h"
 #include "core/Machine.h"
+#include "machine/Form.h"
 #include "platform/SoundRecorder.h"
-#include "shell/Form.h"
-#include "shell/StateKeeper.h"
 #include "shell/Trace.h"
+#include "state/StateKeeper.h"
 
 namespace korvath {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "core/Machine.h"
+#include "machine/Form.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Form.h"
-#include "shell/StateKeeper.h"
+#include "state/StateKeeper.h"
 #include "tests/audit-tool/Json.h"
 
 namespace korvath {

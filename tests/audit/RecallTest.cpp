@@ -16,7 +16,7 @@
 #include "core/Ids.h"
 #include "screen/BonusFrames.h"
 #include "shell/Session.h"
-#include "shell/StateFile.h"
+#include "state/StateFile.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/SharedCombTable.h"

@@ -21,7 +21,7 @@
 #include "platform/Assets.h"
 #include "shell/Headless.h"
 #include "shell/Session.h"
-#include "shell/StateFile.h"
+#include "state/StateFile.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/SharedCombTable.h"

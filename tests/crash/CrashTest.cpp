@@ -40,7 +40,7 @@
 #include "core/CashMeters.h"
 #include "core/Machine.h"
 #include "core/Wrap.h"
-#include "shell/StateFile.h"
+#include "state/StateFile.h"
 
 namespace korvath {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/Machine.h"
+#include "machine/Form.h"
 #include "math/ReelsMath.h"
-#include "shell/Form.h"
 #include "tests/support/RecordingPlatform.h"
 
 namespace korvath::test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/Config.h"
+#include "state/Config.h"
 
 namespace {
 

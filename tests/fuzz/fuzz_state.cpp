@@ -24,13 +24,13 @@
 
 #include "assets/Catalogue.h"
 #include "core/BuildConfig.h"
+#include "machine/Dispatch.h"
+#include "machine/Form.h"
 #include "math/CombTable.h"
 #include "platform/Assets.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Form.h"
-#include "shell/FrameLoop.h"
-#include "shell/StateFile.h"
-#include "shell/StateKeeper.h"
+#include "state/StateFile.h"
+#include "state/StateKeeper.h"
 
 using namespace korvath;
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "machine/Form.h"
 #include "math/CombTable.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Form.h"
-#include "shell/StateFile.h"
+#include "state/StateFile.h"
 
 using namespace korvath;
 

@@ -10,9 +10,9 @@
 #include "core/BillAcceptor.h"
 #include "core/GameButton.h"
 #include "core/Ids.h"
+#include "machine/Form.h"
 #include "platform/KeyQueue.h"
 #include "platform/sdl/RawKeyRepeat.h"
-#include "shell/Form.h"
 
 namespace korvath {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "machine/Form.h"
 #include "math/CombTable.h"
 #include "reels/vReels.h"
-#include "shell/Form.h"
 #include "tests/support/RecordingPlatform.h"
 
 namespace korvath::test {

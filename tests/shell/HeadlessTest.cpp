@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "core/BuildConfig.h"
-#include "shell/Config.h"
 #include "shell/Headless.h"
-#include "tests/shell/ShellRig.h"
+#include "state/Config.h"
+#include "tests/support/Rig.h"
 #include "tests/support/TraceLines.h"
 
 namespace korvath {

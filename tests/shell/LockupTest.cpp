@@ -15,8 +15,8 @@
 #include "platform/HeadlessPlatform.h"
 #include "shell/Headless.h"
 #include "shell/Session.h"
-#include "shell/StateFile.h"
-#include "tests/shell/ShellRig.h"
+#include "state/StateFile.h"
+#include "tests/support/Rig.h"
 
 namespace korvath {
 namespace {

@@ -12,9 +12,9 @@
 #include "audit/Auditor.h"
 #include "core/BuildConfig.h"
 #include "core/CashMeters.h"
+#include "machine/Form.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Form.h"
-#include "shell/StateFile.h"
+#include "state/StateFile.h"
 
 namespace korvath::soak {
 

@@ -16,7 +16,7 @@
 
 #include "core/BuildConfig.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/StateFile.h"
+#include "state/StateFile.h"
 #include "tests/soak/Soak.h"
 #include "tests/support/SharedCombTable.h"
 

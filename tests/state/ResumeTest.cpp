@@ -8,7 +8,7 @@
 
 #include "core/CashMeters.h"
 #include "shell/Headless.h"
-#include "shell/StateKeeper.h"
+#include "state/StateKeeper.h"
 #include "tests/state/StateRig.h"
 
 namespace korvath {

@@ -10,7 +10,7 @@
 
 #include "core/CashMeters.h"
 #include "core/Crc32.h"
-#include "shell/StateFile.h"
+#include "state/StateFile.h"
 #include "tests/state/StateRig.h"
 
 namespace korvath {

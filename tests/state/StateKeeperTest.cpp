@@ -11,8 +11,8 @@
 #include <memory>
 #include <sstream>
 
-#include "shell/FrameLoop.h"
-#include "shell/StateKeeper.h"
+#include "machine/Dispatch.h"
+#include "state/StateKeeper.h"
 #include "tests/state/StateRig.h"
 
 namespace korvath {
@@ -347,25 +347,6 @@ TEST(RestartLoopedMusic, EachStateStartsItsTune) {
             c.sound < 0 ? std::vector<test::SoundCall>{} : std::vector<test::SoundCall>{{true, c.sound}};
         EXPECT_EQ(p.sounds, expected) << "state " << int(c.state);
     }
-}
-
-TEST_F(Keeper, RestoreStartsTheTuneOfTheSavedState) {
-    {
-        StateKeeper keeper;
-        std::string error;
-        ASSERT_TRUE(keeper.Open(path, error)) << error;
-        StartedMachine s(10);
-        s.m.GameState = gsBonusPick;
-        s.m.PrevGameState = gsBonusPick;
-        ASSERT_TRUE(keeper.Save(s.m, Audit{}, error)) << error;
-    }
-    StateKeeper keeper;
-    std::string error, message;
-    ASSERT_TRUE(keeper.Open(path, error)) << error;
-    StartedMachine s(11);
-    s.platform.Clear();
-    ASSERT_EQ(keeper.Restore(s.m, scratchAudit, message), StateKeeper::Restored::Restored) << message;
-    EXPECT_EQ(s.platform.sounds, (std::vector<test::SoundCall>{{true, 16}}));
 }
 
 }  // namespace

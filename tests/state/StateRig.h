@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/Form.h"
-#include "shell/StateFile.h"
+#include "machine/Form.h"
+#include "state/StateFile.h"
 #include "tests/reels/ReelsFixture.h"  // the cabinet keys
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/SharedCombTable.h"

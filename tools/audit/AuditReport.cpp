@@ -12,10 +12,10 @@
 #include <ctime>
 
 #include "core/FileError.h"
-#include "shell/Config.h"
-#include "shell/Paths.h"
-#include "shell/StateFile.h"
-#include "shell/StateKeeper.h"
+#include "state/Config.h"
+#include "state/Paths.h"
+#include "state/StateFile.h"
+#include "state/StateKeeper.h"
 
 namespace korvath::audit_tool {
 

@@ -7,10 +7,10 @@
 
 #include "core/MachineState.h"
 #include "core/WorkerPool.h"
+#include "machine/Form.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "reels/vReels.h"
-#include "shell/Form.h"
 
 namespace korvath::sim {
 

@@ -3,7 +3,7 @@
 
 #include "core/BillAcceptor.h"
 #include "core/GameButton.h"
-#include "shell/Form.h"
+#include "machine/Form.h"
 
 namespace korvath {
 namespace {

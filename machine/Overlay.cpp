@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/Wrap.h"
-#include "shell/FrameLoop.h"
+#include "machine/Overlay.h"
 
 namespace korvath {
 

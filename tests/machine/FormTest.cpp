@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/BuildConfig.h"
+#include "machine/Dispatch.h"
+#include "machine/Form.h"
+#include "machine/Overlay.h"
 #include "math/ReelsMath.h"
-#include "shell/Form.h"
-#include "shell/FrameLoop.h"
-#include "tests/shell/ShellRig.h"
+#include "tests/support/Rig.h"
 
 namespace korvath {
 namespace {

@@ -1,7 +1,7 @@
 // The main form: start-up, the key handler, the frame timer's tick and the
-// close handler. The hosts (the window in Main.cpp, the headless runner, the
-// tests, the simulator) create a Machine, give it a platform in m.Form1 and
-// call these.
+// close handler. The hosts (the window and the headless runner of shell/,
+// the tests, the simulator) create a Machine, give it a platform in m.Form1
+// and call these.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,17 @@ void FormCreate(Machine& m, const StartupOptions& options);
 enum class FormAction { None, Close, SwitchScreenMode };
 FormAction FormKeyDown(Machine& m, uint16_t Key, uint8_t Shift);
 
-// The frame timer's tick: one tick of the frame loop (the cabinet calls
-// its frame timer DXTimer1).
+// The frame timer's tick (the cabinet calls its frame timer DXTimer1): the
+// tick's logic, then its drawing.
 void DXTimer1Timer(Machine& m);
+
+// The two steps of a tick, for a host that does something between them.
+// TickLogic: the generator, the buttons, a bill, the state's logic and the
+// clocks; false when the frame timer is off (nothing was done, nothing is to
+// be drawn). TickDrawing: the frame, drawn and flipped when the surface can
+// be drawn.
+bool TickLogic(Machine& m);
+void TickDrawing(Machine& m);
 
 // The close handler: stops the frame timer.
 void FormClose(Machine& m);

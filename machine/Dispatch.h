@@ -1,8 +1,6 @@
-// The pieces of one tick: the state dispatch and the layers drawn over every
-// state's screen.
+// The state dispatch of a tick: the logic and the drawing procedure of each
+// state code, and the music that loops through a state's feature.
 #pragma once
-
-#include <string>
 
 #include "core/Machine.h"
 
@@ -20,16 +18,5 @@ void RestartLoopedMusic(Machine& m);
 // Stops the looped music of m's state (when the machine leaves it other
 // than through the game, as at a RAM clear).
 void StopLoopedMusic(Machine& m);
-
-// The fourteen lines of the test overlay, captions and values, top to bottom.
-struct OverlayLine {
-    int Y;
-    std::string Text;
-};
-void TestOverlayLines(Machine& m, OverlayLine (&lines)[14]);
-
-void DrawTestOverlay(Machine& m);
-void DrawDenominations(Machine& m);
-void DrawBanner(Machine& m);
 
 }  // namespace korvath

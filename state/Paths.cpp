@@ -1,5 +1,5 @@
 // The places of the program's files, from the build folder and installed.
-#include "shell/Paths.h"
+#include "state/Paths.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/Config.h"
+#include "state/Config.h"
 
 namespace korvath {
 

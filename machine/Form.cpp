@@ -1,6 +1,6 @@
 // The main form: start-up, the key handler, the frame timer's tick and the
 // close handler.
-#include "shell/Form.h"
+#include "machine/Form.h"
 
 #include "bonus/vBonus.h"
 #include "core/BillAcceptor.h"
@@ -8,10 +8,11 @@
 #include "core/GameButton.h"
 #include "core/MachineState.h"
 #include "core/Wrap.h"
+#include "machine/Dispatch.h"
+#include "machine/Overlay.h"
 #include "poker/vPoker.h"
 #include "reels/vReels.h"
-#include "shell/Config.h"
-#include "shell/FrameLoop.h"
+#include "state/Config.h"
 
 namespace korvath {
 
@@ -85,8 +86,8 @@ FormAction FormKeyDown(Machine& m, uint16_t Key, uint8_t Shift) {
     return action;
 }
 
-void DXTimer1Timer(Machine& m) {
-    if (!m.TimerEnabled) return;
+bool TickLogic(Machine& m) {
+    if (!m.TimerEnabled) return false;
     // The generator moves once on every tick, whatever happens in it.
     Random(m, 1);
     // The latched key becomes this tick's buttons.
@@ -116,14 +117,22 @@ void DXTimer1Timer(Machine& m) {
     // The state's logic, then the clocks.
     RunStateLogic(m);
     AdvanceTickCounters(m);
-    // Drawing, back to front, when the surface can be drawn: the state's
-    // screen, the test overlay, the credit values, the banner; then the flip.
+    return true;
+}
+
+void TickDrawing(Machine& m) {
+    // Back to front, when the surface can be drawn: the state's screen, the
+    // test overlay, the credit values, the banner; then the flip.
     if (!m.Form1->CanDraw()) return;
     RunStateDrawing(m);
     if (m.TestMode == TestModeCode) DrawTestOverlay(m);
     DrawDenominations(m);
     DrawBanner(m);
     m.Form1->Flip();
+}
+
+void DXTimer1Timer(Machine& m) {
+    if (TickLogic(m)) TickDrawing(m);
 }
 
 void FormClose(Machine& m) {

@@ -1,4 +1,4 @@
-#include "shell/StateFile.h"
+#include "state/StateFile.h"
 
 #include <algorithm>
 #include <cerrno>

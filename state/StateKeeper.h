@@ -10,7 +10,7 @@
 
 #include "audit/Audit.h"
 #include "core/Machine.h"
-#include "shell/StateFile.h"
+#include "state/StateFile.h"
 
 namespace korvath {
 
@@ -39,9 +39,9 @@ public:
                      // the machine must lock up until the attendant clears it
     };
     // After a successful start-up: puts the newest sound slot into m and its
-    // audit with its log into a, keeping the generator start-up seeded, and
-    // restarts the state's looped music. `message` says what happened, for
-    // the operator (empty on a first start); `kept` names the damaged file kept.
+    // audit with its log into a, keeping the generator start-up seeded (the
+    // host restarts the state's looped music). `message` says what happened,
+    // for the operator (empty on a first start); `kept` names the damaged file kept.
     Restored Restore(Machine& m, Audit& a, std::string& message);
 
     // After every tick: writes the events logged since the last save to the

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "shell/Paths.h"
+#include "state/Paths.h"
 
 namespace korvath {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/StateKeeper.h"
+#include "state/StateKeeper.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,8 +13,7 @@
 #include "core/MachineState.h"
 #include "core/Report.h"
 #include "math/CombTable.h"
-#include "shell/Config.h"
-#include "shell/FrameLoop.h"
+#include "state/Config.h"
 
 namespace korvath {
 
@@ -127,7 +126,6 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
                 savedGame_ = audit.GameRecall.LastNumber;
             }
             a = std::move(audit);
-            RestartLoopedMusic(m);
             message = "the machine goes on from " + path_ + " (slot " + std::to_string(contents_.Newest + 1) +
                       ", saved state " + std::to_string(slot.Sequence) + ")";
             if (earlier) message += "; the file was of the earlier format: its audit meters begin at 0 now";

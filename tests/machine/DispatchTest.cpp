@@ -2,7 +2,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
-#include "shell/FrameLoop.h"
+#include "machine/Dispatch.h"
 #include "shell/Trace.h"
 #include "tests/support/RecordingPlatform.h"
 

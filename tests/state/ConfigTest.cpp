@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/BuildConfig.h"
-#include "shell/Config.h"
-#include "shell/Form.h"
-#include "tests/shell/ShellRig.h"
+#include "machine/Form.h"
+#include "state/Config.h"
+#include "tests/support/Rig.h"
 
 namespace korvath {
 namespace {

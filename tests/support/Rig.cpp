@@ -1,4 +1,4 @@
-#include "tests/shell/ShellRig.h"
+#include "tests/support/Rig.h"
 
 #include <stdlib.h>
 

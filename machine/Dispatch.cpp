@@ -1,12 +1,13 @@
 // The state dispatch of the frame loop: one logic and one drawing procedure
 // per state code, and the music that loops through the state's feature.
+#include "machine/Dispatch.h"
+
 #include "bonus/vBonus.h"
 #include "core/MachineState.h"
 #include "features/HelpMode.h"
 #include "features/vHell.h"
 #include "poker/vPoker.h"
 #include "reels/vReels.h"
-#include "shell/FrameLoop.h"
 
 namespace korvath {
 

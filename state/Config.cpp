@@ -1,5 +1,5 @@
 // game.ini reading with the semantics of the Windows profile functions.
-#include "shell/Config.h"
+#include "state/Config.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
