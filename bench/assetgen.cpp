@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "assets/gen/Output.h"
+#include "tools/assetgen/Output.h"
 
 namespace korvath::gen {
 namespace {

@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "assets/gen/Kit.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/Kit.h"
+#include "tools/assetgen/Painter.h"
 
 namespace korvath::gen::scenes {
 

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <string>
 
-#include "assets/gen/ArtScenes.h"
-#include "assets/gen/Output.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/ArtScenes.h"
+#include "tools/assetgen/Output.h"
+#include "tools/assetgen/Painter.h"
 
 namespace korvath::gen {
 namespace {

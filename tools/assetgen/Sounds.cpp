@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/gen/Output.h"
+#include "tools/assetgen/Output.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "assets/gen/Kit.h"
+#include "tools/assetgen/Kit.h"
 
 #include <pango/pangocairo.h>
 

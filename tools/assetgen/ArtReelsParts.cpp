@@ -1,12 +1,12 @@
 // The figures and messages of the reels screen: the man at the bar, the
 // candle, the fire bottle, the messages on the board, the bonus cell light-up
 // and the name plate.
-#include "assets/gen/ArtReelsParts.h"
+#include "tools/assetgen/ArtReelsParts.h"
 
 #include <cmath>
 
 #include "assets/Pictures.h"
-#include "assets/gen/ArtReels.h"
+#include "tools/assetgen/ArtReels.h"
 
 namespace korvath::gen::art {
 

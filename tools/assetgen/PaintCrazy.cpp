@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "assets/gen/ArtScenes.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/ArtScenes.h"
+#include "tools/assetgen/Painter.h"
 
 namespace korvath::gen {
 namespace {

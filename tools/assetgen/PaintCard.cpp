@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/gen/ArtScenes.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/ArtScenes.h"
+#include "tools/assetgen/Painter.h"
 
 namespace korvath::gen {
 namespace {

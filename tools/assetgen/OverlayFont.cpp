@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "assets/gen/Output.h"
+#include "tools/assetgen/Output.h"
 
 namespace korvath::gen {
 

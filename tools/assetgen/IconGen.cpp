@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "assets/gen/ArtScenes.h"
-#include "assets/gen/Kit.h"
+#include "tools/assetgen/ArtScenes.h"
+#include "tools/assetgen/Kit.h"
 
 namespace {
 

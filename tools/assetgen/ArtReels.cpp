@@ -1,4 +1,4 @@
-#include "assets/gen/ArtReels.h"
+#include "tools/assetgen/ArtReels.h"
 
 #include <pango/pangocairo.h>
 

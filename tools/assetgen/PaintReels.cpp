@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/gen/ArtReels.h"
-#include "assets/gen/ArtReelsParts.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/ArtReels.h"
+#include "tools/assetgen/ArtReelsParts.h"
+#include "tools/assetgen/Painter.h"
 
 namespace korvath::gen {
 

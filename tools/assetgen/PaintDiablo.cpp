@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/gen/ArtScenes.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/ArtScenes.h"
+#include "tools/assetgen/Painter.h"
 
 namespace korvath::gen {
 namespace {

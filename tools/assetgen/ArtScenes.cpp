@@ -1,4 +1,4 @@
-#include "assets/gen/ArtScenes.h"
+#include "tools/assetgen/ArtScenes.h"
 
 #include <pango/pangocairo.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "assets/gen/Output.h"
+#include "tools/assetgen/Output.h"
 
 namespace korvath::gen::scenes {
 

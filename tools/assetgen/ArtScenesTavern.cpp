@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "assets/gen/ArtScenes.h"
+#include "tools/assetgen/ArtScenes.h"
 
 namespace korvath::gen::scenes {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "assets/gen/ArtScenes.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/ArtScenes.h"
+#include "tools/assetgen/Painter.h"
 #include "math/ReelsMath.h"
 
 namespace korvath::gen {

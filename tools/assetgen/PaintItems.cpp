@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/gen/ArtReels.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/ArtReels.h"
+#include "tools/assetgen/Painter.h"
 
 namespace korvath::gen {
 

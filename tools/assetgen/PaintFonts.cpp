@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "assets/gen/ArtReels.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/ArtReels.h"
+#include "tools/assetgen/Painter.h"
 
 namespace korvath::gen {
 

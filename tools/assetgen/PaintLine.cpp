@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/gen/ArtReels.h"
-#include "assets/gen/ArtReelsLines.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/ArtReels.h"
+#include "tools/assetgen/ArtReelsLines.h"
+#include "tools/assetgen/Painter.h"
 #include "math/ReelsMath.h"
 
 namespace korvath::gen {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "assets/gen/Kit.h"
+#include "tools/assetgen/Kit.h"
 
 namespace korvath::gen::art {
 

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "assets/gen/Kit.h"
-#include "assets/gen/Output.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/Kit.h"
+#include "tools/assetgen/Output.h"
+#include "tools/assetgen/Painter.h"
 
 // Fontconfig keeps its pattern caches until the process ends; under the leak
 // checker of a sanitizer build they would count as leaks and fail every

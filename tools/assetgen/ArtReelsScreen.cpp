@@ -3,7 +3,7 @@
 // columns beside the reels and the bar counter with its message board below.
 #include <cmath>
 
-#include "assets/gen/ArtReels.h"
+#include "tools/assetgen/ArtReels.h"
 
 namespace korvath::gen::art {
 

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "assets/gen/Output.h"
+#include "tools/assetgen/Output.h"
 #include "core/WorkerPool.h"
 
 namespace {

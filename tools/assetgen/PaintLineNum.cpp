@@ -2,8 +2,8 @@
 // line, pointing at the reels, on the dark marker column of the screen.
 #include <string>
 
-#include "assets/gen/ArtReels.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/ArtReels.h"
+#include "tools/assetgen/Painter.h"
 
 namespace korvath::gen {
 
