@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets/Catalogue.h"
+#include "assets/Bmp.h"
 #include "assets/Wave.h"
 
 namespace korvath::gen {
@@ -45,7 +46,9 @@ constexpr uint32_t Expand565(uint16_t v) {
 }
 
 // Serialises a picture as an uncompressed bottom-up 24-bit BMP.
-std::vector<uint8_t> EncodeBmp(const Image& image);
+inline std::vector<uint8_t> EncodeBmp(const Image& image) {
+    return korvath::EncodeBmp(image.Width, image.Height, image.Rgb.data());
+}
 // Sounds are written with korvath::EncodeWav (assets/Wave.h).
 using korvath::EncodeWav;
 

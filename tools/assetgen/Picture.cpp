@@ -192,51 +192,6 @@ Image Finish(cairo_surface_t* surface, const PictureInfo& info) {
     return image;
 }
 
-namespace {
-
-void Put16(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(x & 255);
-    v.push_back((x >> 8) & 255);
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
-
-}  // namespace
-
-std::vector<uint8_t> EncodeBmp(const Image& image) {
-    const uint32_t rowBytes = (image.Width * 3 + 3) & ~3u;
-    const uint32_t pixelBytes = rowBytes * image.Height;
-    std::vector<uint8_t> v;
-    v.reserve(54 + pixelBytes);
-    v.push_back('B');
-    v.push_back('M');
-    Put32(v, 54 + pixelBytes);  // file size
-    Put32(v, 0);                // reserved
-    Put32(v, 54);               // offset of the pixels
-    Put32(v, 40);               // BITMAPINFOHEADER
-    Put32(v, image.Width);
-    Put32(v, image.Height);  // positive: bottom-up
-    Put16(v, 1);             // planes
-    Put16(v, 24);            // bits per pixel
-    Put32(v, 0);             // no compression
-    Put32(v, pixelBytes);
-    Put32(v, 3780);  // 96 dpi
-    Put32(v, 3780);
-    Put32(v, 0);
-    Put32(v, 0);
-    for (int y = image.Height - 1; y >= 0; --y) {
-        const uint32_t* row = &image.Rgb[static_cast<size_t>(y) * image.Width];
-        for (int x = 0; x < image.Width; ++x) {
-            v.push_back(row[x] & 255);
-            v.push_back((row[x] >> 8) & 255);
-            v.push_back((row[x] >> 16) & 255);
-        }
-        for (uint32_t pad = image.Width * 3; pad < rowBytes; ++pad) v.push_back(0);
-    }
-    return v;
-}
 
 void WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string tmp = path + ".tmp";

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/LittleEndian.h"
 #include "tools/assetgen/Output.h"
 
 extern char** environ;
@@ -371,26 +372,13 @@ bool ReadWav16(const std::string& path, std::vector<double>& out, int& rate) {
     uint8_t buf[65536];
     for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) d.insert(d.end(), buf, buf + n);
     std::fclose(f);
-    auto u16 = [&d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8); };
-    auto u32 = [&](size_t i) { return u16(i) | u16(i + 2) << 16; };
-    if (d.size() < 44 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
+    WaveView w;
+    std::string why;
+    if (!ParseWave(d.data(), d.size(), w, why) || w.CutShort || !w.Samples || w.Bits != 16 || w.Channels != 1)
         return false;
-    int bits = 0, channels = 0;
-    for (size_t i = 12; i + 8 <= d.size();) {
-        const uint32_t size = u32(i + 4);
-        if (std::memcmp(d.data() + i, "fmt ", 4) == 0 && i + 24 <= d.size()) {
-            channels = static_cast<int>(u16(i + 10));
-            rate = static_cast<int>(u32(i + 12));
-            bits = static_cast<int>(u16(i + 22));
-        } else if (std::memcmp(d.data() + i, "data", 4) == 0) {
-            if (bits != 16 || channels != 1) return false;
-            const size_t end = std::min(d.size(), i + 8 + static_cast<size_t>(size));
-            for (size_t k = i + 8; k + 1 < end; k += 2) out.push_back(static_cast<int16_t>(u16(k)) / 32768.0);
-            return !out.empty();
-        }
-        i += 8 + size + (size & 1);
-    }
-    return false;
+    rate = static_cast<int>(w.Rate);
+    for (size_t k = 0; k + 1 < w.Bytes; k += 2) out.push_back(static_cast<int16_t>(LoadU16(w.Samples + k)) / 32768.0);
+    return !out.empty();
 }
 
 // Runs espeak-ng for `text` at `speed` words a minute; false when it is
