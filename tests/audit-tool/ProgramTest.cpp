@@ -18,6 +18,7 @@
 #include "shell/Form.h"
 #include "shell/StateKeeper.h"
 #include "tests/audit-tool/Json.h"
+#include "tests/support/OddFiles.h"
 
 namespace korvath {
 namespace {
@@ -147,6 +148,23 @@ TEST_F(AuditProgram, FilesItCannotAuditAreNamedWithWhatToDo) {
             EXPECT_NE(r.err.find("; "), std::string::npos) << "no advice: " << r.err;
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
         }
+    }
+}
+
+// A named pipe, a folder, a device and links to them: refused at once with
+// their kind (a pipe would keep the tool waiting for ever), left untouched.
+TEST_F(AuditProgram, FilesThatAreNoRegularFileAreRefusedAtOnce) {
+    for (const test::OddFile& f : test::MakeOddFiles(dir_.string())) {
+        struct stat before {};
+        ASSERT_EQ(lstat(f.Path.c_str(), &before), 0);
+        alarm(30);  // a tool waiting on the pipe fails the test
+        const Result r = Run({"--json", f.Path}, dir_);
+        alarm(0);
+        EXPECT_EQ(r.status, 1) << f.Kind << "\n" << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("korvath-audit: " + f.Path + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(f.Says), std::string::npos) << r.err;
+        EXPECT_TRUE(test::SameNode(f.Path, before)) << f.Kind;
     }
 }
 

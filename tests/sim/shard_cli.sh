@@ -35,6 +35,18 @@ refuse "cannot read the shard file" "$work/s1.json" "$work/nothing.json"
 echo '{"format": "korvath-sim shard 1"' >"$work/torn.json"
 refuse "torn.json is not a korvath-sim shard file" "$work/torn.json"
 
+# A named pipe would keep merge waiting for ever, /dev/zero never ends, a
+# file larger than any shard is not read: each is refused at once.
+mkfifo "$work/pipe.json"
+timeout 20 "$sim" merge "$work/pipe.json" >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "merge of a named pipe did not exit 1"
+grep -q "pipe.json: It is a named pipe (FIFO), not a regular file" "$work/err" || fail "pipe: $(cat "$work/err")"
+timeout 20 "$sim" merge /dev/zero >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "merge of /dev/zero did not exit 1"
+grep -q "/dev/zero: It is a character device" "$work/err" || fail "/dev/zero: $(cat "$work/err")"
+truncate -s 2M "$work/large.json"
+refuse "large.json: It is larger than 1048576 bytes" "$work/large.json"
+
 "$sim" --games 100 --machines 2 --shard 3/2 >/dev/null 2>&1 && fail "--shard 3/2 was accepted"
 "$sim" --games 100 --machines 2 --shard 1/3 --quiet >/dev/null 2>"$work/err" && fail "3 shards of 2 machines were accepted"
 grep -q "more parts than machines" "$work/err" || fail "no message for more shards than machines: $(cat "$work/err")"

@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "core/FileError.h"
+#include "core/RegularFile.h"
 #include "shell/Config.h"
 #include "shell/Paths.h"
 #include "shell/StateFile.h"
@@ -31,21 +32,19 @@ std::string Fault(const std::string& path, const std::string& what, const std::s
 // is absent, a folder, empty or no state file at all. Looks at the mark of
 // the first slot only; opened for reading and never locked.
 bool CheckStateFile(const std::string& path, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int err = errno;
-        error = Fault(path, FileErrorText(err),
-                      err == ENOENT ? "give the state file the game keeps (\"statefile\" in game.ini, korvath.state "
-                                      "in the game's folder by default)"
-                                    : "check the path and that this user may read it");
+    FileFault fault;
+    const FileHandle file = OpenRegularFile(path, O_RDONLY, fault);
+    if (!file) {
+        const int err = fault.Errno;
+        error = Fault(path, fault.Text,
+                      err == EISDIR ? "give the path of the state file in it"
+                      : err == ENOENT || err == 0
+                          ? "give the state file the game keeps (\"statefile\" in game.ini, korvath.state in the "
+                            "game's folder by default)"
+                          : "check the path and that this user may read it");
         return false;
     }
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        error = Fault(path, "It is a folder, not a file", "give the path of the state file in it");
-        return false;
-    }
+    const int fd = file.Get();
     char mark[sizeof kStateMark - 1];
     size_t got = 0;
     while (got < sizeof mark) {
@@ -53,14 +52,12 @@ bool CheckStateFile(const std::string& path, std::string& error) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int err = errno;
-            close(fd);
             error = Fault(path, FileErrorText(err) + " while reading it", "check the storage and try again");
             return false;
         }
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
-    close(fd);
     if (got == 0) {
         error = Fault(path, "the file is empty: the game has saved nothing into it yet",
                       "audit it after the game has run, or give another state file");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/RegularFile.h"
 #include "core/Sha256.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
@@ -88,16 +89,13 @@ void ProgressBar(uint64_t done, uint64_t total) {
 }
 
 std::string ReadFile(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        std::fprintf(stderr, "korvath-sim: cannot read the shard file %s: %s; check the name\n", path,
-                     std::strerror(errno));
+    std::string text;
+    FileFault fault;
+    if (!ReadRegularFile(path, kShardSizeCap, text, fault)) {
+        std::fprintf(stderr, "korvath-sim: cannot read the shard file %s: %s; give the files that korvath-sim "
+                     "--shard wrote\n", path, fault.Text.c_str());
         std::exit(1);
     }
-    std::string text;
-    char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    std::fclose(f);
     return text;
 }
 
