@@ -34,6 +34,8 @@ refuse "different runs (seed 31 against 32)" "$work/s1.json" "$work/other.json" 
 refuse "cannot read the shard file" "$work/s1.json" "$work/nothing.json"
 echo '{"format": "korvath-sim shard 1"' >"$work/torn.json"
 refuse "torn.json is not a korvath-sim shard file" "$work/torn.json"
+sed 's/"returned": /"returned": 5/' "$work/s1.json" >"$work/edited.json"
+refuse "edited.json: the checksum of its figures does not match them" "$work/s2.json" "$work/edited.json" "$work/s3.json"
 
 # A named pipe would keep merge waiting for ever, /dev/zero never ends, a
 # file larger than any shard is not read: each is refused at once.

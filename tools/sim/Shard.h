@@ -13,7 +13,8 @@
 
 namespace korvath::sim {
 
-constexpr int kShardFormat = 1;
+// 2: with the checksum of the figures; 1, without, is refused.
+constexpr int kShardFormat = 2;
 // A shard file is about 9 kB; merge reads none larger than this.
 constexpr size_t kShardSizeCap = size_t{1} << 20;
 
