@@ -46,11 +46,15 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the program with `args` in the folder `cwd`.
-    Result Run(const std::vector<std::string>& args, const fs::path& cwd, const std::string& program = KORVATH_AUDIT) {
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    // Its standard output goes to `out` (a file of the test by default).
+    Result Run(const std::vector<std::string>& args, const fs::path& cwd, const std::string& program = KORVATH_AUDIT,
+               fs::path out = {}) {
+        const bool toFile = out.empty();
+        if (toFile) out = dir_ / "stdout";
+        const fs::path err = dir_ / "stderr";
         const pid_t pid = fork();
         if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int o = toFile ? open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : open(out.c_str(), O_WRONLY);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(127);
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -62,7 +66,7 @@ protected:
         Result r;
         int status = 0;
         if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
-        r.out = Slurp(out);
+        if (toFile) r.out = Slurp(out);
         r.err = Slurp(err);
         return r;
     }
@@ -166,6 +170,28 @@ TEST_F(AuditProgram, FilesThatAreNoRegularFileAreRefusedAtOnce) {
         EXPECT_NE(r.err.find(f.Says), std::string::npos) << r.err;
         EXPECT_TRUE(test::SameNode(f.Path, before)) << f.Kind;
     }
+}
+
+// A report that cannot be written (a full disk) fails with a message,
+// whether it fits the output buffer or not.
+TEST_F(AuditProgram, AReportThatCannotBeWrittenFails) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    const std::unique_ptr<StateKeeper> keeper = GameState(dir_ / "small.state", 100);
+    for (int i = 0; i < 300; ++i) audit_.Log(1797608547 + i, EventCode::bill, 1000);
+    const std::unique_ptr<StateKeeper> large = GameState(dir_ / "large.state", 100);
+    for (const char* name : {"small.state", "large.state"})
+        for (const bool json : {false, true}) {
+            const std::string path = (dir_ / name).string();
+            const std::vector<std::string> args = json ? std::vector<std::string>{"--json", path}
+                                                       : std::vector<std::string>{path};
+            const size_t size = Run(args, dir_).out.size();
+            const Result r = Run(args, dir_, KORVATH_AUDIT, "/dev/full");
+            EXPECT_EQ(r.status, 1) << name << (json ? " --json, " : ", ") << size << " bytes";
+            EXPECT_EQ(r.err, "korvath-audit: the report could not be written to the standard output: Disk full; "
+                             "make room on the disk, or send the report where it can be written\n");
+        }
+    EXPECT_LT(Run({(dir_ / "small.state").string()}, dir_).out.size(), 4096u);
+    EXPECT_GT(Run({"--json", (dir_ / "large.state").string()}, dir_).out.size(), 16384u);
 }
 
 // While the game holds its file (and its lock), the tool reads the newest

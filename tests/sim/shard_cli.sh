@@ -49,6 +49,17 @@ grep -q "/dev/zero: It is a character device" "$work/err" || fail "/dev/zero: $(
 truncate -s 2M "$work/large.json"
 refuse "large.json: It is larger than 1048576 bytes" "$work/large.json"
 
+# A report, JSON, shard or merge that cannot be written fails with a message.
+if [ -w /dev/full ]; then
+    for args in "--games 100 --machines 1 --quiet" "--games 100 --machines 1 --json --quiet" \
+                "--games 100 --machines 2 --shard 1/2 --quiet" \
+                "merge $work/s1.json $work/s2.json $work/s3.json" "merge --json $work/s1.json $work/s2.json $work/s3.json"; do
+        "$sim" $args >/dev/full 2>"$work/err" && fail "$args to a full disk exited 0"
+        grep -q "^korvath-sim: the report could not be written to the standard output: Disk full" "$work/err" ||
+            fail "$args to a full disk: $(cat "$work/err")"
+    done
+fi
+
 "$sim" --games 100 --machines 2 --shard 3/2 >/dev/null 2>&1 && fail "--shard 3/2 was accepted"
 "$sim" --games 100 --machines 2 --shard 1/3 --quiet >/dev/null 2>"$work/err" && fail "3 shards of 2 machines were accepted"
 grep -q "more parts than machines" "$work/err" || fail "no message for more shards than machines: $(cat "$work/err")"

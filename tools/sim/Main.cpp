@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Output.h"
 #include "core/RegularFile.h"
 #include "core/Sha256.h"
 #include "math/ReelsMath.h"
@@ -99,6 +100,16 @@ std::string ReadFile(const char* path) {
     return text;
 }
 
+// Writes the report to the standard output and closes it, or says why it
+// could not.
+bool WriteReport(const std::string& text) {
+    std::string error;
+    if (WriteAll(stdout, text, error) && CloseOutput(stdout, error)) return true;
+    std::fprintf(stderr, "korvath-sim: the report could not be written to the standard output: %s; make room on "
+                 "the disk, or send the report where it can be written\n", error.c_str());
+    return false;
+}
+
 // Writes the page, or says why it could not.
 bool WriteHtml(const std::string& path, const ParSheet& sheet, const SimOptions& options) {
     if (path.empty()) return true;
@@ -130,8 +141,8 @@ int Merge(int argc, char** argv) {
         }
         const ShardFile run = MergeShards(shards);
         const std::string out = json ? FormatJson(run.Sheet, run.Options) : FormatTable(run.Sheet, run.Options);
-        std::fputs(out.c_str(), stdout);
-        if (!WriteHtml(html, run.Sheet, run.Options)) return 1;
+        const bool wrote = WriteReport(out);
+        if (!WriteHtml(html, run.Sheet, run.Options) || !wrote) return 1;
     } catch (const ShardError& e) {
         std::fprintf(stderr, "korvath-sim: %s\n", e.what());
         return 1;
@@ -208,8 +219,7 @@ int main(int argc, char** argv) {
 
     if (rngTest) {
         const auto results = TestMachineGenerator(rngDraws, options.Seed, options.Threads);
-        std::fputs(FormatRngReport(results, rngDraws, options.Seed).c_str(), stdout);
-        return 0;
+        return WriteReport(FormatRngReport(results, rngDraws, options.Seed)) ? 0 : 1;
     }
     if (options.Shards > 1 && !html.empty())
         Fail("--html makes the page of a whole run: give it to 'korvath-sim merge' with the shard files");
@@ -240,7 +250,7 @@ int main(int argc, char** argv) {
     } else {
         out = json ? FormatJson(sheet, options) : FormatTable(sheet, options);
     }
-    std::fputs(out.c_str(), stdout);
+    const bool wrote = WriteReport(out);
     if (options.Shards == 1 && !WriteHtml(html, sheet, options)) return 1;
-    return 0;
+    return wrote ? 0 : 1;
 }
