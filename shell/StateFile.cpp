@@ -689,6 +689,10 @@ bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& 
             return false;
         }
         a = Audit{};
+        // As the game upgrades it: the meters begin at what the machine holds.
+        a.StartCredit = m.Credit;
+        a.StartTotalIn = m.TotalIn;
+        a.StartTotalOut = m.TotalOut;
         return true;
     }
     if (!DecodeSavedState(slot.Payload, m, a, fault)) {

@@ -137,7 +137,7 @@ TEST_F(AuditProgram, FilesItCannotAuditAreNamedWithWhatToDo) {
         {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a state file"},
         {"notes.txt", "KVSTATE\nis what the game writes\n", "not a usable state file"},
         {"cut.state", good.substr(0, 30), "cut short"},
-        {"damaged.state", damaged, "damaged"},
+        {"damaged.state", damaged, "damaged.state.bad and locks up until the attendant"},
     };
     for (const auto& c : cases) {
         const fs::path path = dir_ / c.name;
@@ -261,6 +261,8 @@ TEST_F(AuditProgram, ReadsTheGamesFileWhileTheGameHoldsItAndNeverWritesIt) {
 TEST_F(AuditProgram, FileOfTheEarlierFormat) {
     GameState(dir_ / "scratch.state", 0);
     machine_->Credit = 2500;
+    machine_->TotalIn = 345670;  // played before the upgrade
+    machine_->TotalOut = 234560;
     const std::vector<uint8_t> slot = MakeStateSlotV1(7, EncodeMachineState(*machine_));
     std::ofstream(dir_ / "old.state", std::ios::binary)
         .write(reinterpret_cast<const char*>(slot.data()), static_cast<std::streamsize>(slot.size()));
@@ -270,6 +272,12 @@ TEST_F(AuditProgram, FileOfTheEarlierFormat) {
     EXPECT_EQ(doc["machine"]["credit"].I64(), 2500);
     for (const auto& [name, value] : doc["meters"]["lifetime"].O) EXPECT_EQ(value.U64(), 0u) << name;
     EXPECT_TRUE(doc["events"].A.empty());
+    // The meters begin at what the machine held, as the game's upgrade has
+    // them: the identity holds from the JSON alone.
+    const json::Value& began = doc["machine"]["meters_began"];
+    EXPECT_EQ(began["credit"].I64(), 2500);
+    EXPECT_EQ(began["total_in"].I64(), machine_->TotalIn);
+    EXPECT_EQ(began["total_out"].I64(), machine_->TotalOut);
 }
 
 // Without STATEFILE: "statefile" of the game.ini next to the program,

@@ -175,7 +175,7 @@ bool ReadAuditReport(const std::string& path, AuditReport& report, std::string& 
         // The reader's words begin with the path and say what is damaged.
         if (error.rfind(path + ": ", 0) != 0) error = path + ": the state file is damaged: " + error;
         error += "; keep a copy for the inspection (the game itself keeps such a file as " + path +
-                 ".bad and starts afresh)";
+                 ".bad and locks up until the attendant checks the credit and clears the memory)";
         return false;
     }
     report.Path = path;
@@ -409,6 +409,10 @@ std::string FormatJson(const AuditReport& r) {
     out += ", \"total_in\": " + std::to_string(m.TotalIn);
     out += ", \"total_out\": " + std::to_string(m.TotalOut);
     out += ", \"last_event_seq\": " + std::to_string(a.LastEventSeq);
+    // The money counters when the meters began, for the credit identity.
+    out += ", \"meters_began\": {\"credit\": " + std::to_string(a.StartCredit) +
+           ", \"total_in\": " + std::to_string(a.StartTotalIn) + ", \"total_out\": " + std::to_string(a.StartTotalOut) +
+           "}";
     out += "},\n \"meters\": {";
     const auto meters = [&out](const char* name, const MeterSet& set) {
         out += JsonString(name) + ": {";
