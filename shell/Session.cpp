@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <ostream>
 
 #include "audit/Auditor.h"
 #include "core/CashMeters.h"
 #include "core/Report.h"
+#include "core/WallClock.h"
 #include "platform/Notice.h"
 #include "shell/FrameLoop.h"
 
@@ -15,10 +15,7 @@ namespace korvath {
 
 namespace {
 
-int64_t WallClock() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
+int64_t WallClock() { return WallSeconds(); }
 
 // The audit screens open only where no game is in progress.
 bool AuditMayOpen(uint8_t state) {
