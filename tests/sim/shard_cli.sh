@@ -60,6 +60,13 @@ if [ -w /dev/full ]; then
     done
 fi
 
+# A number out of range is refused naming both limits.
+for args in "--games 0" "--games 1000000000001" "--rng-draws 1000000000001"; do
+    "$sim" $args >/dev/null 2>"$work/err"
+    [ $? -eq 2 ] || fail "$args did not exit 2"
+    grep -q "takes a number .*from 1.* to 1000000000000 (10^12)" "$work/err" || fail "$args: $(cat "$work/err")"
+done
+
 "$sim" --games 100 --machines 2 --shard 3/2 >/dev/null 2>&1 && fail "--shard 3/2 was accepted"
 "$sim" --games 100 --machines 2 --shard 1/3 --quiet >/dev/null 2>"$work/err" && fail "3 shards of 2 machines were accepted"
 grep -q "more parts than machines" "$work/err" || fail "no message for more shards than machines: $(cat "$work/err")"

@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (arg == "--games") {
-            if (!ParseNumber(value(), 1, 1000000000000LL, n)) Fail("--games takes a number of games from 1 up");
+            if (!ParseNumber(value(), 1, 1000000000000LL, n)) Fail("--games takes a number of games from 1 to 1000000000000 (10^12)");
             options.Games = static_cast<uint64_t>(n);
         } else if (arg == "--lines") {
             if (!ParseNumber(value(), 1, 9, n) || n % 2 == 0) Fail("--lines takes 1, 3, 5, 7 or 9");
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--rng-test") {
             rngTest = true;
         } else if (arg == "--rng-draws") {
-            if (!ParseNumber(value(), 1000, 1000000000000LL, n)) Fail("--rng-draws takes a number from 1000 up");
+            if (!ParseNumber(value(), 1000, 1000000000000LL, n)) Fail("--rng-draws takes a number from 1000 to 1000000000000 (10^12)");
             rngDraws = static_cast<uint64_t>(n);
         } else if (arg == "--html") {
             html = value();
