@@ -21,12 +21,15 @@
 #include "assets/Bmp.h"
 #include "assets/Catalogue.h"
 #include "assets/Wave.h"
+#include "core/FileError.h"
+#include "core/RegularFile.h"
 #include "core/WorkerPool.h"
 
 namespace korvath {
 namespace {
 
 constexpr const char* kRebuild = "rebuild the program to regenerate its assets";
+constexpr size_t kAssetSizeCap = size_t{64} << 20;
 
 struct Bytes {
     std::unique_ptr<uint8_t[]> Data;
@@ -38,16 +41,19 @@ struct Bytes {
 }
 
 Bytes ReadWhole(const std::string& path, const std::string& item) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int e = errno;
-        Fail(item, path, e == ENOENT ? "is missing" : std::string("cannot be opened: ") + std::strerror(e));
+    FileFault fault;
+    const FileHandle file = OpenRegularFile(path, O_RDONLY, fault);
+    if (!file) {
+        if (fault.Errno == ENOENT) Fail(item, path, "is missing");
+        if (fault.Errno == 0 || fault.Errno == EISDIR) Fail(item, path, "is not a regular file");
+        Fail(item, path, "cannot be opened: " + fault.Text);
     }
+    const int fd = file.Get();
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        Fail(item, path, "is not a regular file");
-    }
+    if (::fstat(fd, &st) != 0) Fail(item, path, "cannot be opened: " + FileErrorText(errno));
+    // The largest picture of the catalogue is under a megabyte.
+    if (static_cast<uintmax_t>(st.st_size) > kAssetSizeCap)
+        Fail(item, path, "is larger than " + std::to_string(kAssetSizeCap) + " bytes, far more than any asset");
     Bytes b;
     b.Size = static_cast<size_t>(st.st_size);
     b.Data = std::make_unique_for_overwrite<uint8_t[]>(b.Size ? b.Size : 1);
@@ -57,12 +63,10 @@ Bytes ReadWhole(const std::string& path, const std::string& item) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             int e = errno;
-            ::close(fd);
             Fail(item, path, n == 0 ? "was cut short while reading" : std::string("cannot be read: ") + std::strerror(e));
         }
         got += static_cast<size_t>(n);
     }
-    ::close(fd);
     return b;
 }
 

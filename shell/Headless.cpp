@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "core/BuildConfig.h"
+#include "core/RegularFile.h"
 #include "core/Report.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
@@ -26,6 +27,9 @@
 namespace korvath {
 
 namespace {
+
+// A key script holds a line per key; one of hours of play is a few megabytes.
+constexpr size_t kKeyScriptSizeCap = size_t{64} << 20;
 
 template <typename T>
 bool ParseDecimal(std::string_view s, T& value) {
@@ -113,14 +117,15 @@ int RunHeadless(const HeadlessOptions& options) {
 
     std::vector<KeyEvent> keys;
     if (!options.KeysPath.empty()) {
-        if (std::filesystem::is_directory(options.KeysPath))
-            return fail("the key script " + options.KeysPath + " is a folder, not a file; name the script's file");
-        std::ifstream in(options.KeysPath, std::ios::binary);
-        if (!in) return fail("cannot read the key script " + options.KeysPath + "; check the path");
-        std::ostringstream text;
-        text << in.rdbuf();
+        std::string text;
+        FileFault fault;
+        if (!ReadRegularFile(options.KeysPath, kKeyScriptSizeCap, text, fault))
+            return fail(fault.Errno == EISDIR
+                            ? "the key script " + options.KeysPath + " is a folder, not a file; name the script's file"
+                            : "cannot read the key script " + options.KeysPath + ": " + fault.Text +
+                                  "; check the path");
         std::string error;
-        if (!ParseKeyScript(text.str(), options.KeysPath, keys, error)) return fail(error);
+        if (!ParseKeyScript(text, options.KeysPath, keys, error)) return fail(error);
     }
 
     if (const std::string problem = IniProblem(options.IniPath.empty() ? DefaultIniPath() : options.IniPath,

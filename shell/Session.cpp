@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <ostream>
 
 #include "audit/Auditor.h"
 #include "core/BuildConfig.h"
 #include "core/CashMeters.h"
 #include "core/Report.h"
+#include "core/WallClock.h"
 #include "machine/Dispatch.h"
 #include "math/ReelsMath.h"
 #include "platform/Notice.h"
@@ -18,10 +18,7 @@ namespace korvath {
 
 namespace {
 
-int64_t WallClock() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
+int64_t WallClock() { return WallSeconds(); }
 
 // The audit screens open only where no game is in progress.
 bool AuditMayOpen(uint8_t state) {

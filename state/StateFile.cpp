@@ -9,6 +9,7 @@
 
 #include "core/Crc32.h"
 #include "core/FileError.h"
+#include "core/RegularFile.h"
 #include "state/FieldCodec.h"
 
 namespace korvath {
@@ -146,18 +147,12 @@ StateFileContents ParseStateFile(std::span<const uint8_t> bytes) {
 }
 
 bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": " + FileErrorText(errno) + "; name the state file of the machine (korvath.state)";
-        return false;
-    }
     // A state file is at most kStateFileSizeWithRecall bytes; what lies
     // beyond is no part of it (and a huge file is read no further).
-    std::vector<uint8_t> bytes(kStateFileSizeWithRecall);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad()) {
-        error = path + ": " + FileErrorText(errno) + " while reading it";
+    std::vector<uint8_t> bytes;
+    FileFault openFault;
+    if (!ReadRegularFileStart(path, kStateFileSizeWithRecall, bytes, openFault)) {
+        error = path + ": " + openFault.Text + "; name the state file of the machine (korvath.state)";
         return false;
     }
     if (bytes.empty()) {
@@ -177,6 +172,10 @@ bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& 
             return false;
         }
         a = Audit{};
+        // As the game upgrades it: the meters begin at what the machine holds.
+        a.StartCredit = m.Credit;
+        a.StartTotalIn = m.TotalIn;
+        a.StartTotalOut = m.TotalOut;
         return true;
     }
     if (!DecodeSavedState(slot.Payload, m, a, fault)) {

@@ -11,6 +11,7 @@
 
 #include "core/FileError.h"
 #include "core/MachineState.h"
+#include "core/RegularFile.h"
 #include "core/Report.h"
 #include "math/CombTable.h"
 #include "state/Config.h"
@@ -20,10 +21,14 @@ namespace korvath {
 namespace {
 
 
-std::string IoFault(const std::string& path, const char* doing, int err) {
-    return path + ": " + FileErrorText(err) + " (while " + doing +
+std::string IoFault(const std::string& path, const char* doing, const std::string& what) {
+    return path + ": " + what + " (while " + doing +
            "). The machine keeps its credit and meters in this file: check the storage and that the folder "
            "is writable, or name another file with \"statefile\" in game.ini";
+}
+
+std::string IoFault(const std::string& path, const char* doing, int err) {
+    return IoFault(path, doing, FileErrorText(err));
 }
 
 bool ReadAll(int fd, std::vector<uint8_t>& out, int& err) {
@@ -64,9 +69,10 @@ void StateKeeper::Close() {
 bool StateKeeper::Open(const std::string& path, std::string& error) {
     Close();
     path_ = path;
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    FileFault fault;
+    fd_ = OpenRegularFile(path, O_RDWR | O_CREAT, fault).Release();
     if (fd_ < 0) {
-        error = IoFault(path, "opening it", errno);
+        error = IoFault(path, "opening it", fault.Text);
         return false;
     }
     // One machine per state file: a second program would overwrite the first
@@ -149,15 +155,18 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
     std::string bad = path_ + ".bad";
     for (int n = 2; n < 1000 && access(bad.c_str(), F_OK) == 0; ++n) bad = path_ + ".bad" + std::to_string(n);
     std::string kept = "it was kept as " + bad;
-    if (std::rename(path_.c_str(), bad.c_str()) == 0) {
-        const int fresh = open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Only the file itself is moved, never a link to it nor what took its place.
+    errno = 0;
+    if (PathIsOpenFile(path_, fd_) && std::rename(path_.c_str(), bad.c_str()) == 0) {
+        const int fresh = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fresh >= 0) flock(fresh, LOCK_EX | LOCK_NB);
         Close();
         fd_ = fresh;
         kept_ = bad;
     } else {
         // The saves overwrite its slots in place.
-        kept = "it could not be kept (" + FileErrorText(errno) + ") and is written over";
+        kept = errno ? "it could not be kept (" + FileErrorText(errno) + ") and is written over"
+                     : std::string("it is reached through a link, so it is not moved but written over");
     }
     fault_ = path_ + ": " + contents_.Fault + "; " + kept;
     message = path_ + ": " + contents_.Fault + ". The credit and the meters could not be restored; " + kept +
@@ -191,9 +200,10 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     std::vector<uint8_t> payload = EncodeSavedState(m, a);
     if (payload == saved_ && a.LastEventSeq == savedEventSeq_ && a.GameRecall.LastNumber == savedGame_) return true;
     if (fd_ < 0) {
-        fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        FileFault fault;
+        fd_ = OpenRegularFile(path_, O_RDWR | O_CREAT, fault).Release();
         if (fd_ < 0) {
-            error = IoFault(path_, "opening it", errno);
+            error = IoFault(path_, "opening it", fault.Text);
             return false;
         }
         flock(fd_, LOCK_EX | LOCK_NB);
