@@ -15,10 +15,10 @@
 #include "math/CombTable.h"
 #include "math/ReelsMath.h"
 #include "platform/Assets.h"
-#include "shell/Config.h"
 #include "shell/Headless.h"
-#include "shell/StateFile.h"
-#include "shell/StateKeeper.h"
+#include "state/Config.h"
+#include "state/StateFile.h"
+#include "state/StateKeeper.h"
 #include "tests/support/OddFiles.h"
 #include "tests/support/ScratchDir.h"
 
