@@ -1,6 +1,7 @@
 // The korvath program: the cabinet in a window, or the headless runner.
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -38,9 +39,9 @@ int RunWindow(const WindowOptions& options) {
     // that the service fails and its start limit applies; outside it the
     // error stays on the screen until the window is closed.
     ServiceNotifier service;
-    const auto startFailed = [&service](const std::string& error) {
-        Report(std::cerr, error);
-        service.Send(StatusLine("start-up failed: " + error));
+    const auto startFailed = [&service](const std::string& error, bool reported = false) {
+        if (!reported) Report(std::cerr, error);
+        if (service.Send(StatusLine("start-up failed: " + error))) service.Barrier(std::chrono::seconds(2));
         return 1;
     };
     // Errors before the window can draw (its places, its assets) go to
@@ -66,7 +67,7 @@ int RunWindow(const WindowOptions& options) {
     if (!window) {
         if (error.empty()) error = "korvath: no display to open the window on; use --headless to run without one";
         std::cerr << error + "\n" << std::flush;  // the platform's text has its own "korvath: "
-        service.Send(StatusLine("start-up failed: " + error));
+        if (service.Send(StatusLine("start-up failed: " + error))) service.Barrier(std::chrono::seconds(2));
         return 1;
     }
 
@@ -112,7 +113,7 @@ int RunWindow(const WindowOptions& options) {
     if (!session.Begin(error, identity)) window->ShowError(error);
     const bool started = m.TimerEnabled;
     if (!started && service.Enabled())
-        return startFailed(error.empty() ? std::string("see the journal") : error);
+        return startFailed(error.empty() ? std::string("see the journal") : error, true);  // shown, so reported
     // Under systemd (Type=notify): start-up is done; the frame loop is alive.
     // The status line says whether the machine plays or stands locked up,
     // and why.
