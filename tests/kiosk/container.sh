@@ -57,7 +57,7 @@ container_unable() {
 }
 
 # The host's Debian mirror (deb.debian.org when none is found).
-ct_mirror() {
+ct_host_mirror() {
     ct_uri=$( (grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{ for (i = 2; i <= NF; i++) print $ct_i }';
             grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{ print ($2 ~ /^\[/ ? $3 : $2) }') |
            grep -v -e security -e '^cdrom:' | head -n 1)
@@ -67,14 +67,14 @@ ct_mirror() {
 container_root() {
     ct_cache=${KORVATH_KIOSK_CACHE:-/var/cache/korvath-tests}
     ct_include=$(printf '%s\n' systemd-sysv dbus "$@" | sort -u | tr '\n' ',' | sed 's/,$//')
-    ct_mirror=$(ct_mirror)
+    ct_mirror=$(ct_host_mirror)
     ct_key=$(printf '%s %s\n' "$ct_include" "$ct_mirror" | sha256sum | cut -c1-16)
     ct_tarball=$ct_cache/kiosk-root-$ct_key.tar
     if [ ! -s "$ct_tarball" ]; then
         mkdir -p "$ct_cache"
         ct_say "making the container's root with mmdebstrap (once; cached in $ct_tarball)"
         rm -f "$ct_cache"/kiosk-root-*.tar "$ct_cache"/kiosk-root-*.tar.part
-        if ! mmdebstrap --quiet --variant=minbase --format=tar --ct_include="$ct_include" bookworm \
+        if ! mmdebstrap --quiet --variant=minbase --format=tar --include="$ct_include" bookworm \
             "$ct_tarball.part" "$ct_mirror" </dev/null >"$ct_cache/mmdebstrap.log" 2>&1; then
             tail -n 20 "$ct_cache/mmdebstrap.log" >&2
             rm -f "$ct_tarball.part"
