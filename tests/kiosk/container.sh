@@ -8,12 +8,15 @@
 #   container_cleanup           powers it off and removes all it made: the
 #                               root, the cgroups, /run/systemd/nspawn when
 #                               it made it. Safe to call at any time, twice.
+#                               ct_killed is 1 when it had to kill nspawn.
 #
 # nspawn is started with --register=no --keep-unit (there is no machined to
 # register with) from a cgroup of its own, since it makes its payload/ and
 # supervisor/ cgroups under the one it runs in and leaves them behind.
 # machinectl and systemctl -M do not reach such a container: commands go
-# through nsenter into the namespaces of its systemd.
+# through nsenter into the namespaces of its systemd. It has a network of
+# its own (loopback only): nothing it runs, Xwayland's abstract X11 sockets
+# among them, meets what runs on the host.
 
 ct_name=
 ct_root=
@@ -22,6 +25,7 @@ ct_leader=
 ct_cgroups=
 ct_made_nspawn_run=
 ct_log=
+ct_killed=
 
 ct_say() { echo "korvath-kiosk: $*" >&2; }
 
@@ -106,7 +110,7 @@ container_boot() {
     # The shell moves itself into the new cgroups, then becomes nspawn.
     # shellcheck disable=SC2016
     sh -c 'for g in $1; do echo $$ >"$g/cgroup.procs"; done; shift
-           exec systemd-nspawn --quiet -D "$1" -M "$2" --boot --register=no --keep-unit --console=pipe' \
+           exec systemd-nspawn --quiet -D "$1" -M "$2" --boot --register=no --keep-unit --console=pipe --private-network' \
         sh "$ct_cgroups" "$ct_root" "$ct_name" </dev/null >"$ct_log" 2>&1 &
     ct_nspawn=$!
     ct_i=0
@@ -141,6 +145,7 @@ container_cleanup() {
         while kill -0 "$ct_nspawn" 2>/dev/null && [ $ct_i -lt 300 ]; do ct_i=$((ct_i + 1)); sleep 0.1; done
         if kill -0 "$ct_nspawn" 2>/dev/null; then
             ct_say "the container did not power off within 30 s: killed"
+            ct_killed=1
             kill -KILL "$ct_nspawn" 2>/dev/null || true
         fi
         wait "$ct_nspawn" 2>/dev/null || true

@@ -128,6 +128,7 @@ restore() {
 in_container timeout 600 systemctl start "$unit" || fail "the service does not start"
 is_active || fail "started, the service is $(prop ActiveState)/$(prop SubState)"
 [ "$(prop StatusText)" = running ] || fail "the status line says \"$(prop StatusText)\", not \"running\""
+[ "$(in_container systemctl is-active seatd.service)" = active ] || fail "seatd, which the service wants, does not run"
 ticking "started"
 say "the service started and ticks ($(($(date +%s) - started)) s)"
 
@@ -239,6 +240,12 @@ in_container systemctl start "$unit" || fail "the service does not start on the 
 expect_credit "after the kept file's restore"
 stop_clean
 
+# Powered off, nothing of the container is left.
+root=$ct_root cgroups=$ct_cgroups made_run=$ct_made_nspawn_run
 container_cleanup
-[ -z "$(ct_cgroup_pids)" ] || fail "processes are left"
+[ -z "$ct_killed" ] || fail "the container did not power off"
+[ ! -e "$root" ] || fail "the container's root $root is left"
+for g in $cgroups; do [ ! -e "$g" ] || fail "the cgroup $g is left"; done
+[ -z "$made_run" ] || [ ! -e /run/systemd/nspawn ] || fail "/run/systemd/nspawn is left"
+! grep -q " $root[/ ]" /proc/self/mountinfo || fail "mounts under $root are left"
 say "the kiosk stage passed in $(($(date +%s) - started)) s"
