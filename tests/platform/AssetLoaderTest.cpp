@@ -245,7 +245,9 @@ TEST(AssetFolderTest, MissingFolderIsSaidSoWithItsPath) {
             EXPECT_EQ(what.find(c.want), 0u) << what;
             EXPECT_EQ(what.find("rebuild") != std::string::npos, !c.fromEnvironment) << what;
             // The problem on its own, for a caller with its own remedy.
-            if (!c.fromEnvironment) EXPECT_EQ(e.Problem, "the asset folder " + missing + " does not exist");
+            if (!c.fromEnvironment) {
+                EXPECT_EQ(e.Problem, "the asset folder " + missing + " does not exist");
+            }
         }
     }
     if (old)
