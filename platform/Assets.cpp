@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <sstream>
 
@@ -37,7 +38,7 @@ struct Bytes {
 };
 
 [[noreturn]] void Fail(const std::string& item, const std::string& path, const std::string& what) {
-    throw AssetError("asset " + item + " (" + path + ") " + what + "; " + kRebuild + ".");
+    throw AssetError("asset " + item + " (" + path + ") " + what, kRebuild);
 }
 
 Bytes ReadWhole(const std::string& path, const std::string& item) {
@@ -221,7 +222,7 @@ std::shared_ptr<const Assets> LoadAssets(const std::string& dir) {
             throw AssetError("the asset folder " + dir + " named by KORVATH_ASSETS " + what +
                              "; set KORVATH_ASSETS to the assets folder of a build, or unset it to use the one "
                              "beside the program.");
-        throw AssetError("the asset folder " + dir + " " + what + "; " + kRebuild + ".");
+        throw AssetError("the asset folder " + dir + " " + what, kRebuild);
     }
     auto assets = std::make_shared<Assets>();
     std::vector<std::function<void()>> jobs;
@@ -255,16 +256,18 @@ std::shared_ptr<const Assets> LoadAssets(const std::string& dir) {
         assets->PrintFont = LoadOverlayFont(dir + "/font/print.bmp", dir + "/font/print.txt", "print font");
     });
 
-    std::vector<std::string> errors(jobs.size());
+    std::vector<std::exception_ptr> errors(jobs.size());
     RunWorkers(jobs.size(), WorkerThreads(0, 8), [&](size_t j, unsigned) {
         try {
             jobs[j]();
+        } catch (const AssetError&) {
+            errors[j] = std::current_exception();
         } catch (const std::exception& e) {
-            errors[j] = e.what();
+            errors[j] = std::make_exception_ptr(AssetError(e.what()));
         }
     });
-    for (const std::string& e : errors)
-        if (!e.empty()) throw AssetError(e);
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
     return assets;
 }
 

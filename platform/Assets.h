@@ -15,6 +15,11 @@ namespace korvath {
 // A missing or damaged asset; the text names the item and says what to do.
 struct AssetError : std::runtime_error {
     using std::runtime_error::runtime_error;
+    // The text "PROBLEM; REMEDY.", with the problem also on its own, so that
+    // a caller that knows better what to do can say it instead.
+    AssetError(const std::string& problem, const std::string& remedy)
+        : std::runtime_error(problem + "; " + remedy + "."), Problem(problem) {}
+    std::string Problem;  // empty when the text is not split so
 };
 
 // A run of drawn pixels within one row of a transparent picture.

@@ -1,5 +1,7 @@
 #include "platform/Notify.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -57,6 +59,42 @@ bool ServiceNotifier::Send(const std::string& message) {
 }
 
 bool ServiceNotifier::Ready() { return Send("READY=1"); }
+
+bool ServiceNotifier::Barrier(std::chrono::milliseconds timeout) {
+    if (fd_ < 0) return false;
+    // The manager closes the write end of a pipe sent with the message once
+    // it has handled all that came before.
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    std::memcpy(sa.sun_path, address_.data(), address_.size());
+    if (sa.sun_path[0] == '@') sa.sun_path[0] = '\0';
+    char text[] = "BARRIER=1";
+    iovec iov{text, sizeof text - 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr msg{};
+    msg.msg_name = &sa;
+    msg.msg_namelen = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address_.size());
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(c), &pipeFds[1], sizeof(int));
+    const bool sent = ::sendmsg(fd_, &msg, MSG_NOSIGNAL) == static_cast<ssize_t>(iov.iov_len);
+    ::close(pipeFds[1]);
+    bool done = false;
+    if (sent) {
+        pollfd p{pipeFds[0], 0, 0};
+        done = ::poll(&p, 1, static_cast<int>(timeout.count())) == 1 && (p.revents & POLLHUP);
+    }
+    ::close(pipeFds[0]);
+    return done;
+}
 
 void ServiceNotifier::Alive() {
     if (fd_ < 0) return;

@@ -29,6 +29,11 @@ public:
     bool Send(const std::string& message);
     // READY=1.
     bool Ready();
+    // Waits (at most `timeout`) until the service manager has dealt with
+    // every message sent before (BARRIER=1): a program that ends right after
+    // its STATUS= would otherwise race the manager, which might see the end
+    // first and drop the status.
+    bool Barrier(std::chrono::milliseconds timeout);
     // WATCHDOG=1, at most every quarter of the watchdog period (every
     // second when no period was given), so a call from every tick is cheap.
     void Alive();

@@ -1,6 +1,7 @@
 // The korvath program: the cabinet in a window, or the headless runner.
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -23,20 +24,37 @@
 namespace korvath {
 namespace {
 
+// The service manager's status line: one line of text.
+std::string StatusLine(const std::string& text) {
+    std::string line = "STATUS=" + text;
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    return line;
+}
+
 int RunWindow(const WindowOptions& options) {
+    // Under systemd (Type=notify) a start-up that fails says why in the
+    // service's status line and ends the program at once with status 1, so
+    // that the service fails and its start limit applies; outside it the
+    // error stays on the screen until the window is closed.
+    ServiceNotifier service;
+    const auto startFailed = [&service](const std::string& error, bool reported = false) {
+        if (!reported) Report(std::cerr, error);
+        if (service.Send(StatusLine("start-up failed: " + error))) service.Barrier(std::chrono::seconds(2));
+        return 1;
+    };
     // Errors before the window can draw (its places, its assets) go to
     // stderr only: without the pictures and the font it could show nothing.
     Places places;
-    if (std::string error; !ProgramPlaces(options.IniPath, places, error)) {
-        Report(std::cerr, error);
-        return 1;
-    }
+    if (std::string error; !ProgramPlaces(options.IniPath, places, error)) return startFailed(error);
     std::shared_ptr<const Assets> assets;
     try {
         assets = LoadAssets(places.AssetDir);
     } catch (const AssetError& e) {
-        Report(std::cerr, e.what());
-        return 1;
+        // Installed, the assets come with the package, not from a build.
+        if (places.Installed && !e.Problem.empty() && !std::getenv("KORVATH_ASSETS"))
+            return startFailed(e.Problem + "; install the package again: apt-get install --reinstall korvath");
+        return startFailed(e.what());
     }
 
     std::string error;
@@ -48,14 +66,12 @@ int RunWindow(const WindowOptions& options) {
     if (!window) {
         if (error.empty()) error = "korvath: no display to open the window on; use --headless to run without one";
         std::cerr << error + "\n" << std::flush;  // the platform's text has its own "korvath: "
+        if (service.Send(StatusLine("start-up failed: " + error))) service.Barrier(std::chrono::seconds(2));
         return 1;
     }
 
     Session session(*window, std::cerr);
-    if (!options.TracePath.empty() && !session.OpenTrace(options.TracePath, true, error)) {
-        Report(std::cerr, error);
-        return 1;
-    }
+    if (!options.TracePath.empty() && !session.OpenTrace(options.TracePath, true, error)) return startFailed(error);
     Machine& m = session.machine();
 
     Session::PowerUpOptions powerUp;
@@ -80,14 +96,13 @@ int RunWindow(const WindowOptions& options) {
             break;
     }
     const bool started = m.TimerEnabled;
+    if (!started && service.Enabled())
+        return startFailed(error.empty() ? std::string("see the journal") : error, true);  // shown, so reported
     // Under systemd (Type=notify): start-up is done; the frame loop is alive.
-    // A start-up that failed is not reported ready: the error stays on the
-    // screen until the service manager gives up on the start.
-    ServiceNotifier service;
-    if (started)
-        service.Ready();
-    else
-        service.Send("STATUS=start-up failed: " + (error.empty() ? std::string("see the screen and the journal") : error));
+    // The status line says whether the machine plays or stands locked up,
+    // and why.
+    service.Ready();
+    std::string status;
 
     SdlPlatform::Handlers handlers;
     handlers.KeyDown = [&](uint16_t key, uint8_t shift) {
@@ -100,6 +115,11 @@ int RunWindow(const WindowOptions& options) {
     handlers.Tick = [&] {
         service.Alive();
         session.Tick();
+        if (!service.Enabled()) return;
+        std::string now = session.Locked()
+                              ? StatusLine("locked up: " + session.LockupTitle() + ": " + session.LockupReason())
+                              : StatusLine("running");
+        if (now != status && service.Send(now)) status = std::move(now);
     };
     window->SetTimer(m.TimerInterval, m.TimerEnabled);
     window->Run(handlers);

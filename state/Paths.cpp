@@ -43,7 +43,9 @@ bool IsInstalledLayout(const std::string& programDir) {
     const std::string dir = WithoutTrailingSlash(programDir);
     const size_t slash = dir.rfind('/');
     if (slash == std::string::npos || dir.substr(slash + 1) != "bin") return false;
-    return IsDirectory(dir.substr(0, slash) + "/share/korvath/assets");
+    // share/korvath and not its assets: an installed game whose assets are
+    // gone is still installed, and must say so about the right folder.
+    return IsDirectory(dir.substr(0, slash) + "/share/korvath");
 }
 
 PathEnvironment CurrentPathEnvironment() {

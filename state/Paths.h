@@ -40,7 +40,8 @@ struct PathEnvironment {
 // The running program's environment.
 PathEnvironment CurrentPathEnvironment();
 
-// True when `programDir` ("/x/bin/") is the bin folder of an installed tree.
+// True when `programDir` ("/x/bin/") is the bin folder of an installed tree
+// (beside /x/share/korvath).
 bool IsInstalledLayout(const std::string& programDir);
 
 struct Places {

@@ -256,6 +256,80 @@ TEST_F(AuditProgram, ReadsTheGamesFileWhileTheGameHoldsItAndNeverWritesIt) {
     EXPECT_TRUE(keeper->Save(*machine_, audit_, error)) << error;
 }
 
+// --restore: the kept file takes the place of the game's, whole, private and
+// owned by the owner of the game's folder; nothing is changed while a game
+// holds the file or when the kept file is no state file.
+TEST_F(AuditProgram, RestorePutsTheKeptFileInTheGamesPlace) {
+    const fs::path kept = dir_ / "kept.state", folder = dir_ / "game", target = folder / "korvath.state";
+    fs::create_directories(folder);
+    GameState(kept, 4321);
+    GameState(target, 100);
+    const auto credit = [&](const fs::path& path) {
+        const Result r = Run({"--json", path.string()}, dir_);
+        return r.status == 0 ? json::Parse(r.out)["machine"]["credit"].I64() : -1;
+    };
+    const auto folderNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        return names;
+    };
+
+    {  // A game holds the file: refused, and said why.
+        const std::unique_ptr<StateKeeper> running = GameState(target, 200);
+        const Result r = Run({"--restore", kept.string(), target.string()}, dir_);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("in use by a running game; stop it first"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(credit(target), 200);
+
+    // A kept file that is no state file: refused, the game's file untouched.
+    std::ofstream(dir_ / "junk.state") << "not a state file";
+    Result r = Run({"--restore", (dir_ / "junk.state").string(), target.string()}, dir_);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("korvath-audit: not restored: ", 0), 0u) << r.err;
+    EXPECT_EQ(credit(target), 200);
+
+    r = Run({"--restore", kept.string(), target.string()}, dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(credit(target), 4321);
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"korvath.state"}) << "a copy was left behind";
+    // The game takes the restored file as its own.
+    {
+        StateKeeper game;
+        std::string error;
+        EXPECT_TRUE(game.Open(target.string(), error)) << error;
+    }
+
+    // In the place of a folder, or into a folder that is missing: refused.
+    fs::remove(target);
+    fs::create_directories(target);
+    r = Run({"--restore", kept.string(), target.string()}, dir_);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("It is a folder, not a file); it must be the state file itself: move away"), std::string::npos) << r.err;
+    fs::remove(target);
+    r = Run({"--restore", kept.string(), (dir_ / "nowhere" / "korvath.state").string()}, dir_);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the state folder " + (dir_ / "nowhere").string() + " cannot be opened"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Run({"--restore"}, dir_).status, 2);
+    EXPECT_EQ(Run({"--json", "--restore", kept.string(), target.string()}, dir_).status, 2);
+
+    // As root, into a folder of another user (the kiosk's dynamic user):
+    // the file becomes that user's.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        r = Run({"--restore", kept.string(), target.string()}, dir_);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
 // A state file of the earlier format (the machine alone) is audited as the
 // game would upgrade it: its machine, meters from 0, no events.
 TEST_F(AuditProgram, FileOfTheEarlierFormat) {

@@ -13,7 +13,7 @@ work=$(mktemp -d)
 # Whatever is still running at the end (a failed check leaves a game and its
 # virtual display behind) is stopped with the listener.
 cleanup() {
-    for p in $lpid $(cat "$work/pid" "$work/failed/pid" 2>/dev/null); do kill -9 "$p" 2>/dev/null || true; done
+    for p in $lpid $(cat "$work/pid" "$work/failed/pid" "$work/locked/pid" 2>/dev/null); do kill -9 "$p" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
@@ -28,7 +28,7 @@ fail() {
 ln -s "$(pwd)/comb.tab" "$work/comb.tab"
 cd "$work"
 socket="@korvath-watchdog-test-$$"
-"$listen" "$socket" 60 >heard &
+"$listen" "$socket" 120 >heard &
 lpid=$!
 n=0
 until grep -q listening heard 2>/dev/null; do n=$((n + 1)); [ $n -lt 100 ] || fail "the listener did not start"; sleep 0.1; done
@@ -74,19 +74,42 @@ kill -TERM "$pid"
 wait "$session" || true
 [ "$(cat status)" -eq 0 ] || fail "exit status $(cat status) after SIGTERM"
 # A start-up that fails (a damaged comb.tab) is never reported ready: the
-# service manager hears why instead, and the error stays on the screen.
+# service manager hears why, and the program ends at once with status 1, so
+# that the service fails and its start limit counts the try.
+# another_run DIR DISPLAY: the session in the folder DIR (prepared), until
+# the listener has heard its first STATUS=; its pid in DIR/pid.
+another_run() {
+    cp session.sh "$1/"
+    (cd "$1" && "$xvfb_run" -a -n "$2" sh ./session.sh "$socket" "$korvath") &
+    n=0
+    until grep -q " STATUS=" heard && [ -s "$1/pid" ] && grep -q "^[0-9]* $(cat "$1/pid") STATUS=" heard; do
+        n=$((n + 1)); [ $n -lt 600 ] || fail "no STATUS= from the run in $1"; sleep 0.1
+    done
+}
 mkdir failed
 printf 'not a table' >failed/comb.tab
-cp session.sh failed/
-(cd failed && "$xvfb_run" -a -n $((900 + $$ % 800)) sh ./session.sh "$socket" "$korvath") &
+another_run failed $((900 + $$ % 800))
 failed=$!
-n=0
-until grep -q " STATUS=start-up failed: " heard; do n=$((n + 1)); [ $n -lt 600 ] || fail "no STATUS after a failed start-up"; sleep 0.1; done
 fpid=$(cat failed/pid)
 grep -q "^[0-9]* $fpid STATUS=start-up failed: .*comb.tab" heard || fail "the STATUS does not say what failed"
-sleep 1
-if grep -q "^[0-9]* $fpid READY=1\$" heard; then fail "READY=1 after a failed start-up"; fi
-kill -TERM "$fpid"
+n=0
+while [ ! -s failed/status ]; do n=$((n + 1)); [ $n -lt 100 ] || fail "the program did not end within 10 s of a failed start-up"; sleep 0.1; done
 wait "$failed" || true
 [ "$(cat failed/status)" -eq 1 ] || fail "exit status $(cat failed/status) after a failed start-up"
-echo "e2e_watchdog: READY=1 after start-up, WATCHDOG=1 while ticking ($total in $span ms), none while stuck; no READY=1 after a failed start-up"
+if grep -q "^[0-9]* $fpid READY=1\$" heard; then fail "READY=1 after a failed start-up"; fi
+# A damaged state file: the machine starts locked up, and the status line
+# says so, with the reason, for as long as the lockup holds.
+mkdir locked
+ln -s "$work/comb.tab" locked/comb.tab
+printf 'not a state file' >locked/none.state
+another_run locked $((1700 + $$ % 800))
+lockedrun=$!
+lpid2=$(cat locked/pid)
+grep -q "^[0-9]* $lpid2 READY=1\$" heard || fail "no READY=1 from a machine that started locked up"
+grep -q "^[0-9]* $lpid2 STATUS=locked up: Memory error: call the attendant: .*none.state" heard ||
+    fail "the lockup's STATUS does not give its reason"
+sleep 1
+[ "$(grep -c "^[0-9]* $lpid2 STATUS=" heard)" -eq 1 ] || fail "the lockup's STATUS changed while the lockup held"
+kill -TERM "$lpid2"
+wait "$lockedrun" || true
+echo "e2e_watchdog: READY=1 after start-up, WATCHDOG=1 while ticking ($total in $span ms), none while stuck; a failed start-up says why and ends; a lockup says why"

@@ -185,6 +185,13 @@ TEST(AssetFolderTest, EmptyFolderIsRefusedNamingTheFirstItem) {
     std::string error = ErrorOf([&] { LoadAssets(dir.path()); });
     ExpectNamedError(error, "DXImageListReels 0 \"screen\"", "is missing");
     EXPECT_NE(error.find(dir.path() + "/reels/0.bmp"), std::string::npos) << error;
+    // The item's problem survives the loaders' threads, without the remedy.
+    try {
+        LoadAssets(dir.path());
+    } catch (const AssetError& e) {
+        EXPECT_NE(e.Problem.find(dir.path() + "/reels/0.bmp"), std::string::npos) << e.Problem;
+        EXPECT_EQ(e.Problem.find("rebuild"), std::string::npos) << e.Problem;
+    }
 }
 
 TEST(AssetFolderTest, GeneratedAssetsMatchTheCatalogue) {
@@ -237,6 +244,10 @@ TEST(AssetFolderTest, MissingFolderIsSaidSoWithItsPath) {
             const std::string what = e.what();
             EXPECT_EQ(what.find(c.want), 0u) << what;
             EXPECT_EQ(what.find("rebuild") != std::string::npos, !c.fromEnvironment) << what;
+            // The problem on its own, for a caller with its own remedy.
+            if (!c.fromEnvironment) {
+                EXPECT_EQ(e.Problem, "the asset folder " + missing + " does not exist");
+            }
         }
     }
     if (old)

@@ -33,6 +33,7 @@ public:
         if (address_[0] == '/') ::unlink(address_.c_str());
     }
     bool Bound() const { return bound_; }
+    int Fd() const { return fd_; }
     // The next datagram within `ms`, or "" when none came.
     std::string Receive(int ms) {
         pollfd p{fd_, POLLIN, 0};
@@ -74,6 +75,50 @@ TEST(NotifyTest, WatchdogIsSentAtAQuarterOfThePeriod) {
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     n.Alive();
     EXPECT_EQ(l.Receive(1000), "WATCHDOG=1");
+}
+
+// BARRIER=1 carries a pipe's write end; the manager closes it when it has
+// dealt with the messages before. Until then the sender waits, at most its
+// timeout.
+TEST(NotifyTest, BarrierWaitsUntilTheManagerHasTheMessagesBefore) {
+    const std::string address = "@korvath-barrier-" + std::to_string(getpid());
+    Listener l(address);
+    ASSERT_TRUE(l.Bound());
+    ServiceNotifier n(address, std::nullopt);
+    ASSERT_TRUE(n.Send("STATUS=start-up failed: x"));
+
+    // Nobody reads: the barrier gives up after its timeout.
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(n.Barrier(std::chrono::milliseconds(200)));
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(190));
+    EXPECT_EQ(l.Receive(1000), "STATUS=start-up failed: x");
+    EXPECT_EQ(l.Receive(1000), "BARRIER=1");  // its pipe is dropped unread
+
+    // A manager that takes the message and closes the pipe it carries.
+    std::thread manager([&] {
+        pollfd p{l.Fd(), POLLIN, 0};
+        if (::poll(&p, 1, 5000) != 1) return;
+        char text[64];
+        iovec iov{text, sizeof text};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+        msghdr msg{};
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        const ssize_t got = ::recvmsg(l.Fd(), &msg, 0);
+        EXPECT_EQ(std::string(text, got > 0 ? static_cast<size_t>(got) : 0), "BARRIER=1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+            ::close(fd);
+        }
+    });
+    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(n.Barrier(std::chrono::seconds(5)));
+    EXPECT_GE(std::chrono::steady_clock::now() - t1, std::chrono::milliseconds(90));
+    manager.join();
 }
 
 TEST(NotifyTest, NothingWithoutASocket) {

@@ -157,10 +157,14 @@ TEST_F(TempDir, StateDirInTheWayOfAFileIsReported) {
     EXPECT_FALSE(MakeStateDir(root_ + "/file", error));
 }
 
-TEST_F(TempDir, InstalledLayoutNeedsBinAndTheAssets) {
+TEST_F(TempDir, InstalledLayoutNeedsBinAndTheShareFolder) {
     const std::string prefix = root_ + "/usr";
-    ASSERT_EQ(std::system(("mkdir -p '" + prefix + "/bin' '" + root_ + "/build'").c_str()), 0);
+    ASSERT_EQ(std::system(("mkdir -p '" + prefix + "/bin' '" + root_ + "/build' '" + prefix + "/share/other'").c_str()), 0);
     EXPECT_FALSE(IsInstalledLayout(prefix + "/bin/"));
+    // Installed without its assets (deleted by hand): still installed, so
+    // that the error names the installed asset folder.
+    ASSERT_EQ(std::system(("mkdir -p '" + prefix + "/share/korvath'").c_str()), 0);
+    EXPECT_TRUE(IsInstalledLayout(prefix + "/bin/"));
     ASSERT_EQ(std::system(("mkdir -p '" + prefix + "/share/korvath/assets'").c_str()), 0);
     EXPECT_TRUE(IsInstalledLayout(prefix + "/bin/"));
     EXPECT_TRUE(IsInstalledLayout(prefix + "/bin"));

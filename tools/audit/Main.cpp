@@ -8,6 +8,7 @@
 
 #include "core/Output.h"
 #include "tools/audit/AuditReport.h"
+#include "tools/audit/Restore.h"
 
 using namespace korvath::audit_tool;
 
@@ -15,6 +16,7 @@ namespace {
 
 const char kUsage[] =
     "usage: korvath-audit [--json] [STATEFILE]\n"
+    "       korvath-audit --restore FILE [STATEFILE]\n"
     "\n"
     "Prints the audit the game keeps in its state file: the meters (lifetime\n"
     "and period), the event log and the machine's identity. The file is only\n"
@@ -25,10 +27,21 @@ const char kUsage[] =
     "              game.ini, korvath.state when unset; installed, in the\n"
     "              game's state folder, ~/.local/state/korvath by default)\n"
     "  --json      one JSON object instead of the readable pages (docs/audit.md)\n"
+    "  --restore FILE\n"
+    "              puts the kept state file FILE in the place of STATEFILE, the\n"
+    "              game stopped: checked, owned by the owner of the state\n"
+    "              folder (the game's user) and private. For the kiosk, as root:\n"
+    "                systemctl stop korvath-kiosk\n"
+    "                korvath-audit --restore FILE /var/lib/korvath/korvath.state\n"
+    "                systemctl start korvath-kiosk\n"
     "  --help      this text\n"
     "\n"
-    "Exit status: 0 printed, 1 the file is absent, unreadable, damaged or not a\n"
-    "state file, or the report could not be written, 2 bad arguments.\n";
+    "Exit status: 0 printed (restored), 1 the file is absent, unreadable, damaged
+"
+    "or not a state file (or could not be restored), or the report could not be
+"
+    "written, 2 bad arguments.
+";
 
 int Usage(const std::string& problem) {
     std::cerr << "korvath-audit: " << problem << "\n\n" << kUsage;
@@ -38,8 +51,8 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool json = false;
-    std::string path;
+    bool json = false, restore = false;
+    std::string path, restoreFrom;
     bool havePath = false, options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -50,6 +63,11 @@ int main(int argc, char** argv) {
             return 0;
         } else if (options && a == "--json") {
             json = true;
+        } else if (options && a == "--restore") {
+            if (restore) return Usage("--restore once only");
+            if (i + 1 >= argc || !*argv[i + 1]) return Usage("--restore needs the kept state file to restore");
+            restore = true;
+            restoreFrom = argv[++i];
         } else if (options && a.size() > 1 && a[0] == '-') {
             return Usage("unknown option \"" + a + "\"");
         } else if (havePath) {
@@ -71,8 +89,17 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    AuditReport report;
     std::string error;
+    if (restore) {
+        if (json) return Usage("--json prints the audit; it does not go with --restore");
+        if (!RestoreStateFile(restoreFrom, path, error)) {
+            std::cerr << "korvath-audit: " << error << "\n";
+            return 1;
+        }
+        std::cout << "korvath-audit: " << restoreFrom << " restored as " << path << "\n";
+        return 0;
+    }
+    AuditReport report;
     if (!ReadAuditReport(path, report, error)) {
         std::cerr << "korvath-audit: " << error << "\n";
         return 1;
