@@ -270,13 +270,14 @@ KORVATH_AVX512 void Draw16(Lanes16& l, __m512i s) {
     const __m512i v = _mm512_mask_add_epi32(top, carry, top, _mm512_set1_epi32(1));
     const __m512i bit = _mm512_sllv_epi32(_mm512_set1_epi32(1), v);
     const __mmask16 ok = _mm512_testn_epi32_mask(l.taken, bit);
+    // Zeroing masks throughout: merging ones cost a register copy each.
     const __m512i taken =
-        _mm512_mask_add_epi32(l.taken, ok, l.taken, _mm512_or_si512(bit, _mm512_set1_epi32(kRowUnit)));
+        _mm512_add_epi32(l.taken, _mm512_maskz_or_epi32(ok, bit, _mm512_set1_epi32(kRowUnit)));
     const __mmask16 reelDone = _mm512_cmplt_epi32_mask(taken, _mm512_setzero_si512());
-    l.taken = _mm512_mask_mov_epi32(taken, reelDone, _mm512_set1_epi32(kRowUnit));
-    l.lo = _mm512_mask_or_epi32(l.lo, ok, l.lo, _mm512_sllv_epi32(v, l.at));
-    l.hi = _mm512_mask_or_epi32(l.hi, ok, l.hi, _mm512_sllv_epi32(v, _mm512_sub_epi32(l.at, _mm512_set1_epi32(32))));
-    l.at = _mm512_mask_add_epi32(l.at, ok, l.at, _mm512_set1_epi32(4));
+    l.taken = _mm512_mask_blend_epi32(reelDone, taken, _mm512_set1_epi32(kRowUnit));
+    l.lo = _mm512_or_si512(l.lo, _mm512_maskz_sllv_epi32(ok, v, l.at));
+    l.hi = _mm512_or_si512(l.hi, _mm512_maskz_sllv_epi32(ok, v, _mm512_sub_epi32(l.at, _mm512_set1_epi32(32))));
+    l.at = _mm512_add_epi32(l.at, _mm512_maskz_mov_epi32(ok, _mm512_set1_epi32(4)));
 }
 
 KORVATH_AVX512 __mmask16 Short16(const Lanes16& l) { return _mm512_cmplt_epi32_mask(l.at, _mm512_set1_epi32(60)); }
