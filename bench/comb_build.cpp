@@ -1,17 +1,22 @@
 // Building the combination table.
 //
-//   bench_comb_build                      all benchmarks, then the speed ratio
-//   bench_comb_build --benchmark_filter=Full/0   the whole table on every core
+//   bench_comb_build                      all benchmarks, then the ratios
+//   bench_comb_build --benchmark_filter=Full   the whole table only
 //
-// BuildFull/0 builds the whole table on one thread per core (target: 1.5 s
-// on 15 cores), BuildFull/2 on two threads (target: 12 s). The Prefix pair
-// runs the fast builder on one thread and the straightforward build on the
-// same first 4,000,000 seeds; the ratio printed at the end must be 50 or more.
+// BuildFull/<threads>/<kernel> builds the whole table with the screen kernel
+// this processor runs best (targets: 0.3 s on 16 cores, 2 s on two threads)
+// and with the AVX2 kernel the build used before (the yardstick of the same
+// run); threads 0 is one per core. The Prefix pair runs the fast builder on
+// one thread and the straightforward build on the same first 4,000,000
+// seeds. With other work on the machine the wall times vary; the CPU time
+// per seed says what the build itself costs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "math/CombTable.h"
@@ -34,20 +39,42 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// Wall seconds of the whole table, by threads (0, 2) and kernel.
+double fullSeconds[2][3] = {};
+
 void BuildFull(benchmark::State& state) {
     const unsigned threads = static_cast<unsigned>(state.range(0));
+    const auto kernel = static_cast<korvath::ScreenKernel>(state.range(1));
+    if (!korvath::KernelRuns(kernel)) {
+        state.SkipWithError("the kernel does not run on this processor");
+        return;
+    }
     const double cpuBefore = ProcessCpuSeconds();
-    for (auto _ : state) benchmark::DoNotOptimize(korvath::BuildCombTableData({}, korvath::kCombSeedCount, threads));
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(korvath::BuildCombTableData({}, korvath::kCombSeedCount, threads,
+                                                             korvath::kCombMaxValues, kernel));
+        best = std::min(best, Seconds(start));
+    }
+    fullSeconds[threads ? 1 : 0][state.range(1)] = best;
     // CPU time of all workers per seed: with other work on the machine the
     // wall time says little, this says what the build itself costs.
     state.counters["cpu_ns/seed"] = (ProcessCpuSeconds() - cpuBefore) * 1e9 /
                                     (static_cast<double>(korvath::kCombSeedCount) * state.iterations());
-    state.SetLabel(threads ? std::to_string(threads) + " threads"
-                           : std::to_string(std::thread::hardware_concurrency()) + " threads (one per core)");
-    state.counters["seeds/s"] = benchmark::Counter(static_cast<double>(korvath::kCombSeedCount) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(korvath::KernelName(kernel)) + ", " +
+                   (threads ? std::to_string(threads) + " threads"
+                            : std::to_string(std::thread::hardware_concurrency()) + " threads (one per core)"));
 }
-BENCHMARK(BuildFull)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void FullArguments(benchmark::internal::Benchmark* b) {
+    const auto best = static_cast<int64_t>(korvath::BestKernel());
+    const auto before = static_cast<int64_t>(korvath::ScreenKernel::Avx2);
+    for (int64_t threads : {0, 2}) {
+        b->Args({threads, best});
+        if (best != before) b->Args({threads, before});
+    }
+}
+BENCHMARK(BuildFull)->Apply(FullArguments)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void PrefixFastOneThread(benchmark::State& state) {
     for (auto _ : state) {
@@ -74,6 +101,14 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const int best = static_cast<int>(korvath::BestKernel()), before = static_cast<int>(korvath::ScreenKernel::Avx2);
+    for (int t = 0; t < 2; ++t) {
+        const double now = fullSeconds[t][best], then = fullSeconds[t][before];
+        if (now > 0 && then > 0 && best != before)
+            std::printf("whole table, %s: %s %.3f s (best of 3), AVX2 kernel as before %.3f s, ratio %.2f\n",
+                        t ? "2 threads" : "one thread per core", korvath::KernelName(korvath::BestKernel()), now,
+                        then, then / now);
+    }
     if (fastSeconds > 0 && referenceSeconds > 0)
         std::printf("first %u seeds, one thread: fast %.3f s, straightforward %.3f s, ratio %.1f\n", kPrefix,
                     fastSeconds, referenceSeconds, referenceSeconds / fastSeconds);

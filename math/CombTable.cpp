@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "core/FileError.h"
@@ -49,41 +50,38 @@ public:
         size_t bits = 0;
         for (int g = 0; g < kCombGroups; ++g) {
             base_[g] = static_cast<uint32_t>(bits);
-            bits += static_cast<size_t>(MaxScreenPay(g)) + 1;
+            bits += (static_cast<size_t>(MaxScreenPay(g)) + 32) / 32 * 32;  // each group from a whole word
         }
-        words_.assign(bits / 64 + 1, 0);
+        words_.assign(bits / 32 + 1, 0);
     }
     void Set(int g, int32_t pay) {
         const uint32_t bit = base_[g] + static_cast<uint32_t>(pay);
-        words_[bit >> 6] |= uint64_t{1} << (bit & 63);
+        words_[bit >> 5] |= uint32_t{1} << (bit & 31);
     }
     void CopyFrom(const PayBits& other) { std::copy(other.words_.begin(), other.words_.end(), words_.begin()); }
 
     bool Test(int g, int32_t pay) const {
         const uint32_t bit = base_[g] + static_cast<uint32_t>(pay);
-        return words_[bit >> 6] >> (bit & 63) & 1;
+        return words_[bit >> 5] >> (bit & 31) & 1;
     }
 
-    // Tests the pays of one seed, all groups; calls missing(g) for each group
-    // whose bit is clear.
-    template <class Missing>
-    void ForClear(const int32_t pays[kCombGroups], Missing&& missing) const {
-        const uint64_t* words = words_.data();
-        for (int g = 0; g < kCombGroups; ++g) {
-            const uint32_t bit = base_[g] + static_cast<uint32_t>(pays[g]);
-            if (!(words[bit >> 6] >> (bit & 63) & 1)) missing(g);
-        }
+    // The bits as the screen kernels test them.
+    PayFilter Filter() const {
+        PayFilter f{words_.data(), {}};
+        std::copy(base_, base_ + kCombGroups, f.Base);
+        return f;
     }
 
 private:
     uint32_t base_[kCombGroups];
-    std::vector<uint64_t> words_;
+    std::vector<uint32_t> words_;
 };
 
 // A worker's collector for all five groups over one range at a time. A pay
 // is skipped once it needs no more seeds: its 126 seeds are in, in this range
 // or in the ranges merged before it started, or the table is full without it.
-// Most seeds cost one bit test per group; the rest go to the pay's slot.
+// The screen kernel tests the bits of whole blocks; only the seeds with a
+// clear bit come here, and go to the slots of their pays.
 class RangeCollector {
 public:
     static constexpr uint16_t kUnseen = 0xFFFF;
@@ -96,24 +94,22 @@ public:
     }
 
     // Starts a range with the pays that need no more seeds.
-    void StartRange(const PayBits& settled) {
-        full_.CopyFrom(settled);
-        for (int g = 0; g < kCombGroups; ++g) {
-            low_[g] = 0;
-            for (int32_t pay = 0; pay < kLowPays && pay <= MaxScreenPay(g); ++pay)
-                if (full_.Test(g, pay)) low_[g] |= uint64_t{1} << pay;
-        }
-    }
+    void StartRange(const PayBits& settled) { full_.CopyFrom(settled); }
 
-    void Add(const int32_t pays[kCombGroups], int32_t seed) {
-        // The pays grow with the lines, so when the nine-line pay is low all
-        // are, and most such seeds are settled by five register-sized masks.
-        if (pays[kCombGroups - 1] < kLowPays) {
-            uint64_t all = 1;
-            for (int g = 0; g < kCombGroups; ++g) all &= low_[g] >> pays[g];
-            if (all & 1) return;
+    // The pays that need no more seeds in this range; the bits only ever
+    // get set while the range is collected.
+    PayFilter Filter() const { return full_.Filter(); }
+
+    // The block's seeds named in `clear` (bit i: seed first + i), in order.
+    void Add(const BlockPays& block, uint32_t clear, int32_t first) {
+        while (clear) {
+            const int i = std::countr_zero(clear);
+            clear &= clear - 1;
+            for (int g = 0; g < kCombGroups; ++g) {
+                const int32_t pay = block.Pay[g][i];
+                if (!full_.Test(g, pay)) AddSeed(g, pay, first + i);
+            }
         }
-        full_.ForClear(pays, [&](int g) { AddSeed(g, pays[g], seed); });
     }
 
     // Hands the range's findings over and makes the collector empty again.
@@ -156,13 +152,10 @@ private:
         s.Seeds[s.Count++] = seed;
         if (s.Count == kCombMaxSeeds) {
             full_.Set(g, pay);
-            if (pay < kLowPays) low_[g] |= uint64_t{1} << pay;
         }
     }
 
-    static constexpr int32_t kLowPays = 64;
     PayBits full_;
-    uint64_t low_[kCombGroups] = {};  // full_'s bits of the pays below kLowPays
     Group groups_[kCombGroups];
 };
 
@@ -236,8 +229,8 @@ private:
 // on the calling thread, which also reports progress.
 class ParallelBuild {
 public:
-    ParallelBuild(uint32_t seedLimit, unsigned threads, int maxValues)
-        : seedLimit_(seedLimit), maxValues_(static_cast<size_t>(maxValues)) {
+    ParallelBuild(uint32_t seedLimit, unsigned threads, int maxValues, ScreenKernel kernel)
+        : seedLimit_(seedLimit), maxValues_(static_cast<size_t>(maxValues)), kernel_(kernel) {
         threads_ = WorkerThreads(static_cast<int>(threads));
         const uint64_t perThread = seedLimit / (static_cast<uint64_t>(threads_) * 8) + 1;
         rangeSize_ = static_cast<uint32_t>(std::clamp<uint64_t>(perThread, 1u << 16, 1u << 20));
@@ -282,6 +275,7 @@ private:
     void Collect(size_t range, unsigned worker) {
         try {
             const LinePayTable& lines = LinePays();
+            BlockPays pays;
             auto& slot = collectors_[worker];
             if (!slot) slot = std::make_unique<RangeCollector>();
             RangeCollector& collector = *slot;
@@ -294,15 +288,13 @@ private:
             for (uint32_t block = first; block < end && !stop_; block += 1u << 16) {
                 const uint32_t blockEnd = std::min<uint64_t>(static_cast<uint64_t>(block) + (1u << 16), end);
                 uint32_t seed = block;
-                for (; blockEnd - seed >= kPayBlock; seed += kPayBlock) {
-                    int32_t pays[kPayBlock][kCombGroups];
-                    ScreenPaysBlock(lines, seed, pays);
-                    for (int i = 0; i < kPayBlock; ++i) collector.Add(pays[i], static_cast<int32_t>(seed + i));
-                }
-                for (; seed < blockEnd; ++seed) {
-                    int32_t pays[kCombGroups];
-                    ScreenPays(lines, seed, pays);
-                    collector.Add(pays, static_cast<int32_t>(seed));
+                for (; seed < blockEnd; seed += kPayBlock) {
+                    // The last block of the seeds may be short: its lanes
+                    // past the end are computed and dropped.
+                    const uint32_t clear = ScreenPaysBlock(kernel_, lines, seed, collector.Filter(), pays);
+                    const uint32_t lanes = std::min<uint32_t>(blockEnd - seed, kPayBlock);
+                    const uint32_t keep = lanes == 32 ? ~0u : (1u << lanes) - 1;
+                    collector.Add(pays, clear & keep, static_cast<int32_t>(seed));
                 }
                 seedsDone_ += blockEnd - block;
             }
@@ -319,6 +311,7 @@ private:
 
     uint32_t seedLimit_;
     size_t maxValues_;
+    ScreenKernel kernel_;
     unsigned threads_;
     uint32_t rangeSize_;
     uint32_t ranges_;
@@ -346,8 +339,10 @@ constexpr const char* kWriteAdvice =
 void SeedPays(uint32_t seed, int32_t pays[kCombGroups]) { ScreenPays(LinePays(), seed, pays); }
 
 std::shared_ptr<CombTableData> BuildCombTableData(const BuildProgressFn& progress, uint32_t seedLimit,
-                                                  unsigned threads, int maxValues) {
-    ParallelBuild build(seedLimit, threads, std::clamp(maxValues, 1, kCombMaxValues));
+                                                  unsigned threads, int maxValues, ScreenKernel kernel) {
+    if (!KernelRuns(kernel))
+        throw std::invalid_argument(std::string("the ") + KernelName(kernel) + " screen kernel does not run here");
+    ParallelBuild build(seedLimit, threads, std::clamp(maxValues, 1, kCombMaxValues), kernel);
     return build.Run(progress);
 }
 

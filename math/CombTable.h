@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/CombTableData.h"
+#include "math/FastScreen.h"
 #include "math/ReelsMath.h"
 
 namespace korvath {
@@ -22,9 +23,11 @@ namespace korvath {
 // (1..1022) different pays per group; the smaller limits are for tests and
 // measurements. progress is called from the calling thread only, now and
 // then, with 0..1; returning false cancels the build with BuildCancelled.
+// kernel: the screen kernel (BestKernel() by default; one that runs).
 std::shared_ptr<CombTableData> BuildCombTableData(const BuildProgressFn& progress = {},
                                                   uint32_t seedLimit = kCombSeedCount,
-                                                  unsigned threads = 0, int maxValues = kCombMaxValues);
+                                                  unsigned threads = 0, int maxValues = kCombMaxValues,
+                                                  ScreenKernel kernel = BestKernel());
 
 // The straightforward build, one machine, one seed and one group at a time,
 // with GenerateScreen, ScreenWin and a linear search of the records. Slow; it

@@ -4,13 +4,21 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "math/ReelsMath.h"
 #include "math/ReelsMathDetail.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// GCC 12's AVX-512 header fills the unused source of the unmasked shifts
+// with a self-initialised value and then warns about it once inlined; the
+// value is never read (fixed in GCC 13).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
-#define KORVATH_HAVE_AVX2_KERNEL 1
+#define KORVATH_HAVE_AVX2_KERNEL 1  // and the AVX-512 one
 #endif
 
 namespace korvath {
@@ -39,6 +47,21 @@ std::unique_ptr<const LinePayTable> MakeLinePayTable() {
         if (pay < 0 || pay > 0xFFFF) throw std::logic_error("a line pay does not fit the line pay table");
         t->Pay[code] = static_cast<uint16_t>(pay);
         t->MaxPay = std::max(t->MaxPay, pay);
+    }
+    // The different pays, lowest first, and each code's index among them.
+    std::vector<int32_t> values(t->Pay, t->Pay + LinePayTable::kCodes);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    if (values.size() > LinePayTable::kValues) throw std::logic_error("too many different line pays for the index");
+    std::fill(std::begin(t->Values), std::end(t->Values), 0);
+    std::copy(values.begin(), values.end(), t->Values);
+    std::fill(std::begin(t->Index), std::end(t->Index), 0);
+    for (int code = 0; code < LinePayTable::kCodes; ++code) {
+        const auto at = std::lower_bound(values.begin(), values.end(), t->Pay[code]) - values.begin();
+        const int bit = 5 * code;
+        const uint32_t field = static_cast<uint32_t>(at) << (bit & 7);
+        t->Index[bit >> 3] |= static_cast<uint8_t>(field);
+        t->Index[(bit >> 3) + 1] |= static_cast<uint8_t>(field >> 8);
     }
     return t;
 }
@@ -149,9 +172,9 @@ __attribute__((target("avx2"), always_inline)) inline void StartLanes(Lanes& l, 
     l.at = l.lo = l.hi = _mm256_setzero_si256();
 }
 
-__attribute__((target("avx2"))) void BlockAvx2(const LinePayTable& lines, uint32_t first,
-                                               int32_t pays[kPayBlock][kCombGroups]) {
-    static_assert(kPayBlock == 16);
+// Sixteen seeds from first, pays seed by seed.
+__attribute__((target("avx2"))) void SixteenAvx2(const LinePayTable& lines, uint32_t first,
+                                                 int32_t pays[16][kCombGroups]) {
     Lanes a, b;
     StartLanes(a, first);
     StartLanes(b, first + 8u);
@@ -188,10 +211,192 @@ __attribute__((target("avx2"))) void BlockAvx2(const LinePayTable& lines, uint32
     }
 }
 
-bool HaveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
+
+// ---- AVX-512: thirty-two seeds, sixteen to a vector ---------------------
+//
+// The same walk as above, with two changes that suit the wider unit. The
+// generator's state after k steps is a^k seed + c_k, so the lanes of
+// consecutive seeds differ by j a^k: a step is one scalar step of the
+// block's first seed plus a constant vector, with no multiply chain between
+// the steps. And the masks take the place of the compares and blends.
+
+// j a^(k+1) for lane j of the block at step k (k from 0).
+constexpr int kStepTableSteps = 48;
+struct StepTable {
+    alignas(64) uint32_t Add[kStepTableSteps][kPayBlock];
+};
+constexpr StepTable MakeStepTable() {
+    StepTable t{};
+    uint32_t power = 1;
+    for (int k = 0; k < kStepTableSteps; ++k) {
+        power *= kLcgMul;
+        for (int j = 0; j < kPayBlock; ++j) t.Add[k][j] = static_cast<uint32_t>(j) * power;
+    }
+    return t;
 }
+constexpr StepTable kStepTable = MakeStepTable();
+
+// v 9^reel for v = 0..8, per reel, as the lookup vectors of the codes.
+struct WeightTable {
+    alignas(64) uint32_t Of[5][16];
+};
+constexpr WeightTable MakeWeightTable() {
+    WeightTable t{};
+    for (int reel = 0; reel < 5; ++reel)
+        for (int v = 0; v < 9; ++v) t.Of[reel][v] = static_cast<uint32_t>(v) * kPow9[reel];
+    return t;
+}
+constexpr WeightTable kWeightTable = MakeWeightTable();
+
+struct Lanes16 {
+    __m512i taken;   // as in Lanes
+    __m512i at;      // 4 x the cells the lane holds
+    __m512i lo, hi;  // cells 0..7 and 8..14, a nibble each
+};
+
+#define KORVATH_AVX512 __attribute__((target("avx512f"), always_inline)) inline
+
+KORVATH_AVX512 void Start16(Lanes16& l) {
+    l.taken = _mm512_set1_epi32(kRowUnit);
+    l.at = l.lo = l.hi = _mm512_setzero_si512();
+}
+
+// One draw from the generator states s.
+KORVATH_AVX512 void Draw16(Lanes16& l, __m512i s) {
+    // (9 s) >> 32 = (s >> 29) + the carry out of (s << 3) + s.
+    const __m512i low = _mm512_add_epi32(_mm512_slli_epi32(s, 3), s);
+    const __mmask16 carry = _mm512_cmplt_epu32_mask(low, s);
+    const __m512i top = _mm512_srli_epi32(s, 29);
+    const __m512i v = _mm512_mask_add_epi32(top, carry, top, _mm512_set1_epi32(1));
+    const __m512i bit = _mm512_sllv_epi32(_mm512_set1_epi32(1), v);
+    const __mmask16 ok = _mm512_testn_epi32_mask(l.taken, bit);
+    // Zeroing masks throughout: merging ones cost a register copy each.
+    const __m512i taken =
+        _mm512_add_epi32(l.taken, _mm512_maskz_or_epi32(ok, bit, _mm512_set1_epi32(kRowUnit)));
+    const __mmask16 reelDone = _mm512_cmplt_epi32_mask(taken, _mm512_setzero_si512());
+    l.taken = _mm512_mask_blend_epi32(reelDone, taken, _mm512_set1_epi32(kRowUnit));
+    l.lo = _mm512_or_si512(l.lo, _mm512_maskz_sllv_epi32(ok, v, l.at));
+    l.hi = _mm512_or_si512(l.hi, _mm512_maskz_sllv_epi32(ok, v, _mm512_sub_epi32(l.at, _mm512_set1_epi32(32))));
+    l.at = _mm512_add_epi32(l.at, _mm512_maskz_mov_epi32(ok, _mm512_set1_epi32(4)));
+}
+
+KORVATH_AVX512 __mmask16 Short16(const Lanes16& l) { return _mm512_cmplt_epi32_mask(l.at, _mm512_set1_epi32(60)); }
+
+// The states of step k of both vectors; state holds the first seed's state
+// of step k - 1 and becomes that of step k. Past the table the vectors step
+// on by themselves.
+KORVATH_AVX512 void States16(int k, uint32_t& state, __m512i& a, __m512i& b) {
+    state = state * kLcgMul + 1u;
+    if (k < kStepTableSteps) [[likely]] {
+        const __m512i base = _mm512_set1_epi32(static_cast<int>(state));
+        a = _mm512_add_epi32(base, _mm512_load_si512(kStepTable.Add[k]));
+        b = _mm512_add_epi32(base, _mm512_load_si512(kStepTable.Add[k] + 16));
+    } else {
+        const __m512i mul = _mm512_set1_epi32(static_cast<int>(kLcgMul)), one = _mm512_set1_epi32(1);
+        a = _mm512_add_epi32(_mm512_mullo_epi32(a, mul), one);
+        b = _mm512_add_epi32(_mm512_mullo_epi32(b, mul), one);
+    }
+}
+
+template <int Cell>
+KORVATH_AVX512 __m512i Weighted16(const Lanes16& l) {
+    const __m512i word = Cell < 8 ? l.lo : l.hi;
+    // The lookup reads only the low four bits of each lane: the nibble.
+    const __m512i nibble = Cell % 8 ? _mm512_srli_epi32(word, 4 * (Cell % 8)) : word;
+    return _mm512_permutexvar_epi32(nibble, _mm512_load_si512(kWeightTable.Of[Cell / 3]));
+}
+
+template <int Line>
+KORVATH_AVX512 __m512i LinePay16(const LinePayTable& lines, const __m512i w[15], __m512i valuesLo,
+                                 __m512i valuesHi) {
+    const __m512i code = _mm512_add_epi32(
+        _mm512_add_epi32(_mm512_add_epi32(w[0 + kLineRows[Line][0]], w[3 + kLineRows[Line][1]]),
+                         _mm512_add_epi32(w[6 + kLineRows[Line][2]], w[9 + kLineRows[Line][3]])),
+        w[12 + kLineRows[Line][4]]);
+    // The code's five bits of the index, then its pay among the 32 values.
+    const __m512i bit = _mm512_add_epi32(_mm512_slli_epi32(code, 2), code);
+    const __m512i word = _mm512_i32gather_epi32(_mm512_srli_epi32(bit, 3), static_cast<const void*>(lines.Index), 1);
+    const __m512i index = _mm512_srlv_epi32(word, _mm512_and_si512(bit, _mm512_set1_epi32(7)));
+    return _mm512_permutex2var_epi32(valuesLo, index, valuesHi);  // reads the low five bits only
+}
+
+// The lanes whose pays in `pay` have a clear filter bit, by gathering the
+// filter words.
+KORVATH_AVX512 __mmask16 GatherClear16(const PayFilter& filter, const __m512i pay[kCombGroups]) {
+    __mmask16 clear = 0;
+    for (int g = 0; g < kCombGroups; ++g) {
+        const __m512i index = _mm512_add_epi32(pay[g], _mm512_set1_epi32(static_cast<int>(filter.Base[g])));
+        const __m512i word =
+            _mm512_i32gather_epi32(_mm512_srli_epi32(index, 5), static_cast<const void*>(filter.Words), 4);
+        const __m512i bit = _mm512_srlv_epi32(word, _mm512_and_si512(index, _mm512_set1_epi32(31)));
+        clear |= _mm512_testn_epi32_mask(bit, _mm512_set1_epi32(1));
+    }
+    return clear;
+}
+
+// The pays of sixteen lanes into out (from column `column`); returns the
+// lanes with a clear filter bit.
+KORVATH_AVX512 __mmask16 Pays16(const LinePayTable& lines, const Lanes16& l, const PayFilter& filter,
+                                BlockPays& out, int column) {
+    const __m512i w[15] = {Weighted16<0>(l),  Weighted16<1>(l),  Weighted16<2>(l),  Weighted16<3>(l),
+                           Weighted16<4>(l),  Weighted16<5>(l),  Weighted16<6>(l),  Weighted16<7>(l),
+                           Weighted16<8>(l),  Weighted16<9>(l),  Weighted16<10>(l), Weighted16<11>(l),
+                           Weighted16<12>(l), Weighted16<13>(l), Weighted16<14>(l)};
+    const __m512i lo = _mm512_load_si512(lines.Values), hi = _mm512_load_si512(lines.Values + 16);
+    __m512i pay[kCombGroups];
+    pay[0] = LinePay16<0>(lines, w, lo, hi);
+    pay[1] = _mm512_add_epi32(pay[0], _mm512_add_epi32(LinePay16<1>(lines, w, lo, hi), LinePay16<2>(lines, w, lo, hi)));
+    pay[2] = _mm512_add_epi32(pay[1], _mm512_add_epi32(LinePay16<3>(lines, w, lo, hi), LinePay16<4>(lines, w, lo, hi)));
+    pay[3] = _mm512_add_epi32(pay[2], _mm512_add_epi32(LinePay16<5>(lines, w, lo, hi), LinePay16<6>(lines, w, lo, hi)));
+    pay[4] = _mm512_add_epi32(pay[3], _mm512_add_epi32(LinePay16<7>(lines, w, lo, hi), LinePay16<8>(lines, w, lo, hi)));
+    for (int g = 0; g < kCombGroups; ++g) _mm512_store_si512(out.Pay[g] + column, pay[g]);
+    // The pays grow with the lines. While the nine-line pay is below 1024
+    // all are, and the filter bits of each group's pays below 1024 are 32
+    // words, two registers; a lane beyond needs the gathers.
+    constexpr int kRegisterPays = 1024;
+    if (_mm512_cmpge_epi32_mask(pay[4], _mm512_set1_epi32(kRegisterPays))) [[unlikely]]
+        return GatherClear16(filter, pay);
+    __mmask16 clear = 0;
+    for (int g = 0; g < kCombGroups; ++g) {
+        const uint32_t* words = filter.Words + filter.Base[g] / 32;
+        const __m512i word = _mm512_permutex2var_epi32(_mm512_loadu_si512(words), _mm512_srli_epi32(pay[g], 5),
+                                                       _mm512_loadu_si512(words + 16));
+        const __m512i bit = _mm512_srlv_epi32(word, _mm512_and_si512(pay[g], _mm512_set1_epi32(31)));
+        clear |= _mm512_testn_epi32_mask(bit, _mm512_set1_epi32(1));
+    }
+    return clear;
+}
+
+__attribute__((target("avx512f"))) uint32_t BlockAvx512(const LinePayTable& lines, uint32_t first,
+                                                       const PayFilter& filter, BlockPays& out) {
+    static_assert(kPayBlock == 32);
+    Lanes16 a, b;
+    Start16(a);
+    Start16(b);
+    uint32_t state = first;
+    __m512i sa = _mm512_setzero_si512(), sb = _mm512_setzero_si512();
+    int k = 0;
+    // No screen is complete before fifteen draws.
+#pragma GCC unroll 15
+    for (; k < 15; ++k) {
+        States16(k, state, sa, sb);
+        Draw16(a, sa);
+        Draw16(b, sb);
+    }
+    __mmask16 shortA = Short16(a), shortB = Short16(b);
+    while (shortA | shortB) {
+        States16(k++, state, sa, sb);
+        Draw16(a, sa);
+        Draw16(b, sb);
+        shortA = Short16(a);
+        shortB = Short16(b);
+    }
+    const uint32_t clearA = Pays16(lines, a, filter, out, 0);
+    const uint32_t clearB = Pays16(lines, b, filter, out, 16);
+    return clearA | clearB << 16;
+}
+
+#undef KORVATH_AVX512
 
 #endif
 
@@ -228,18 +433,93 @@ void ScreenPays(const LinePayTable& lines, uint32_t seed, int32_t pays[kCombGrou
     SumLines(line, pays);
 }
 
-void ScreenPaysBlockScalar(const LinePayTable& lines, uint32_t first, int32_t pays[kPayBlock][kCombGroups]) {
-    for (int i = 0; i < kPayBlock; ++i) ScreenPays(lines, first + static_cast<uint32_t>(i), pays[i]);
+namespace {
+
+// The seeds of a block with a clear filter bit, from its pays.
+uint32_t ClearLanes(const PayFilter& filter, const BlockPays& out) {
+    uint32_t clear = 0;
+    for (int i = 0; i < kPayBlock; ++i) {
+        bool any = false;
+        for (int g = 0; g < kCombGroups; ++g) {
+            const uint32_t bit = filter.Base[g] + static_cast<uint32_t>(out.Pay[g][i]);
+            any |= !(filter.Words[bit >> 5] >> (bit & 31) & 1);
+        }
+        clear |= static_cast<uint32_t>(any) << i;
+    }
+    return clear;
 }
 
-void ScreenPaysBlock(const LinePayTable& lines, uint32_t first, int32_t pays[kPayBlock][kCombGroups]) {
-#ifdef KORVATH_HAVE_AVX2_KERNEL
-    if (HaveAvx2()) {
-        BlockAvx2(lines, first, pays);
-        return;
+uint32_t BlockPlain(const LinePayTable& lines, uint32_t first, const PayFilter& filter, BlockPays& out) {
+    for (int i = 0; i < kPayBlock; ++i) {
+        int32_t pays[kCombGroups];
+        ScreenPays(lines, first + static_cast<uint32_t>(i), pays);
+        for (int g = 0; g < kCombGroups; ++g) out.Pay[g][i] = pays[g];
     }
+    return ClearLanes(filter, out);
+}
+
+#ifdef KORVATH_HAVE_AVX2_KERNEL
+uint32_t BlockAvx2(const LinePayTable& lines, uint32_t first, const PayFilter& filter, BlockPays& out) {
+    static_assert(kPayBlock % 16 == 0);
+    for (int part = 0; part < kPayBlock; part += 16) {
+        int32_t pays[16][kCombGroups];
+        SixteenAvx2(lines, first + static_cast<uint32_t>(part), pays);
+        for (int i = 0; i < 16; ++i)
+            for (int g = 0; g < kCombGroups; ++g) out.Pay[g][part + i] = pays[i][g];
+    }
+    return ClearLanes(filter, out);
+}
 #endif
-    ScreenPaysBlockScalar(lines, first, pays);
+
+}  // namespace
+
+bool KernelRuns(ScreenKernel kernel) {
+    switch (kernel) {
+        case ScreenKernel::Plain: return true;
+#ifdef KORVATH_HAVE_AVX2_KERNEL
+        case ScreenKernel::Avx2: return __builtin_cpu_supports("avx2");
+        case ScreenKernel::Avx512: return __builtin_cpu_supports("avx512f");
+#else
+        case ScreenKernel::Avx2:
+        case ScreenKernel::Avx512: return false;
+#endif
+    }
+    return false;
+}
+
+ScreenKernel BestKernel() {
+    static const ScreenKernel best = KernelRuns(ScreenKernel::Avx512) ? ScreenKernel::Avx512
+                                     : KernelRuns(ScreenKernel::Avx2) ? ScreenKernel::Avx2
+                                                                      : ScreenKernel::Plain;
+    return best;
+}
+
+const char* KernelName(ScreenKernel kernel) {
+    switch (kernel) {
+        case ScreenKernel::Plain: return "plain";
+        case ScreenKernel::Avx2: return "AVX2";
+        case ScreenKernel::Avx512: return "AVX-512";
+    }
+    return "?";
+}
+
+uint32_t ScreenPaysBlock(ScreenKernel kernel, const LinePayTable& lines, uint32_t first, const PayFilter& filter,
+                         BlockPays& out) {
+    switch (kernel) {
+#ifdef KORVATH_HAVE_AVX2_KERNEL
+        case ScreenKernel::Avx512: return BlockAvx512(lines, first, filter, out);
+        case ScreenKernel::Avx2: return BlockAvx2(lines, first, filter, out);
+#else
+        case ScreenKernel::Avx512:
+        case ScreenKernel::Avx2:
+#endif
+        case ScreenKernel::Plain: break;
+    }
+    return BlockPlain(lines, first, filter, out);
+}
+
+uint32_t ScreenPaysBlock(const LinePayTable& lines, uint32_t first, const PayFilter& filter, BlockPays& out) {
+    return ScreenPaysBlock(BestKernel(), lines, first, filter, out);
 }
 
 }  // namespace korvath

@@ -1,6 +1,8 @@
 // The cabinet's window on SDL2. The game draws into the in-memory surface;
-// Flip uploads it to a streaming RGB565 texture, which the renderer scales to
-// the window (4:3 with black bars in full screen) and presents on vsync.
+// Flip uploads the rows that changed since the frame shown last to a
+// streaming RGB565 texture, which the renderer scales to the window (4:3
+// with black bars in full screen) and presents on vsync. A frame equal to
+// the one shown is not presented again: the display keeps showing it.
 #include "platform/sdl/SdlPlatform.h"
 
 #include <SDL2/SDL.h>
@@ -18,6 +20,7 @@
 #include "core/Report.h"
 #include "platform/KeyQueue.h"
 #include "platform/Notice.h"
+#include "platform/ShownFrame.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/RawKeyRepeat.h"
@@ -46,6 +49,9 @@ struct SdlPlatform::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     SdlSound sound;
+    ShownFrame shown;          // what the texture and the display hold
+    uint64_t presents = 0;     // frames handed to the display
+    bool presentEvery = false; // KORVATH_PRESENT=every: every frame whole, as measured against
     KeyQueue keys;  // bill keys wait here for their tick
     RawKeyRepeat rawKeys;
 
@@ -69,6 +75,7 @@ struct SdlPlatform::Impl {
     uint64_t Now() const { return SDL_GetPerformanceCounter(); }
 
     void Present() {
+        ++presents;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -110,7 +117,13 @@ struct SdlPlatform::Impl {
             case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
+            case SDL_WINDOWEVENT_SHOWN:
+                minimised = false;
+                Present();
+                break;
+            // The texture holds the frame shown last: a new size or a lost
+            // picture is drawn from it at once, not at the next changed frame.
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_EXPOSED:
                 if (!minimised) Present();
                 break;
@@ -174,7 +187,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> ass
     SDL_StopTextInput();
     // The raw key events tell a held key's auto-repeat from fast presses.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    const char* present = std::getenv("KORVATH_PRESENT");
+    s.presentEvery = present && std::string(present) == "every";
     s.surface.Clear(0);
+    s.shown.Take(s.surface.Pixels());
     SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
     s.Present();
     SDL_RaiseWindow(s.window);
@@ -225,11 +241,21 @@ int SdlPlatform::FrameRate() {
 void SdlPlatform::Flip() {
     Impl& s = *impl_;
     if (!CanDraw()) return;
-    SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
+    if (s.presentEvery) {
+        SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
+        s.Present();
+        return;
+    }
+    const ShownFrame::Rows rows = s.shown.Take(s.surface.Pixels());
+    if (rows.Empty()) return;  // on the display already
+    const SDL_Rect band{0, rows.First, kScreenWidth, rows.End - rows.First};
+    SDL_UpdateTexture(s.texture, &band, s.surface.Pixels() + rows.First * kScreenWidth, kScreenWidth * sizeof(uint16_t));
     s.Present();
 }
 
 Surface& SdlPlatform::surface() { return impl_->surface; }
+
+uint64_t SdlPlatform::Presents() const { return impl_->presents; }
 
 SDL_Window* SdlPlatform::window() { return impl_->window; }
 

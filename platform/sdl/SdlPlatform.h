@@ -78,6 +78,13 @@ public:
     // when the operator pressed Esc or closed the window.
     bool ShowProgress(const std::string& title, double fraction);
 
+    // Frames handed to the display so far: Flip presents a frame only when
+    // its pixels differ from the frame shown last (with KORVATH_PRESENT=every
+    // in the environment at Open: every frame, whole, as the window did
+    // before, for measuring against); exposing or resizing the window shows
+    // the last frame again.
+    uint64_t Presents() const;
+
     Surface& surface();
     SDL_Window* window();
 

@@ -84,6 +84,15 @@ TEST(BuildCombTable, FastBuildEqualsTheStraightforwardOneOnAPrefix) {
     // One worker or an odd number of workers give the same bytes.
     EXPECT_TRUE(SameTable(*BuildCombTableData({}, testing::kPrefixSeeds, 1), *reference));
     EXPECT_TRUE(SameTable(*BuildCombTableData({}, testing::kPrefixSeeds, 3), *reference));
+    // So does every screen kernel this processor runs, the plain one always.
+    for (ScreenKernel kernel : {ScreenKernel::Plain, ScreenKernel::Avx2, ScreenKernel::Avx512}) {
+        if (!KernelRuns(kernel)) {
+            EXPECT_THROW(BuildCombTableData({}, 1000, 1, kCombMaxValues, kernel), std::invalid_argument);
+            continue;
+        }
+        EXPECT_TRUE(SameTable(*BuildCombTableData({}, testing::kPrefixSeeds, 2, kCombMaxValues, kernel), *reference))
+            << KernelName(kernel);
+    }
 }
 
 TEST(BuildCombTable, FastBuildKeepsTheFirstPaysWhenTheTableFills) {

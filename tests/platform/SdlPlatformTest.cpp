@@ -150,6 +150,28 @@ TEST_F(SdlPlatformTest, MinimisedWindowCannotDraw) {
     EXPECT_EQ(canDraw, (std::vector<bool>{true, false, true}));
 }
 
+TEST_F(SdlPlatformTest, OnlyChangedFramesArePresented) {
+    EXPECT_GE(platform->Presents(), 1u);  // the black window
+    // The window's own first events (shown, exposed) would present again.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const uint64_t atOpen = platform->Presents();
+    platform->Flip();       // still black: nothing to present
+    EXPECT_EQ(platform->Presents(), atOpen);
+    platform->surface().Pixels()[kScreenWidth * 240 + 320] = 0xFFFF;
+    platform->Flip();
+    EXPECT_EQ(platform->Presents(), atOpen + 1);
+    platform->Flip();
+    EXPECT_EQ(platform->Presents(), atOpen + 1);
+    // A window shown again, or a picture lost, gets the last frame at once.
+    Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED));
+    SdlPlatform::Handlers h;
+    h.Tick = [&] { platform->Close(); };
+    platform->SetTimer(1, true);
+    platform->Run(h);
+    EXPECT_GE(platform->Presents(), atOpen + 2);
+}
+
 TEST_F(SdlPlatformTest, QuitEndsTheLoopAlsoWithTheTimerOff) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
