@@ -36,12 +36,9 @@ const char kUsage[] =
     "                systemctl start korvath-kiosk\n"
     "  --help      this text\n"
     "\n"
-    "Exit status: 0 printed (restored), 1 the file is absent, unreadable, damaged
-"
-    "or not a state file (or could not be restored), or the report could not be
-"
-    "written, 2 bad arguments.
-";
+    "Exit status: 0 printed (restored), 1 the file is absent, unreadable, damaged\n"
+    "or not a state file (or could not be restored), or the report could not be\n"
+    "written, 2 bad arguments.\n";
 
 int Usage(const std::string& problem) {
     std::cerr << "korvath-audit: " << problem << "\n\n" << kUsage;
