@@ -11,6 +11,7 @@
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "reels/vReels.h"
+#include "tools/sim/FastForward.h"
 
 namespace korvath::sim {
 
@@ -249,8 +250,16 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
     for (;;) {
         const bool settled = m.GameState == gsIdle && m.StateTicks > 0 && m.FreeGames == 0;
         if (settled && sheet.PaidGames >= games) break;
+        if (options.Settled && m.GameState == gsIdle && m.FreeGames == 0) options.Settled(m);
         Key key = policy.Next(m);
         if (sheet.PaidGames >= games && m.GameState == gsIdle && m.FreeGames == 0) key = {};
+        if (!options.Exact && key.Code == 0) {
+            if (const uint32_t quiet = std::min(QuietTicks(m), policy.SilentTicks(m))) {
+                SkipTicks(m, quiet);
+                sheet.Ticks += quiet;
+                continue;
+            }
+        }
         if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
         const uint8_t before = m.GameState;
         DXTimer1Timer(m);
@@ -262,6 +271,7 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
         }
     }
     observer.Finish(m);
+    if (options.Settled) options.Settled(m);
     if (gamesDone) gamesDone(sheet.PaidGames - reported);
     return sheet;
 }
