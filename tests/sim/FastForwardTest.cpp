@@ -13,7 +13,9 @@
 #include "shell/Form.h"
 #include "shell/StateFile.h"
 #include "tests/support/SharedCombTable.h"
+#include "math/ReelsMathDetail.h"
 #include "tools/sim/FastForward.h"
+#include "tools/sim/LineTables.h"
 #include "tools/sim/Report.h"
 #include "tools/sim/Simulation.h"
 
@@ -143,8 +145,8 @@ TEST(FastForward, ShardedRunGivesTheSameParSheet) {
     }
 }
 
-// Each stretch the fast play would jump, played tick by tick, ends in the
-// same machine, including with the slow reel start the simulator's game.ini
+// Each stretch the fast play would jump, played tick by tick, and each tick
+// it plays its own way, played by the frame loop, end in the same machine, including with the slow reel start the simulator's game.ini
 // never asks for.
 TEST(FastForward, EveryJumpEqualsItsTicks) {
     for (const bool quickReels : {true, false}) {
@@ -160,7 +162,7 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
             FormCreate(m, startup);
             m.QuickReelsStart = quickReels;
             Policy policy(p.Options);
-            uint64_t jumps = 0, jumped = 0;
+            uint64_t jumps = 0, jumped = 0, fastTicks = 0;
             for (int tick = 0; tick < 300000;) {
                 const Key key = policy.Next(m);
                 const uint32_t quiet = key.Code == 0 ? std::min(QuietTicks(m), policy.SilentTicks(m)) : 0;
@@ -179,11 +181,19 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
                     continue;
                 }
                 if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
+                Machine fast = m;
+                const bool played = PlayFastTick(fast);
                 DXTimer1Timer(m);
+                if (played) {
+                    ASSERT_EQ(EncodeMachineState(fast), EncodeMachineState(m))
+                        << "the fast tick in state " << int(m.PrevGameState) << " ends elsewhere";
+                    ++fastTicks;
+                }
                 ++tick;
             }
             EXPECT_GT(jumps, 1000u);
             EXPECT_GT(jumped, 100000u) << "most ticks are quiet";
+            EXPECT_GT(fastTicks, 2000u) << "two spin ticks in every game";
         }
     }
 }
@@ -201,6 +211,39 @@ TEST(FastForward, JumpSeedIsTheGeneratorStepByStep) {
     EXPECT_EQ(JumpSeed(start, 0), start);
     // A full period of 2^32 steps comes back.
     EXPECT_EQ(JumpSeed(start, uint64_t{1} << 32), start);
+}
+
+// Every line of symbols 0..10: the table's pay is CellsPay's and its marks
+// are the cells MarkWins lights, with 9 and 10 taken alike.
+TEST(FastForward, LineTablesAgreeWithTheLineEvaluationOnEveryLine) {
+    const LineTables& t = LineTables::Get();
+    Machine m;
+    m.Lines = 9;
+    uint64_t paying = 0;
+    for (uint32_t n = 0; n < 161051; ++n) {
+        uint8_t c[5];
+        for (uint32_t k = 0, rest = n; k < 5; ++k, rest /= 11) c[k] = static_cast<uint8_t>(rest % 11);
+        // The line on the middle row (line 0), the other rows a symbol that
+        // cannot make a run of their own.
+        for (int k = 0; k < 5; ++k) {
+            m.Screen[k * 3] = 9;
+            m.Screen[k * 3 + 1] = c[k];
+            m.Screen[k * 3 + 2] = 10;
+        }
+        uint32_t codes[9];
+        LineTables::Codes(m, codes);
+        ASSERT_EQ(t.Pay(codes[0]), CellsPay(c)) << "line code " << n;
+        const LineResult first = EvaluateCells(c, false);
+        uint8_t marks = first.Kind > 0 ? LineTables::kPays : 0;
+        auto mark = [&](const LineResult& r) {
+            for (int k = r.Start; k < r.Start + r.Count; ++k) marks = static_cast<uint8_t>(marks | 1u << k);
+        };
+        if (first.Kind > 0) mark(first);
+        if (first.Kind == 2) mark(EvaluateCells(c, true));
+        ASSERT_EQ(t.Marks(codes[0]), marks) << "line code " << n;
+        paying += marks != 0;
+    }
+    EXPECT_GT(paying, 1000u);
 }
 
 }  // namespace

@@ -262,7 +262,7 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
         }
         if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
         const uint8_t before = m.GameState;
-        DXTimer1Timer(m);
+        if (options.Exact || !PlayFastTick(m)) DXTimer1Timer(m);
         ++sheet.Ticks;
         observer.AfterTick(before, m);
         if (gamesDone && sheet.PaidGames - reported >= 256) {
