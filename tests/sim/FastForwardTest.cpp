@@ -15,7 +15,7 @@
 #include "tests/support/SharedCombTable.h"
 #include "math/ReelsMathDetail.h"
 #include "tools/sim/FastForward.h"
-#include "tools/sim/LineTables.h"
+#include "tools/sim/TableShortcuts.h"
 #include "tools/sim/Report.h"
 #include "tools/sim/Simulation.h"
 
@@ -145,15 +145,15 @@ TEST(FastForward, ShardedRunGivesTheSameParSheet) {
     }
 }
 
-// Each stretch the fast play would jump, played tick by tick, and each tick
-// it plays its own way, played by the frame loop, end in the same machine, including with the slow reel start the simulator's game.ini
+// A machine that jumps and takes the shortcuts stays the same as one that
+// plays every tick by the frame loop, after every jump and every tick, including with the slow reel start the simulator's game.ini
 // never asks for.
 TEST(FastForward, EveryJumpEqualsItsTicks) {
     for (const bool quickReels : {true, false}) {
         for (const Player& p : Players()) {
             SCOPED_TRACE(std::string(p.Name) + (quickReels ? "" : ", slow reel start"));
             NullPlatform platform;
-            Machine m;
+            Machine m;  // every tick by the frame loop
             m.Form1 = &platform;
             m.CombTable = Table();
             StartupOptions startup;
@@ -161,39 +161,37 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
             startup.Seed = 99;
             FormCreate(m, startup);
             m.QuickReelsStart = quickReels;
+            Machine fast = m;  // jumps and shortcuts
+            fast.Shortcuts = &TableShortcuts::Get();
             Policy policy(p.Options);
-            uint64_t jumps = 0, jumped = 0, fastTicks = 0;
+            uint64_t jumps = 0, jumped = 0;
             for (int tick = 0; tick < 300000;) {
                 const Key key = policy.Next(m);
-                const uint32_t quiet = key.Code == 0 ? std::min(QuietTicks(m), policy.SilentTicks(m)) : 0;
+                const uint32_t quiet = key.Code == 0 ? std::min(QuietTicks(fast), policy.SilentTicks(fast)) : 0;
                 if (quiet > 0) {
-                    Machine skipped = m;
-                    SkipTicks(skipped, quiet);
+                    SkipTicks(fast, quiet);
                     for (uint32_t i = 0; i < quiet; ++i) {
-                        ASSERT_EQ(policy.Next(m).Code, 0) << "the player pressed a key in a silent stretch";
+                        if (i > 0) {
+                            ASSERT_EQ(policy.Next(m).Code, 0) << "the player pressed a key in a silent stretch";
+                        }
                         DXTimer1Timer(m);
                     }
-                    ASSERT_EQ(EncodeMachineState(skipped), EncodeMachineState(m))
-                        << "a jump of " << quiet << " ticks in state " << int(m.GameState) << " ends elsewhere";
                     ++jumps;
                     jumped += quiet;
                     tick += static_cast<int>(quiet);
-                    continue;
+                } else {
+                    if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
+                    if (key.Code != 0) FormKeyDown(fast, key.Code, key.Shift);
+                    DXTimer1Timer(m);
+                    DXTimer1Timer(fast);
+                    ++tick;
                 }
-                if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
-                Machine fast = m;
-                const bool played = PlayFastTick(fast);
-                DXTimer1Timer(m);
-                if (played) {
-                    ASSERT_EQ(EncodeMachineState(fast), EncodeMachineState(m))
-                        << "the fast tick in state " << int(m.PrevGameState) << " ends elsewhere";
-                    ++fastTicks;
-                }
-                ++tick;
+                ASSERT_EQ(EncodeMachineState(fast), EncodeMachineState(m))
+                    << "after tick " << tick << " in state " << int(m.GameState) << (quiet ? ", a jump of " : ", ")
+                    << quiet;
             }
             EXPECT_GT(jumps, 1000u);
             EXPECT_GT(jumped, 100000u) << "most ticks are quiet";
-            EXPECT_GT(fastTicks, 2000u) << "two spin ticks in every game";
         }
     }
 }
@@ -213,37 +211,44 @@ TEST(FastForward, JumpSeedIsTheGeneratorStepByStep) {
     EXPECT_EQ(JumpSeed(start, uint64_t{1} << 32), start);
 }
 
-// Every line of symbols 0..10: the table's pay is CellsPay's and its marks
-// are the cells MarkWins lights, with 9 and 10 taken alike.
-TEST(FastForward, LineTablesAgreeWithTheLineEvaluationOnEveryLine) {
-    const LineTables& t = LineTables::Get();
-    Machine m;
-    m.Lines = 9;
+// Every line of symbols 0..10 gives the line evaluation's results, and
+// every prize draw the draw's sum and generator.
+TEST(FastForward, ShortcutsGiveTheMathematicsResults) {
+    const TableShortcuts& t = TableShortcuts::Get();
     uint64_t paying = 0;
     for (uint32_t n = 0; n < 161051; ++n) {
         uint8_t c[5];
         for (uint32_t k = 0, rest = n; k < 5; ++k, rest /= 11) c[k] = static_cast<uint8_t>(rest % 11);
-        // The line on the middle row (line 0), the other rows a symbol that
-        // cannot make a run of their own.
-        for (int k = 0; k < 5; ++k) {
-            m.Screen[k * 3] = 9;
-            m.Screen[k * 3 + 1] = c[k];
-            m.Screen[k * 3 + 2] = 10;
+        for (const bool second : {false, true}) {
+            const LineResult want = EvaluateCells(c, second), got = t.Line(c, second);
+            ASSERT_TRUE(want.Kind == got.Kind && want.Symbol == got.Symbol && want.Start == got.Start &&
+                        want.Count == got.Count)
+                << "line " << int(c[0]) << int(c[1]) << int(c[2]) << int(c[3]) << int(c[4]) << (second ? " second" : "");
         }
-        uint32_t codes[9];
-        LineTables::Codes(m, codes);
-        ASSERT_EQ(t.Pay(codes[0]), CellsPay(c)) << "line code " << n;
-        const LineResult first = EvaluateCells(c, false);
-        uint8_t marks = first.Kind > 0 ? LineTables::kPays : 0;
-        auto mark = [&](const LineResult& r) {
-            for (int k = r.Start; k < r.Start + r.Count; ++k) marks = static_cast<uint8_t>(marks | 1u << k);
-        };
-        if (first.Kind > 0) mark(first);
-        if (first.Kind == 2) mark(EvaluateCells(c, true));
-        ASSERT_EQ(t.Marks(codes[0]), marks) << "line code " << n;
-        paying += marks != 0;
+        paying += t.Line(c, false).Kind > 0;
     }
     EXPECT_GT(paying, 1000u);
+
+    Machine m;
+    m.TotalIn = 1000000000;  // payout control lets every prize stand
+    m.TotalOut = 0;
+    m.Store = 0;
+    uint32_t seed = 12345;
+    uint64_t prizes = 0;
+    for (int i = 0; i < 20000; ++i) {
+        m.Lines = 1 + i % 40;  // past the table's passes too
+        seed = seed * 2654435761u + 7u;
+        m.RandSeed = seed;
+        m.Shortcuts = nullptr;
+        const int32_t want = DrawPrize(m, 1);
+        const uint32_t wantSeed = m.RandSeed;
+        m.RandSeed = seed;
+        m.Shortcuts = &t;
+        ASSERT_EQ(DrawPrize(m, 1), want) << "seed " << seed << ", " << m.Lines << " lines";
+        ASSERT_EQ(m.RandSeed, wantSeed) << "seed " << seed << ", " << m.Lines << " lines";
+        prizes += want > 0;
+    }
+    EXPECT_GT(prizes, 1000u);
 }
 
 }  // namespace

@@ -5,12 +5,8 @@
 
 #include "core/GameButton.h"
 #include "core/Ids.h"
-#include "core/MachineState.h"
-#include "math/ReelsMathDetail.h"
 #include "reels/ReelsInternal.h"
-#include "reels/vReels.h"
 #include "screen/BonusFrames.h"
-#include "tools/sim/LineTables.h"
 
 namespace korvath::sim {
 
@@ -185,63 +181,13 @@ uint32_t JumpSeed(uint32_t seed, uint64_t steps) {
     return seed;
 }
 
-// What the frame loop does before the state's logic is only the generator's
-// step and the buttons: no bill, no Alt, no credit to correct.
-bool PlainTickStart(const Machine& m) {
-    return m.TimerEnabled && (m.ShiftLatch & kShiftAlt) == 0 && m.PrevGameState == m.GameState &&
-           !(m.Credit > 0 && m.Lines == 0) && m.Credit <= kCreditLimit;
-}
-
 uint32_t QuietTicks(const Machine& m) {
-    if (m.KeyLatch != 0 || !PlainTickStart(m)) return 0;
+    // What the frame loop does before the state's logic must be nothing
+    // either: no key or Alt waiting, no bill, no credit to correct.
+    if (!m.TimerEnabled || m.KeyLatch != 0 || (m.ShiftLatch & kShiftAlt) != 0) return 0;
+    if (m.PrevGameState != m.GameState) return 0;
+    if ((m.Credit > 0 && m.Lines == 0) || m.Credit > kCreditLimit) return 0;
     return std::min(StateQuiet(m), 30000u);
-}
-
-namespace {
-
-// The screen of GenerateScreen, its wins marked by table.
-void MakeScreen(Machine& m, const LineTables& t) {
-    const uint32_t kept = m.RandSeed;
-    m.RandSeed = static_cast<uint32_t>(m.SpinSeed);
-    DrawReelSymbols(m);
-    MarkWinsByTable(m, t);
-    const auto bonus = static_cast<uint8_t>(m.BonusScatters), free = static_cast<uint8_t>(m.FreeScatters);
-    if (bonus > 0) PlaceSpecial(m, 9, bonus, 201);
-    if (free > 0) PlaceSpecial(m, 10, free, 202);
-    m.RandSeed = kept;
-}
-
-// SpinTick with the screen made and paid by table.
-void SpinByTable(Machine& m) {
-    const LineTables& tables = LineTables::Get();
-    const uint16_t t = m.StateTicks;
-    const bool quick = m.QuickReelsStart;
-    const uint16_t stop = quick ? 5 : 29;
-    if (t == 29 || t == stop) {
-        MakeScreen(m, tables);
-        m.Paid = 0;
-    }
-    if (m.BtnStart && t == stop) m.QuickStop = true;
-    const bool over =
-        (quick && t > 52) || t > 73 || (m.QuickStop && t > 48) || (quick && m.QuickStop && t > 20);
-    if (!over) return;
-    m.GameState = gsIdle;
-    m.Win = ScreenWinByTable(m, tables) * m.BetPerLine;
-    if (CountSymbol(m, 9) >= 3) m.GameState = gsBonusScatter;
-    if (CountSymbol(m, 10) >= 3) m.GameState = gsFreeScatter;
-    if (m.Win > 0) m.GameState = gsWinShow;
-}
-
-}  // namespace
-
-bool PlayFastTick(Machine& m) {
-    if (m.GameState != gsSpin || (m.KeyLatch != 0 && m.KeyLatch != vkEnter) || !PlainTickStart(m)) return false;
-    if (m.Lines < 1 || m.Lines > 9 || m.Form1->CanDraw()) return false;
-    Random(m, 1);
-    ScanButtons(m);
-    SpinByTable(m);
-    AdvanceTickCounters(m);
-    return true;
 }
 
 void SkipTicks(Machine& m, uint32_t ticks) {

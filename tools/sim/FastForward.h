@@ -24,12 +24,6 @@ uint32_t QuietTicks(const Machine& m);
 // Plays `ticks` quiet ticks at once (QuietTicks(m) of them at most).
 void SkipTicks(Machine& m, uint32_t ticks);
 
-// Plays the coming tick (its key already latched) as the frame loop would
-// on a platform that cannot draw, where a faster way is known: the spin's
-// ticks, whose screen is made and paid by table. False, with the machine
-// untouched, where it is not; the caller then runs the frame loop's tick.
-bool PlayFastTick(Machine& m);
-
 // The generator after `steps` steps from `seed`.
 uint32_t JumpSeed(uint32_t seed, uint64_t steps);
 

@@ -12,6 +12,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "reels/vReels.h"
 #include "tools/sim/FastForward.h"
+#include "tools/sim/TableShortcuts.h"
 
 namespace korvath::sim {
 
@@ -242,6 +243,7 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
     startup.IniPath = "/dev/null";  // the defaults, whatever game.ini says
     startup.Seed = seed;
     FormCreate(m, startup);
+    if (!options.Exact) m.Shortcuts = &TableShortcuts::Get();
 
     ParSheet sheet;
     Observer observer(sheet, options.BatchGames);
@@ -262,7 +264,7 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
         }
         if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
         const uint8_t before = m.GameState;
-        if (options.Exact || !PlayFastTick(m)) DXTimer1Timer(m);
+        DXTimer1Timer(m);
         ++sheet.Ticks;
         observer.AfterTick(before, m);
         if (gamesDone && sheet.PaidGames - reported >= 256) {

@@ -1,0 +1,35 @@
+// The simulator's shortcuts through the machine's mathematics: the line
+// evaluation of every possible line and the prize draw's generator steps,
+// worked out once. The symbols 9 and 10 end every run alike (neither ever
+// continues one), so a line is a five-digit decimal code with both as 9.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "math/MathShortcuts.h"
+
+namespace korvath::sim {
+
+class TableShortcuts final : public MathShortcuts {
+public:
+    static constexpr uint32_t kCodes = 100000;
+    // Prize draws of up to this many passes go by table.
+    static constexpr int kTablePasses = 24;
+
+    // Built on first use, shared read-only by every thread.
+    static const TableShortcuts& Get();
+
+    LineResult Line(const uint8_t c[5], bool Second) const override;
+    int32_t PrizeSum(uint32_t& seed, int passes) const override;
+
+private:
+    TableShortcuts();
+    // A result in 16 bits: kind, symbol + 1, start, count.
+    std::unique_ptr<uint16_t[]> first_, second_;
+    // Draw i of the prize draw sees the generator A[i] x seed + C[i].
+    static constexpr int kDraws = kTablePasses * 11;
+    uint32_t jumpA_[kDraws], jumpC_[kDraws], range_[kDraws], prize_[kDraws];
+};
+
+}  // namespace korvath::sim
