@@ -25,11 +25,12 @@ public:
 
 private:
     TableShortcuts();
-    // A result in 16 bits: kind, symbol + 1, start, count.
-    std::unique_ptr<uint16_t[]> first_, second_;
-    // Draw i of the prize draw sees the generator A[i] x seed + C[i].
+    // Both results of a line, 16 bits each: kind, symbol + 1, start, count.
+    std::unique_ptr<uint32_t[]> results_;
+    // Draw i of the prize draw sees the generator A[i] x seed + C[i] and
+    // comes out 0 below below_[i].
     static constexpr int kDraws = kTablePasses * 11;
-    uint32_t jumpA_[kDraws], jumpC_[kDraws], range_[kDraws], prize_[kDraws];
+    uint32_t jumpA_[kDraws], jumpC_[kDraws], below_[kDraws], prize_[kDraws];
 };
 
 }  // namespace korvath::sim
