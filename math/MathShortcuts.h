@@ -13,6 +13,9 @@ struct MathShortcuts {
     virtual ~MathShortcuts() = default;
     // What EvaluateCells(c, Second) returns.
     virtual LineResult Line(const uint8_t c[5], bool Second) const = 0;
+    // What MarkWins(m) does and ScreenWin(m) returns.
+    virtual void MarkWins(Machine& m) const = 0;
+    virtual int32_t ScreenWin(const Machine& m) const = 0;
     // The sum of DrawPrize's passes over the prize table, each record's
     // prize when its draw comes out 0, with the generator moved on by
     // passes x 11 steps.

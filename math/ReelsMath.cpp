@@ -131,6 +131,7 @@ LineResult EvaluateLine(const Machine& m, uint8_t Line, bool Second) {
 }
 
 int32_t ScreenWin(const Machine& m) {
+    if (m.Shortcuts) return m.Shortcuts->ScreenWin(m);
     int32_t win = 0;
     for (int j = 0; j < m.Lines; ++j) {
         const LineResult first = EvaluateLine(m, static_cast<uint8_t>(j), false);
@@ -155,6 +156,7 @@ void DrawReelSymbols(Machine& m) {
 }
 
 void MarkWins(Machine& m) {
+    if (m.Shortcuts) return m.Shortcuts->MarkWins(m);
     for (auto& cell : m.WinCells) cell = 0;
     for (auto& line : m.WinLines) line = 0;
     for (int j = 0; j < m.Lines; ++j) {

@@ -229,6 +229,27 @@ TEST(FastForward, ShortcutsGiveTheMathematicsResults) {
     }
     EXPECT_GT(paying, 1000u);
 
+    // Whole screens, every number of lines: the same marks and win.
+    Machine a, b;
+    b.Shortcuts = &t;
+    uint32_t r = 7;
+    uint64_t won = 0;
+    for (int i = 0; i < 200000; ++i) {
+        for (int c = 0; c < 15; ++c) {
+            r = r * 134775813u + 1u;
+            // Mostly 0..8, now and then a 9 or a 10.
+            a.Screen[c] = b.Screen[c] = static_cast<uint8_t>((uint64_t{r} * 10) >> 32 == 9 ? 9 + (r & 1) : (uint64_t{r} * 9) >> 32);
+        }
+        a.Lines = b.Lines = 1 + i % 9;
+        MarkWins(a);
+        MarkWins(b);
+        ASSERT_EQ(std::vector<uint8_t>(a.WinCells, a.WinCells + 15), std::vector<uint8_t>(b.WinCells, b.WinCells + 15));
+        ASSERT_EQ(std::vector<uint8_t>(a.WinLines, a.WinLines + 9), std::vector<uint8_t>(b.WinLines, b.WinLines + 9));
+        ASSERT_EQ(ScreenWin(a), ScreenWin(b));
+        won += ScreenWin(a) > 0;
+    }
+    EXPECT_GT(won, 10000u);
+
     Machine m;
     m.TotalIn = 1000000000;  // payout control lets every prize stand
     m.TotalOut = 0;

@@ -94,7 +94,9 @@ uint32_t CardOutcomeQuiet(const Machine& m, uint16_t t, uint32_t down, uint32_t 
     return Until(t, end);
 }
 
-// The state's logic alone, buttons released.
+// The state's logic alone, buttons released. A tick that only starts a
+// sound counts as quiet: the simulator's platform plays none, and nothing
+// of the machine changes with it.
 uint32_t StateQuiet(const Machine& m) {
     const uint16_t t = m.StateTicks;
     switch (m.GameState) {
@@ -111,7 +113,7 @@ uint32_t StateQuiet(const Machine& m) {
             return next - t;
         }
         case gsWinShow:
-            return t == 0 ? 0 : Until(t, 20);
+            return Until(t, 20);
         case gsWinWait:
             if (t == 0 || m.DifferencePrize != 0) return 0;
             return std::min(UntilLineCycle(m), Until(t, m.FreeGames > 0 ? 21 : 101));
@@ -125,7 +127,7 @@ uint32_t StateQuiet(const Machine& m) {
             return std::min(UntilLineCycle(m), own);
         }
         case gsFreeScatter:
-            if (t == 0 || t == 20) return 0;
+            if (t == 20) return 0;
             return Until(t, t < 20 ? 20 : 61);
         case gsFreeGamesEnd:
             if (t == 0) return 0;
@@ -164,9 +166,9 @@ uint32_t StateQuiet(const Machine& m) {
         case gsBonusMultLose:
             return t % 2 == 1 ? 1 : 0;  // the frame moves on even ticks
         case gsSuperWin:
-            return t == 0 ? 0 : kUnbounded;  // waits for Start
+            return kUnbounded;  // waits for Start
         case gsSuperWinDigit:
-            return t == 0 ? 0 : Until(t, 17);
+            return Until(t, 17);
         default:
             return 0;
     }

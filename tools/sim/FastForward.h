@@ -17,7 +17,8 @@ namespace korvath::sim {
 
 // Ticks from now, with no key pressed, on which the frame loop would only
 // step the generator once, clear the buttons and advance the clocks: the
-// state's logic reads the clocks and changes nothing. 0 when the next tick
+// state's logic reads the clocks and changes nothing (it may start a sound,
+// which a platform that cannot draw does not play either). 0 when the next tick
 // may do more (or when the machine is in a state this does not know).
 uint32_t QuietTicks(const Machine& m);
 

@@ -249,19 +249,25 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
     Observer observer(sheet, options.BatchGames);
     Policy policy(options.Player);
     uint64_t reported = 0;
+    bool jumped = false;
     for (;;) {
         const bool settled = m.GameState == gsIdle && m.StateTicks > 0 && m.FreeGames == 0;
         if (settled && sheet.PaidGames >= games) break;
         if (options.Settled && m.GameState == gsIdle && m.FreeGames == 0) options.Settled(m);
         Key key = policy.Next(m);
         if (sheet.PaidGames >= games && m.GameState == gsIdle && m.FreeGames == 0) key = {};
-        if (!options.Exact && key.Code == 0) {
-            if (const uint32_t quiet = std::min(QuietTicks(m), policy.SilentTicks(m))) {
+        // A jump ends where the player or the state acts: the tick after one
+        // is played in full.
+        if (!options.Exact && key.Code == 0 && !jumped) {
+            const uint32_t silent = policy.SilentTicks(m);
+            if (const uint32_t quiet = silent ? std::min(silent, QuietTicks(m)) : 0) {
                 SkipTicks(m, quiet);
                 sheet.Ticks += quiet;
+                jumped = true;
                 continue;
             }
         }
+        jumped = false;
         if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
         const uint8_t before = m.GameState;
         DXTimer1Timer(m);

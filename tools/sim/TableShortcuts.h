@@ -21,12 +21,17 @@ public:
     static const TableShortcuts& Get();
 
     LineResult Line(const uint8_t c[5], bool Second) const override;
+    void MarkWins(Machine& m) const override;
+    int32_t ScreenWin(const Machine& m) const override;
     int32_t PrizeSum(uint32_t& seed, int passes) const override;
 
 private:
     TableShortcuts();
     // Both results of a line, 16 bits each: kind, symbol + 1, start, count.
     std::unique_ptr<uint32_t[]> results_;
+    // A line's pay (16 bits) and the cells MarkWins lights (bit 16 + reel),
+    // bit 21 when it has a result.
+    std::unique_ptr<uint32_t[]> wins_;
     // Draw i of the prize draw sees the generator A[i] x seed + C[i] and
     // comes out 0 below below_[i].
     static constexpr int kDraws = kTablePasses * 11;
