@@ -49,7 +49,8 @@ constexpr uint32_t kUnbounded = 1u << 30;
 // Ticks until `clock`, advancing once a tick and wrapping at 2^16, is a
 // multiple of `period` (0: now).
 uint32_t UntilMultiple(uint16_t clock, uint32_t period) {
-    const uint32_t ahead = (period - clock % period) % period;
+    const uint32_t late = clock % period;
+    const uint32_t ahead = late ? period - late : 0;
     return std::min(ahead, 65536u - clock);
 }
 
