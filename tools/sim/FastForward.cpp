@@ -147,9 +147,12 @@ uint32_t StateQuiet(const Machine& m) {
         case gsCardDraw:
             return CardOutcomeQuiet(m, t, 50, 60);
         case gsBonusIntro:
-            // The sound on 56; the barrels roll in from 65 on.
-            if (t == 0 || t == 56) return 0;
-            return Until(t, t < 56 ? 56 : 65);
+            // Barrel i rolls in on ticks 65 + 8i .. 68 + 8i and then keeps its
+            // frame (set again to the same value) until the intro ends past 100.
+            if (t == 0) return 0;
+            if (t < 65) return 65 - t;
+            if (t > 100 || (t - 65) % 8 < 4) return 0;
+            return 8 - (t - 65) % 8;
         case gsBonusPick:
             return t == 0 ? 0 : kUnbounded;  // waits for a pick
         case gsBonusOpen: {
