@@ -1,9 +1,13 @@
-// Games per second of the simulator: one machine on one core, and the
+// Games per second of the simulator: one machine on one core, the default
+// play against every tick played (--exact) in the same run, and the
 // scaling from 1 core to every core (games/s/core, and the share of the
 // one-core speed each core keeps). Run from the build folder: it loads
 // comb.tab there, or builds and writes it.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <thread>
 
 #include "math/ReelsMath.h"
@@ -36,6 +40,44 @@ void BM_GamesOneCore(benchmark::State& state) {
     state.counters["games/s"] = benchmark::Counter(double(games), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GamesOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The same games both ways, one after the other on this thread; the
+// thread's own CPU time, best of the iterations, so that other work on the
+// machine costs little. exact/s and fast/s are games per second per core.
+void BM_FastAgainstExact(benchmark::State& state) {
+    const auto table = Table();
+    const bool never = state.range(0) == 0;
+    SimOptions o;
+    if (!never) {
+        o.Player.Double = DoubleRule::Until;
+        o.Player.DoubleLimit = 400;
+    }
+    double exact = 1e30, fast = 1e30;
+    uint32_t seed = 1;
+    constexpr uint64_t kGames = 100000;
+    (void)PlayLane(1000, seed, o, table);  // the fast path's tables are built once
+    for (auto _ : state) {
+        for (const bool e : {true, false}) {
+            o.Exact = e;
+            const double start = ThreadSeconds();
+            const ParSheet s = PlayLane(kGames, seed, o, table);
+            const double spent = ThreadSeconds() - start;
+            benchmark::DoNotOptimize(s.Returned);
+            (e ? exact : fast) = std::min(e ? exact : fast, spent);
+        }
+        ++seed;
+    }
+    state.counters["exact/s"] = double(kGames) / exact;
+    state.counters["fast/s"] = double(kGames) / fast;
+    state.counters["ratio"] = exact / fast;
+}
+BENCHMARK(BM_FastAgainstExact)->ArgName("until400")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 double oneCoreRate = 0;  // games/s of the 1-thread run of BM_GamesCores
 

@@ -17,6 +17,8 @@
 
 namespace korvath {
 
+struct MathShortcuts;
+
 struct Machine {
     // The main form (the cabinet calls it Form1): drawing, sound and the frame
     // rate reach the platform through it. Never null while the machine runs (the simulator passes a platform
@@ -94,6 +96,9 @@ struct Machine {
     uint8_t WinLines[9] = {};   // 0 or 1
     // Filled by InitReelsMath; shared read-only between machines.
     std::shared_ptr<const CombTableData> CombTable;
+    // Null on the cabinet; the simulator's tables for the line evaluation
+    // and the prize draw (math/MathShortcuts.h), read-only, same results.
+    const MathShortcuts* Shortcuts = nullptr;
     // Diagnostics, never read by the game: the prize DrawPrize last drew
     // before payout control and the caps (the simulator reports how often
     // the control cancels a prize).

@@ -11,6 +11,7 @@
 #include "core/WallClock.h"
 #include "core/Wrap.h"
 #include "math/CombTable.h"
+#include "math/MathShortcuts.h"
 #include "math/ReelsMathDetail.h"
 
 namespace korvath {
@@ -125,10 +126,12 @@ void MarkResult(Machine& m, uint8_t Line, const LineResult& r) {
 LineResult EvaluateLine(const Machine& m, uint8_t Line, bool Second) {
     uint8_t c[5];
     LineCells(m, Line, c);
+    if (m.Shortcuts) return m.Shortcuts->Line(c, Second);
     return EvaluateCells(c, Second);
 }
 
 int32_t ScreenWin(const Machine& m) {
+    if (m.Shortcuts) return m.Shortcuts->ScreenWin(m);
     int32_t win = 0;
     for (int j = 0; j < m.Lines; ++j) {
         const LineResult first = EvaluateLine(m, static_cast<uint8_t>(j), false);
@@ -159,6 +162,7 @@ void DrawReelSymbols(Machine& m) {
 }
 
 void MarkWins(Machine& m) {
+    if (m.Shortcuts) return m.Shortcuts->MarkWins(m);
     for (auto& cell : m.WinCells) cell = 0;
     for (auto& line : m.WinLines) line = 0;
     for (int j = 0; j < m.Lines; ++j) {
@@ -201,10 +205,12 @@ void GenerateScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10) {
 int32_t DrawPrize(Machine& m, uint8_t ExtraPasses) {
     const uint8_t passes = static_cast<uint8_t>(ExtraPasses + m.Lines);
     int32_t sum = 0;
-    for (int p = 0; p < passes; ++p) {
-        for (const PrizeRecord& rec : PrizeTable) {
-            if (Random(m, static_cast<uint32_t>(rec.Range)) == 0) sum = WrapAdd(sum, rec.Prize);
-        }
+    if (m.Shortcuts) {
+        sum = m.Shortcuts->PrizeSum(m.RandSeed, passes);
+    } else {
+        for (int p = 0; p < passes; ++p)
+            for (const PrizeRecord& rec : PrizeTable)
+                if (Random(m, static_cast<uint32_t>(rec.Range)) == 0) sum = WrapAdd(sum, rec.Prize);
     }
     int32_t result = WrapMul(sum, m.BetPerLine);
     m.DrawnPrize = result;

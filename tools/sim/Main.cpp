@@ -52,6 +52,9 @@ const char kUsage[] =
     "  --json           print the figures as JSON instead of a table\n"
     "  --html FILE      also write the par sheet as a web page with charts to FILE\n"
     "  --quiet          no progress bar on stderr\n"
+    "  --exact          play every tick as the cabinet does (the reference: the\n"
+    "                   same figures, many times slower than the default, which\n"
+    "                   jumps over the ticks on which nothing happens)\n"
     "  --help           this text\n"
     "\n"
     "The player inserts a bill whenever the credit cannot pay the bet, stops\n"
@@ -212,6 +215,8 @@ int main(int argc, char** argv) {
             html = value();
         } else if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--exact") {
+            options.Exact = true;
         } else {
             Fail("unknown option " + arg);
         }

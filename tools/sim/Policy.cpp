@@ -89,4 +89,49 @@ Key Policy::Next(const Machine& m) {
     }
 }
 
+uint32_t Policy::SilentTicks(const Machine& m) const {
+    constexpr uint32_t kAlways = 1u << 30;
+    const uint16_t t = m.StateTicks;
+    auto until = [t](uint32_t at) { return t < at ? at - t : 0u; };
+    switch (m.GameState) {
+        case gsSpin: {
+            const uint32_t stop = m.QuickReelsStart ? 5 : 29;
+            return t > stop ? kAlways : until(stop);
+        }
+        case gsWinWait:
+            return m.FreeGames > 0 ? kAlways : 0;
+        case gsCollect:
+            return m.FreeGames != 0 ? kAlways : until(9);
+        case gsSuperWin:
+            return until(11);
+        case gsBonusPick:
+            for (int i = 0; i < 5; ++i)
+                if (m.BonusFrame[i] == 8) return 0;
+            return kAlways;
+        case gsBonusMultPick:
+            for (int i = 0; i < 5; ++i)
+                if (m.BonusMult[i] == -1) return 0;
+            return kAlways;
+        case gsWinShow:
+        case gsBonusScatter:
+        case gsFreeScatter:
+        case gsFreeGamesEnd:
+        case gsCardDeal:
+        case gsCardReveal:
+        case gsCardWin:
+        case gsCardLose:
+        case gsCardDraw:
+        case gsCardReplace:
+        case gsBonusIntro:
+        case gsBonusOpen:
+        case gsBonusMultOpen:
+        case gsBonusMultWin:
+        case gsBonusMultLose:
+        case gsSuperWinDigit:
+            return kAlways;
+        default:
+            return 0;  // idle, the attendant's states, help, attract, the card choice
+    }
+}
+
 }  // namespace korvath::sim

@@ -36,6 +36,11 @@ public:
     // Looks at the machine between two ticks and answers with a key.
     Key Next(const Machine& m);
 
+    // Ticks from now, the state staying and its clocks advancing, on which
+    // Next answers no key (and changes nothing of its own); 0 when it may
+    // press one now.
+    uint32_t SilentTicks(const Machine& m) const;
+
 private:
     PolicyOptions options_;
     int picksThisDouble_ = 0;

@@ -12,6 +12,8 @@
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "reels/vReels.h"
+#include "tools/sim/FastForward.h"
+#include "tools/sim/TableShortcuts.h"
 
 namespace korvath::sim {
 
@@ -233,17 +235,32 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
     startup.IniPath = "/dev/null";  // the defaults, whatever game.ini says
     startup.Seed = seed;
     FormCreate(m, startup);
+    if (!options.Exact) m.Shortcuts = &TableShortcuts::Get();
 
     ParSheet sheet;
     Observer observer(sheet, options.BatchGames);
     Policy policy(options.Player);
     uint64_t reported = 0;
     bool spinOpen = false;  // a spin and what follows from it is in progress
+    bool jumped = false;
     for (;;) {
         const bool settled = m.GameState == gsIdle && m.StateTicks > 0 && m.FreeGames == 0;
         if (settled && sheet.PaidGames >= games) break;
+        if (options.Settled && m.GameState == gsIdle && m.FreeGames == 0) options.Settled(m);
         Key key = policy.Next(m);
         if (sheet.PaidGames >= games && m.GameState == gsIdle && m.FreeGames == 0) key = {};
+        // A jump ends where the player or the state acts: the tick after one
+        // is played in full.
+        if (!options.Exact && key.Code == 0 && !jumped) {
+            const uint32_t silent = policy.SilentTicks(m);
+            if (const uint32_t quiet = silent ? std::min(silent, QuietTicks(m)) : 0) {
+                SkipTicks(m, quiet);
+                sheet.Ticks += quiet;
+                jumped = true;
+                continue;
+            }
+        }
+        jumped = false;
         if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
         const TickBefore before = TickBefore::Of(m);
         TickLogic(m);  // a machine that draws nothing needs no frame
@@ -260,6 +277,7 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
         }
     }
     observer.Finish(m);
+    if (options.Settled) options.Settled(m);
     if (gamesDone) gamesDone(sheet.PaidGames - reported);
     return sheet;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/CombTableData.h"
+#include "core/Machine.h"
 #include "tools/sim/ParSheet.h"
 #include "tools/sim/Policy.h"
 
@@ -28,6 +29,14 @@ struct SimOptions {
     int Shards = 1;
     // Called now and then from the calling thread with the paid games done.
     std::function<void(uint64_t done, uint64_t total)> Progress;
+    // Every tick in full, as the cabinet plays them; otherwise the ticks on
+    // which nothing happens are jumped over (the same games, the same
+    // figures, a fraction of the time).
+    bool Exact = false;
+    // Called by PlayLane with the machine before each tick it starts idle
+    // with no free games left (the games before are settled), and once at
+    // the end: the moments where both ways of playing must agree.
+    std::function<void(const Machine&)> Settled;
 };
 
 int LaneCount(const SimOptions& options);

@@ -1,0 +1,133 @@
+#include "tools/sim/TableShortcuts.h"
+
+#include <stdexcept>
+
+#include "math/ReelsMathDetail.h"
+#include "tools/sim/FastForward.h"
+
+namespace korvath::sim {
+
+namespace {
+
+constexpr uint32_t kPow10[5] = {1, 10, 100, 1000, 10000};
+
+// The code's share of symbol s on reel k, 9 and 10 alike.
+constexpr uint32_t kDigits[5][11] = {
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9},
+    {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 90},
+    {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 900},
+    {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 9000},
+    {0, 10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000, 90000, 90000},
+};
+
+uint16_t Pack(const LineResult& r) {
+    return static_cast<uint16_t>(r.Kind | (r.Symbol + 1) << 2 | r.Start << 6 | r.Count << 9);
+}
+
+LineResult Unpack(uint16_t v) {
+    return {v & 3, (v >> 2 & 15) - 1, v >> 6 & 7, v >> 9 & 7};
+}
+
+uint32_t RunCells(const LineResult& r) {
+    uint32_t bits = 0;
+    for (int k = r.Start; k < r.Start + r.Count; ++k) bits |= 1u << k;
+    return bits;
+}
+
+constexpr uint32_t kResultBit = 1u << 21;
+
+// The codes of lines 0 .. lines - 1 of the screen.
+void LineCodes(const Machine& m, int lines, uint32_t (&codes)[9]) {
+    uint32_t cell[15];
+    for (int i = 0; i < 15; ++i) cell[i] = kDigits[i / 3][m.Screen[i] > 10 ? 10 : m.Screen[i]];
+    for (int j = 0; j < lines; ++j)
+        codes[j] = cell[LineTable[j][0]] + cell[3 + LineTable[j][1]] + cell[6 + LineTable[j][2]] +
+                   cell[9 + LineTable[j][3]] + cell[12 + LineTable[j][4]];
+}
+
+int PlayedLines(const Machine& m) { return m.Lines < 0 ? 0 : m.Lines > 9 ? 9 : m.Lines; }
+
+}  // namespace
+
+TableShortcuts::TableShortcuts() : results_(new uint32_t[kCodes]), wins_(new uint32_t[kCodes]) {
+    for (uint32_t code = 0; code < kCodes; ++code) {
+        uint8_t c[5];
+        for (int k = 0; k < 5; ++k) c[k] = static_cast<uint8_t>(code / kPow10[k] % 10);
+        const LineResult first = EvaluateCells(c, false), second = EvaluateCells(c, true);
+        results_[code] = Pack(first) | uint32_t{Pack(second)} << 16;
+        const int32_t pay = CellsPay(c);
+        if (pay < 0 || pay > 0xFFFF) throw std::logic_error("a line pay does not fit the line table");
+        uint32_t win = static_cast<uint32_t>(pay);
+        if (first.Kind > 0) win |= kResultBit | RunCells(first) << 16;
+        if (first.Kind == 2) win |= RunCells(second) << 16;
+        wins_[code] = win;
+    }
+    for (int i = 0; i < kDraws; ++i) {
+        const uint32_t a = JumpSeed(1, i + 1) - JumpSeed(0, i + 1);
+        jumpA_[i] = a;
+        jumpC_[i] = JumpSeed(0, i + 1);
+        // Random(Range) is 0 exactly while Range x seed < 2^32.
+        below_[i] = static_cast<uint32_t>(0xFFFFFFFFu / static_cast<uint32_t>(PrizeTable[i % 11].Range) + 1);
+        prize_[i] = static_cast<uint32_t>(PrizeTable[i % 11].Prize);
+    }
+}
+
+const TableShortcuts& TableShortcuts::Get() {
+    static const TableShortcuts shortcuts;
+    return shortcuts;
+}
+
+LineResult TableShortcuts::Line(const uint8_t c[5], bool Second) const {
+    const uint32_t code = kDigits[0][c[0]] + kDigits[1][c[1]] + kDigits[2][c[2]] + kDigits[3][c[3]] + kDigits[4][c[4]];
+    return Unpack(static_cast<uint16_t>(results_[code] >> (Second ? 16 : 0)));
+}
+
+void TableShortcuts::MarkWins(Machine& m) const {
+    for (auto& cell : m.WinCells) cell = 0;
+    for (auto& line : m.WinLines) line = 0;
+    const int lines = PlayedLines(m);
+    uint32_t codes[9];
+    LineCodes(m, lines, codes);
+    for (int j = 0; j < lines; ++j) {
+        const uint32_t win = wins_[codes[j]];
+        if (!(win & kResultBit)) continue;
+        m.WinLines[j] = 1;
+        for (int k = 0; k < 5; ++k)
+            if (win >> (16 + k) & 1) m.WinCells[k * 3 + LineTable[j][k]] = 1;
+    }
+}
+
+int32_t TableShortcuts::ScreenWin(const Machine& m) const {
+    const int lines = PlayedLines(m);
+    uint32_t codes[9];
+    LineCodes(m, lines, codes);
+    uint32_t win = 0;
+    for (int j = 0; j < lines; ++j) win += wins_[codes[j]] & 0xFFFF;
+    return static_cast<int32_t>(win);
+}
+
+int32_t TableShortcuts::PrizeSum(uint32_t& seed, int passes) const {
+    const int draws = passes * 11;
+    if (passes > kTablePasses) {
+        // As the draw itself does, one step at a time.
+        uint32_t sum = 0;
+        for (int i = 0; i < draws; ++i) {
+            seed = seed * 134775813u + 1u;
+            if (seed < below_[i % 11]) sum += prize_[i % 11];
+        }
+        return static_cast<int32_t>(sum);
+    }
+    if (draws <= 0) return 0;
+    // The draws do not wait for each other: each one's generator value is
+    // one multiply-add away from the first seed.
+    const uint32_t s0 = seed;
+    uint32_t sum = 0;
+    for (int i = 0; i < draws; ++i) {
+        const uint32_t s = jumpA_[i] * s0 + jumpC_[i];
+        sum += prize_[i] & (0u - static_cast<uint32_t>(s < below_[i]));
+    }
+    seed = jumpA_[draws - 1] * s0 + jumpC_[draws - 1];
+    return static_cast<int32_t>(sum);
+}
+
+}  // namespace korvath::sim

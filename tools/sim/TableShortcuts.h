@@ -1,0 +1,41 @@
+// The simulator's shortcuts through the machine's mathematics: the line
+// evaluation of every possible line and the prize draw's generator steps,
+// worked out once. The symbols 9 and 10 end every run alike (neither ever
+// continues one), so a line is a five-digit decimal code with both as 9.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "math/MathShortcuts.h"
+
+namespace korvath::sim {
+
+class TableShortcuts final : public MathShortcuts {
+public:
+    static constexpr uint32_t kCodes = 100000;
+    // Prize draws of up to this many passes go by table.
+    static constexpr int kTablePasses = 24;
+
+    // Built on first use, shared read-only by every thread.
+    static const TableShortcuts& Get();
+
+    LineResult Line(const uint8_t c[5], bool Second) const override;
+    void MarkWins(Machine& m) const override;
+    int32_t ScreenWin(const Machine& m) const override;
+    int32_t PrizeSum(uint32_t& seed, int passes) const override;
+
+private:
+    TableShortcuts();
+    // Both results of a line, 16 bits each: kind, symbol + 1, start, count.
+    std::unique_ptr<uint32_t[]> results_;
+    // A line's pay (16 bits) and the cells MarkWins lights (bit 16 + reel),
+    // bit 21 when it has a result.
+    std::unique_ptr<uint32_t[]> wins_;
+    // Draw i of the prize draw sees the generator A[i] x seed + C[i] and
+    // comes out 0 below below_[i].
+    static constexpr int kDraws = kTablePasses * 11;
+    uint32_t jumpA_[kDraws], jumpC_[kDraws], below_[kDraws], prize_[kDraws];
+};
+
+}  // namespace korvath::sim
