@@ -4,6 +4,8 @@
 // reorder a table.
 #include "assets/Catalogue.h"
 
+#include <algorithm>
+
 namespace korvath {
 namespace {
 
@@ -616,5 +618,17 @@ const SoundInfo SoundCatalogue[kSoundCount] = {
     {"crazyFon", true, 7.35},       // 34
     {"crazyStart", false, 2.77},    // 35
 };
+
+std::vector<std::string> CatalogueFiles() {
+    std::vector<std::string> files;
+    for (const ImageListInfo& list : kLists)
+        for (int i = 0; i < list.Count; ++i)
+            if (list.Items[i].HasPicture) files.push_back(std::string(list.Dir) + "/" + std::to_string(i) + ".bmp");
+    for (int i = 0; i < kSoundCount; ++i) files.push_back("sounds/" + std::to_string(i) + ".wav");
+    for (const char* font : {"font/overlay.bmp", "font/overlay.txt", "font/print.bmp", "font/print.txt"})
+        files.push_back(font);
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 }  // namespace korvath
