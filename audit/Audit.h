@@ -58,8 +58,11 @@ inline constexpr int kMeterCount = 0
 #undef KORVATH_METER_COUNT
     ;
 
-// The name of a meter as the screens, the tool and its JSON use it.
+// The name of a meter as the tool and its JSON use it ("free_games_played").
 const char* MeterName(Meter meter);
+// The meter in words, as the audit screens show it ("Free games played"; at
+// most 24 characters).
+const char* MeterLabel(Meter meter);
 // Whether the meter counts money (tenths of the currency unit).
 bool IsMoneyMeter(Meter meter);
 

@@ -120,7 +120,7 @@ void MetersPage(Sheet& sh, const AuditView& v) {
         const Meter m = static_cast<Meter>(i);
         const int row = 1 + i;
         if (i % 2) sh.Band(row);
-        sh.At(0, row, MeterName(m), kLabel);
+        sh.At(0, row, MeterLabel(m), kLabel);
         sh.At(kUnitCol, row, MeterUnit(m), kDim);
         sh.Right(kLifetimeEnd, row, MeterValue(m, v.A.Lifetime[m]), kValue);
         sh.Right(kPeriodEnd, row, MeterValue(m, v.A.Period[m]), kValue);
@@ -138,7 +138,7 @@ void Pair(Sheet& sh, int row, std::string_view label, const char* unit, const st
 }
 
 void MeterRow(Sheet& sh, int row, const AuditView& v, Meter m) {
-    Pair(sh, row, MeterName(m), MeterUnit(m), MeterValue(m, v.A.Lifetime[m]), MeterValue(m, v.A.Period[m]));
+    Pair(sh, row, MeterLabel(m), MeterUnit(m), MeterValue(m, v.A.Lifetime[m]), MeterValue(m, v.A.Period[m]));
 }
 
 void Heading(Sheet& sh, int row, std::string_view text, bool columns) {
@@ -156,6 +156,19 @@ std::string PeriodStart(const Audit& a) {
     return "before the oldest event in the log";
 }
 
+// The start win in coin out. Meters that began with a new machine's counters
+// (a new machine, a RAM clear, an earlier state file of a machine that had
+// not played) began with the start win of kStartWin credits standing, which
+// is collected at the first denomination before any game; the period holds
+// it until its first reset.
+uint64_t StartWinPaid(const Audit& a, bool period) {
+    const bool fresh = a.StartCredit == 0 && a.StartTotalIn == kStartTotalIn && a.StartTotalOut == kStartTotalOut;
+    if (!fresh || (period && a.Lifetime[Meter::period_resets] > 0)) return 0;
+    const uint64_t startWin = static_cast<uint64_t>(kStartWin) * static_cast<uint64_t>(Machine{}.Denominations[1]);
+    const MeterSet& s = period ? a.Period : a.Lifetime;
+    return std::min(startWin, s[Meter::coin_out]);
+}
+
 // ---- page 1: bills and payouts ------------------------------------------------
 
 void BillsPage(Sheet& sh, const AuditView& v) {
@@ -169,14 +182,16 @@ void BillsPage(Sheet& sh, const AuditView& v) {
     int row = 1;
     for (Meter m : {Meter::bills_in_count, Meter::bills_in_money, Meter::test_bills_count, Meter::test_bills_money})
         MeterRow(sh, row++, v, m);
-    Pair(sh, row++, "bills less test bills", "money", FormatSignedMoney(Clamp64(cash(l))),
+    Pair(sh, row++, "Bills less test bills", "money", FormatSignedMoney(Clamp64(cash(l))),
          FormatSignedMoney(Clamp64(cash(p))));
     for (Meter m : {Meter::attendant_payouts_count, Meter::attendant_payouts_money, Meter::money_discarded})
         MeterRow(sh, row++, v, m);
-    Pair(sh, row++, "net cash (less payouts)", "money", FormatSignedMoney(Clamp64(net(l))),
+    Pair(sh, row++, "Net cash (less payouts)", "money", FormatSignedMoney(Clamp64(net(l))),
          FormatSignedMoney(Clamp64(net(p))));
+    Pair(sh, row++, "Start win (in coin out)", "money", FormatMoney(StartWinPaid(v.A, false)),
+         FormatMoney(StartWinPaid(v.A, true)));
     ++row;
-    sh.At(0, row, "the period began", kLabel);
+    sh.At(0, row, "The period began", kLabel);
     sh.At(kUnitCol, row++, PeriodStart(v.A), kValue);
 
     row += 1;
@@ -219,6 +234,7 @@ void BillsPage(Sheet& sh, const AuditView& v) {
 
 uint64_t Spins(const MeterSet& s) { return s[Meter::games_played] + s[Meter::free_games_played]; }
 
+
 void GamesPage(Sheet& sh, const AuditView& v) {
     const MeterSet& l = v.A.Lifetime;
     const MeterSet& p = v.A.Period;
@@ -226,19 +242,22 @@ void GamesPage(Sheet& sh, const AuditView& v) {
     Heading(sh, row++, "play", true);
     for (Meter m : {Meter::games_played, Meter::free_games_played, Meter::coin_in, Meter::coin_out})
         MeterRow(sh, row++, v, m);
-    Pair(sh, row++, "return: coin_out/coin_in", "",
-         FormatPercent(l[Meter::coin_out], l[Meter::coin_in]), FormatPercent(p[Meter::coin_out], p[Meter::coin_in]));
-    Pair(sh, row++, "average stake", "money", FormatAverage(l[Meter::coin_in], l[Meter::games_played], true),
+    // The return of play leaves out the start win, which coin out holds too
+    // (the bills page shows it).
+    const uint64_t startL = StartWinPaid(v.A, false), startP = StartWinPaid(v.A, true);
+    Pair(sh, row++, "Return of play", "", FormatPercent(l[Meter::coin_out] - startL, l[Meter::coin_in]),
+         FormatPercent(p[Meter::coin_out] - startP, p[Meter::coin_in]));
+    Pair(sh, row++, "Average stake", "money", FormatAverage(l[Meter::coin_in], l[Meter::games_played], true),
          FormatAverage(p[Meter::coin_in], p[Meter::games_played], true));
 
     Heading(sh, row++, "double-up", false);
     for (Meter m : {Meter::double_up_rounds, Meter::double_up_won, Meter::double_up_lost, Meter::double_up_drawn})
         MeterRow(sh, row++, v, m);
-    Pair(sh, row++, "rounds won", "", FormatPercent(l[Meter::double_up_won], l[Meter::double_up_rounds]),
+    Pair(sh, row++, "Rounds won", "", FormatPercent(l[Meter::double_up_won], l[Meter::double_up_rounds]),
          FormatPercent(p[Meter::double_up_won], p[Meter::double_up_rounds]));
     MeterRow(sh, row++, v, Meter::double_up_wagered);
     MeterRow(sh, row++, v, Meter::double_up_paid);
-    Pair(sh, row++, "return: paid/wagered", "",
+    Pair(sh, row++, "Return: paid/staked", "",
          FormatPercent(l[Meter::double_up_paid], l[Meter::double_up_wagered]),
          FormatPercent(p[Meter::double_up_paid], p[Meter::double_up_wagered]));
 
@@ -251,9 +270,9 @@ void GamesPage(Sheet& sh, const AuditView& v) {
         const char* Often;
         const char* Average;
     } features[] = {
-        {"bonus game", Meter::bonus_games, Meter::bonus_won, "bonus games per spin", "average bonus win"},
-        {"free games", Meter::free_game_series, Meter::free_games_won, "series per spin", "average series win"},
-        {"super win", Meter::super_wins, Meter::super_win_paid, "super wins per spin", nullptr},
+        {"bonus game", Meter::bonus_games, Meter::bonus_won, "Bonus games per spin", "Average bonus win"},
+        {"free games", Meter::free_game_series, Meter::free_games_won, "Series per spin", "Average series win"},
+        {"super win", Meter::super_wins, Meter::super_win_paid, "Super wins per spin", nullptr},
     };
     for (const auto& f : features) {
         Heading(sh, row++, f.Title, false);
@@ -284,7 +303,7 @@ std::string EventDetail(const AuditEvent& e) {
     if (e.Code == EventCode::period_meter) {
         for (int i = 0; i < kMeterCount; ++i) {
             const Meter m = static_cast<Meter>(i);
-            if (e.Text == MeterName(m)) return e.Text + " " + MeterValue(m, static_cast<uint64_t>(e.Amount));
+            if (e.Text == MeterName(m)) return std::string(MeterLabel(m)) + " " + MeterValue(m, static_cast<uint64_t>(e.Amount));
         }
     }
     std::string d = e.Amount ? std::to_string(e.Amount) : std::string();
@@ -310,7 +329,9 @@ void EventsPage(Sheet& sh, const AuditScreenState& s, const AuditView& v) {
         sh.Right(kSeqEnd, row, FormatCount(e.Seq), kValue);
         sh.At(kTimeCol, row, FormatUtc(e.Time), kLabel);
         sh.Right(kGameEnd, row, FormatCount(e.Game), kValue);
-        sh.At(kCodeCol, row, EventName(e.Code), ink);
+        std::string code = EventName(e.Code);  // in words: "attendant payout"
+        std::replace(code.begin(), code.end(), '_', ' ');
+        sh.At(kCodeCol, row, code, ink);
         sh.At(kDetailCol, row, Fit(EventDetail(e), kColumns - kDetailCol), kValue);
     }
     std::string status;
