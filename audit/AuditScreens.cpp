@@ -509,7 +509,7 @@ void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& vi
         const std::string_view warn = "Enter: RAM clear, the machine starts from the start values; other keys cancel";
         p.Print(320 - p.PrintWidth(warn) / 2, 456, warn, kWarn);
     } else if (s.RamClearOffered) {
-        const std::string_view keys = "LOCKED UP   RAM clear: press 9 then Enter   0/1 pages  F2 close";
+        const std::string_view keys = "Locked up. 9 then Enter clears the memory; 0 and 1 turn the pages; F2 closes.";
         p.Print(320 - p.PrintWidth(keys) / 2, 456, keys, kWarn);
     } else if (s.ResetArmed && page == kAuditMeters) {
         p.Draw(ImageList::Audit, kAuditArmedPanel, 10, 452);

@@ -648,7 +648,7 @@ StateFileContents ParseStateFile(std::span<const uint8_t> bytes) {
         readLayout(kStateFormat, kStateSlotSize);
     }
     if (c.Newest < 0) {
-        c.Fault = "neither saved state is usable: slot 1 " + c.Slots[0].Fault + "; slot 2 " + c.Slots[1].Fault;
+        c.Fault = "neither saved state is usable: in slot 1 " + c.Slots[0].Fault + ", and in slot 2 " + c.Slots[1].Fault;
         return c;
     }
     if (!c.EarlierFormat) {

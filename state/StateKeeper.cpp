@@ -148,7 +148,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
     // is, so no other program can take the state file meanwhile.
     std::string bad = path_ + ".bad";
     for (int n = 2; n < 1000 && access(bad.c_str(), F_OK) == 0; ++n) bad = path_ + ".bad" + std::to_string(n);
-    std::string kept = "it was kept as " + bad;
+    std::string kept = "the damaged file was kept as " + bad;
     if (std::rename(path_.c_str(), bad.c_str()) == 0) {
         const int fresh = open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fresh >= 0) flock(fresh, LOCK_EX | LOCK_NB);
@@ -157,9 +157,9 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
         kept_ = bad;
     } else {
         // The saves overwrite its slots in place.
-        kept = "it could not be kept (" + FileErrorText(errno) + ") and is written over";
+        kept = "the damaged file could not be kept (" + FileErrorText(errno) + ") and is written over";
     }
-    fault_ = path_ + ": " + contents_.Fault + "; " + kept;
+    fault_ = path_ + ": " + contents_.Fault + ". The" + kept.substr(3) + ".";
     message = path_ + ": " + contents_.Fault + ". The credit and the meters could not be restored; " + kept +
               ". The machine is locked up: call the attendant, who can check the credit and start it from the "
               "start values with the RAM clear of the audit screens";

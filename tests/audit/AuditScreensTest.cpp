@@ -340,6 +340,23 @@ TEST(AuditPages, ArmedResetSaysSoInsteadOfTheKeys) {
     EXPECT_FALSE(q.Drew(ImageList::Audit, 1, 10, 452));
 }
 
+// A locked machine's keys bar says, in a sentence, how to clear it, on
+// every page and within the bar.
+TEST(AuditPages, TheLockedKeysBarIsASentence) {
+    const Cabinet c = MakeCabinet();
+    const std::string keys = "Locked up. 9 then Enter clears the memory; 0 and 1 turn the pages; F2 closes.";
+    for (int page = 0; page < kAuditPageCount; ++page) {
+        AuditScreenState s = On(page);
+        s.RamClearOffered = true;
+        const RecordingPlatform p = Drawn(s, c.View());
+        const PrintCall* bar = Printed(p, keys);
+        ASSERT_NE(bar, nullptr) << page;
+        EXPECT_EQ(bar->y, 456);
+        EXPECT_GE(bar->x, 14);
+        EXPECT_LE(RightEdge(*bar), 626);
+    }
+}
+
 TEST(AuditPages, BillsPageShowsCashAndTheMoneyCheck) {
     Cabinet c = MakeCabinet();
     ASSERT_EQ(CheckMeters(c.M, c.A), "");
