@@ -146,7 +146,8 @@ void ReelsStep(Platform& p, Rows& rows, const RecallGame& g) {
     rows.At(0, kDetailRow + 1, summary, kLabel);
     // Each won line in words ("line 3: three Skulls, 40 credits") on the two
     // rows left; when they do not all fit so, the short form ("line 3: 3
-    // Skulls 40"), and when not even that fits, the last ones are counted.
+    // Skulls 40"), and when not even that fits, the last ones are counted
+    // ("and 4 more lines").
     const int count = std::min<int>(g.LineCount, kRecallLines);
     std::vector<std::string> entries;
     for (int i = 0; i < count; ++i) {
@@ -165,7 +166,7 @@ void ReelsStep(Platform& p, Rows& rows, const RecallGame& g) {
     }
     for (int keep = count - 1; packed.size() > 2 && keep >= 0; --keep) {
         std::vector<std::string> some(entries.begin(), entries.begin() + keep);
-        some.push_back("and " + N(count - keep) + " more");
+        some.push_back("and " + N(count - keep) + " more lines");
         packed = Pack(some);
     }
     for (size_t r = 0; r < packed.size(); ++r) rows.At(0, kDetailRow + 2 + static_cast<int>(r), packed[r], kValue);

@@ -353,7 +353,7 @@ TEST(RecallPage, WonLinesNameTheirSymbols) {
          {"line 1: 3 Skulls 40", "line 5: 3 Skulls 40"}, "three Skulls"},
         {{{0, 6, 0, 5, 1000}, {1, 6, 0, 5, 1000}, {2, 6, 0, 5, 1000}, {3, 6, 0, 5, 1000}, {4, 6, 0, 5, 1000},
           {5, 6, 0, 5, 1000}, {6, 6, 0, 5, 1000}, {7, 6, 0, 5, 1000}, {8, 6, 0, 5, 1000}},
-         {"line 1: 5 Gold Devils 1000", "and 4 more"}, "line 9"},
+         {"line 1: 5 Gold Devils 1000", "and 4 more lines"}, "line 9"},
     };
     for (const auto& t : cases) {
         Cabinet c = WithRecall(MakeRecall());

@@ -78,6 +78,13 @@ korvath --headless --ticks 1 2>"$work/err" || fail "the run with STATE_DIRECTORY
 [ ! -e "$work/xs2" ] || fail "with STATE_DIRECTORY set, \$XDG_STATE_HOME was used"
 ENV_EXTRA=""
 
+# Every program installed has its manual page.
+for program in "$prefix"/bin/*; do
+    name=$(basename "$program")
+    [ -n "$(ls "$prefix/share/man/man1/$name.1.gz" "$prefix/share/man/man6/$name.6.gz" 2>/dev/null)" ] ||
+        fail "$name has no manual page in $prefix/share/man"
+done
+
 # The assets' sha256 of the identity is one figure: the build's program on
 # the build's assets/ (which holds CMake's files too), the installed program
 # on PREFIX/share/korvath/assets, and the command docs/audit.md gives.
