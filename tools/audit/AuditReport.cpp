@@ -263,6 +263,21 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
+namespace {
+
+// The complete games, oldest first, and the game in progress after them
+// (a dispute is most often about the game the machine stopped in).
+std::vector<RecallGame> RecalledGames(const Recall& r) {
+    std::vector<RecallGame> games = r.Games;
+    if (r.InGame) {
+        games.push_back(r.Current);
+        games.back().Complete = false;
+    }
+    return games;
+}
+
+}  // namespace
+
 // One recalled game as a JSON object, with the field names of docs/audit.md.
 std::string GameJson(const RecallGame& g) {
     const auto n = [](int64_t v) { return std::to_string(v); };
@@ -359,9 +374,12 @@ std::string FormatText(const AuditReport& r) {
     }
     if (a.Events.empty()) out += "  (none)\n";
 
-    out += "\n== Game recall ==  (" + std::to_string(a.GameRecall.Games.size()) + " games, oldest first)\n";
-    for (const RecallGame& g : a.GameRecall.Games) {
-        Append(out, "  game %" PRIu64 "  %s  %s  stake %s  credit %s -> %s  win %s\n", g.Number, UtcTime(g.Time).c_str(),
+    const std::vector<RecallGame> games = RecalledGames(a.GameRecall);
+    out += "\n== Game recall ==  (" + std::to_string(a.GameRecall.Games.size()) + " games, oldest first" +
+           (a.GameRecall.InGame ? ", then the game in progress" : "") + ")\n";
+    for (const RecallGame& g : games) {
+        Append(out, "  game %" PRIu64 "%s  %s  %s  stake %s  credit %s -> %s  win %s\n", g.Number,
+               g.Complete ? "" : " (in progress)", UtcTime(g.Time).c_str(),
                g.FreeIndex ? ("free " + std::to_string(g.FreeIndex) + " of " + std::to_string(g.FreeOf) + " (game " +
                               std::to_string(g.FreeFrom) + ")").c_str()
                            : "paid",
@@ -369,7 +387,7 @@ std::string FormatText(const AuditReport& r) {
                Money(static_cast<int64_t>(g.CreditAfter)).c_str(), Money(static_cast<int64_t>(g.Win)).c_str());
         out += "    " + GameJson(g) + "\n";
     }
-    if (a.GameRecall.Games.empty()) out += "  (none)\n";
+    if (games.empty()) out += "  (none)\n";
 
     out += "\n== Identity ==\n";
     const auto field = [&out](const char* name, const std::string& value) {
@@ -438,10 +456,11 @@ std::string FormatJson(const AuditReport& r) {
         out += ", \"text\": " + JsonString(e.Text) + "}";
     }
     out += a.Events.empty() ? "]" : "\n ]";
-    // The recalled games, oldest first.
+    // The recalled games, oldest first, then the game in progress.
+    const std::vector<RecallGame> games = RecalledGames(a.GameRecall);
     out += ",\n \"games\": [";
-    for (size_t i = 0; i < a.GameRecall.Games.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + GameJson(a.GameRecall.Games[i]);
-    out += a.GameRecall.Games.empty() ? "]}\n" : "\n ]}\n";
+    for (size_t i = 0; i < games.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + GameJson(games[i]);
+    out += games.empty() ? "]}\n" : "\n ]}\n";
     return out;
 }
 
