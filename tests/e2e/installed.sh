@@ -49,6 +49,10 @@ printf '[MAIN]\ntestmode=%s\n' "$code" >"$prefix/etc/korvath/game.ini"
 [ "$(f9_credit)" -eq 1000 ] || fail "PREFIX/etc/korvath/game.ini was not read (F9 gave no bill)"
 state=$home/.local/state/korvath
 [ -s "$state/comb.tab" ] || fail "comb.tab was not built into $state"
+# Every line the program wrote to the operator, the build's progress too,
+# begins with "korvath: ".
+grep -q "^korvath: Building the combination table (comb.tab): 100%$" "$work/err" || fail "no progress of the build of comb.tab"
+! grep -v "^korvath: " "$work/err" >/dev/null || fail "a line without \"korvath: \": $(grep -v "^korvath: " "$work/err" | head -n 1)"
 [ "$(mode "$state")" = 700 ] || fail "$state has mode $(mode "$state"), not 700"
 [ "$(mode "$home/.local/state")" = 700 ] || fail "$home/.local/state has mode $(mode "$home/.local/state"), not 700"
 [ -z "$(ls -A "$work/run")" ] || fail "the program wrote into the folder it ran in: $(ls -A "$work/run")"
