@@ -94,6 +94,17 @@ void Audit::Log(int64_t time, EventCode code, int64_t amount, std::string text) 
     Events.push_back(std::move(e));
 }
 
+void Audit::LogBill(int64_t time, bool test, int64_t money) {
+    AuditEvent b;
+    b.Seq = ++LastBillSeq;
+    b.Time = time;
+    b.Game = GameNumber();
+    b.Code = test ? EventCode::test_bill : EventCode::bill;
+    b.Amount = money;
+    if (Bills.size() >= kBillLogSize) Bills.erase(Bills.begin(), Bills.begin() + (Bills.size() - kBillLogSize + 1));
+    Bills.push_back(std::move(b));
+}
+
 void Audit::Count(Meter meter, uint64_t by) {
     Lifetime[meter] += by;
     Period[meter] += by;

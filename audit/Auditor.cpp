@@ -35,7 +35,7 @@ void AuditTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
             a.Count(Meter::test_bills_count);
             a.Count(Meter::test_bills_money, bill);
         }
-        a.Log(now, test ? EventCode::test_bill : EventCode::bill, static_cast<int64_t>(bill));
+        a.LogBill(now, test, static_cast<int64_t>(bill));
     }
     if (const uint64_t paid = Growth(b.MoneyPaidOut, m.MoneyPaidOut); paid > 0) {
         a.Count(Meter::attendant_payouts_count);

@@ -39,7 +39,7 @@ bool ReadAll(int fd, std::vector<uint8_t>& out, int& err) {
         if (n == 0) return true;
         out.insert(out.end(), buffer, buffer + n);
         // A state file is two slots; anything far longer is not one.
-        if (out.size() > 4 * kStateFileSizeWithRecall) return true;
+        if (out.size() > 4 * kStateFileSizeWithBills) return true;
     }
 }
 
@@ -117,13 +117,16 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
                 saved_.clear();
                 savedEventSeq_ = 0;
                 savedGame_ = 0;
+                savedBillSeq_ = 0;
             } else {
                 audit.Events = contents_.Events;
                 audit.GameRecall.Games = contents_.Games;
+                audit.Bills = contents_.Bills;
                 nextSlot_ = 1 - contents_.Newest;
                 saved_ = slot.Payload;
                 savedEventSeq_ = audit.LastEventSeq;
                 savedGame_ = audit.GameRecall.LastNumber;
+                savedBillSeq_ = audit.LastBillSeq;
             }
             a = std::move(audit);
             message = "the machine goes on from " + path_ + " (slot " + std::to_string(contents_.Newest + 1) +
@@ -141,6 +144,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
     saved_.clear();
     savedEventSeq_ = 0;
     savedGame_ = 0;
+    savedBillSeq_ = 0;
     if (contents_.Empty) return Restored::FirstStart;
 
     // Keep the damaged file for the operator (never over an earlier one) and
@@ -189,7 +193,9 @@ bool WriteAt(int fd, const std::vector<uint8_t>& bytes, off_t at) {
 
 bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     std::vector<uint8_t> payload = EncodeSavedState(m, a);
-    if (payload == saved_ && a.LastEventSeq == savedEventSeq_ && a.GameRecall.LastNumber == savedGame_) return true;
+    if (payload == saved_ && a.LastEventSeq == savedEventSeq_ && a.GameRecall.LastNumber == savedGame_ &&
+        a.LastBillSeq == savedBillSeq_)
+        return true;
     if (fd_ < 0) {
         fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ < 0) {
@@ -198,13 +204,20 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
         }
         flock(fd_, LOCK_EX | LOCK_NB);
     }
-    // The events first, flushed: a slot that counts an event never reaches
-    // the storage before the event's record.
-    if (a.LastEventSeq != savedEventSeq_) {
+    // The events and the bills first, flushed: a slot that counts an event
+    // or a bill never reaches the storage before its record.
+    if (a.LastEventSeq != savedEventSeq_ || a.LastBillSeq != savedBillSeq_) {
         for (const AuditEvent& e : a.Events) {
             if (e.Seq <= savedEventSeq_) continue;
             if (!WriteAt(fd_, MakeEventRecord(e), static_cast<off_t>(EventRecordOffset(e.Seq)))) {
                 error = IoFault(path_, "saving the event log", errno);
+                return false;
+            }
+        }
+        for (const AuditEvent& b : a.Bills) {
+            if (b.Seq <= savedBillSeq_) continue;
+            if (!WriteAt(fd_, MakeEventRecord(b), static_cast<off_t>(BillRecordOffset(b.Seq)))) {
+                error = IoFault(path_, "saving the bill log", errno);
                 return false;
             }
         }
@@ -243,6 +256,7 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     saved_ = std::move(payload);
     savedEventSeq_ = a.LastEventSeq;
     savedGame_ = a.GameRecall.LastNumber;
+    savedBillSeq_ = a.LastBillSeq;
     return true;
 }
 

@@ -63,11 +63,12 @@ TEST(AuditJson, EveryFieldReadsBack) {
     const std::string text = FormatJson(r);
     json::Value doc;
     ASSERT_NO_THROW(doc = json::Parse(text)) << text;
-    ASSERT_EQ(doc.O.size(), 4u);
+    ASSERT_EQ(doc.O.size(), 5u);
     EXPECT_EQ(doc.O[0].first, "machine");
     EXPECT_EQ(doc.O[1].first, "meters");
     EXPECT_EQ(doc.O[2].first, "events");
     EXPECT_EQ(doc.O[3].first, "games");
+    EXPECT_EQ(doc.O[4].first, "bills");
 
     const json::Value& m = doc["machine"];
     EXPECT_EQ(m["state_file"].Str(), Nasty());

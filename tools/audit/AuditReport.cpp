@@ -265,6 +265,14 @@ std::string JsonString(std::string_view text) {
 
 namespace {
 
+// One event or bill as a JSON object.
+std::string EventJson(const AuditEvent& e) {
+    const char* code = IsEventCode(static_cast<uint16_t>(e.Code)) ? EventName(e.Code) : "unknown";
+    return "{\"seq\": " + std::to_string(e.Seq) + ", \"time\": " + JsonString(UtcTime(e.Time)) +
+           ", \"game\": " + std::to_string(e.Game) + ", \"code\": " + JsonString(code) +
+           ", \"amount\": " + std::to_string(e.Amount) + ", \"text\": " + JsonString(e.Text) + "}";
+}
+
 // The complete games, oldest first, and the game in progress after them
 // (a dispute is most often about the game the machine stopped in).
 std::vector<RecallGame> RecalledGames(const Recall& r) {
@@ -374,6 +382,14 @@ std::string FormatText(const AuditReport& r) {
     }
     if (a.Events.empty()) out += "  (none)\n";
 
+    Append(out, "\n== Bills ==  (%zu kept, oldest first; the newest is number %" PRIu64 ")\n", a.Bills.size(),
+           a.LastBillSeq);
+    Append(out, "  %10s  %-20s  %10s  %-18s %14s\n", "seq", "time (UTC)", "game", "bill", "value");
+    for (const AuditEvent& b : a.Bills)
+        Append(out, "  %10" PRIu64 "  %-20s  %10" PRIu64 "  %-18s %14s\n", b.Seq, UtcTime(b.Time).c_str(), b.Game,
+               b.Code == EventCode::test_bill ? "test bill" : "bill", Money(b.Amount).c_str());
+    if (a.Bills.empty()) out += "  (none)\n";
+
     const std::vector<RecallGame> games = RecalledGames(a.GameRecall);
     out += "\n== Game recall ==  (" + std::to_string(a.GameRecall.Games.size()) + " games, oldest first" +
            (a.GameRecall.InGame ? ", then the game in progress" : "") + ")\n";
@@ -430,6 +446,7 @@ std::string FormatJson(const AuditReport& r) {
     out += ", \"total_in\": " + std::to_string(m.TotalIn);
     out += ", \"total_out\": " + std::to_string(m.TotalOut);
     out += ", \"last_event_seq\": " + std::to_string(a.LastEventSeq);
+    out += ", \"last_bill_seq\": " + std::to_string(a.LastBillSeq);
     out += "},\n \"meters\": {";
     const auto meters = [&out](const char* name, const MeterSet& set) {
         out += JsonString(name) + ": {";
@@ -444,23 +461,17 @@ std::string FormatJson(const AuditReport& r) {
     out += ",\n  ";
     meters("period", a.Period);
     out += "},\n \"events\": [";
-    for (size_t i = 0; i < a.Events.size(); ++i) {
-        const AuditEvent& e = a.Events[i];
-        const char* code = IsEventCode(static_cast<uint16_t>(e.Code)) ? EventName(e.Code) : "unknown";
-        out += i > 0 ? ",\n  " : "\n  ";
-        out += "{\"seq\": " + std::to_string(e.Seq);
-        out += ", \"time\": " + JsonString(UtcTime(e.Time));
-        out += ", \"game\": " + std::to_string(e.Game);
-        out += ", \"code\": " + JsonString(code);
-        out += ", \"amount\": " + std::to_string(e.Amount);
-        out += ", \"text\": " + JsonString(e.Text) + "}";
-    }
+    for (size_t i = 0; i < a.Events.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + EventJson(a.Events[i]);
     out += a.Events.empty() ? "]" : "\n ]";
     // The recalled games, oldest first, then the game in progress.
     const std::vector<RecallGame> games = RecalledGames(a.GameRecall);
     out += ",\n \"games\": [";
     for (size_t i = 0; i < games.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + GameJson(games[i]);
-    out += games.empty() ? "]}\n" : "\n ]}\n";
+    out += games.empty() ? "]" : "\n ]";
+    // The bill log, oldest first: a bill is an event of its own numbering.
+    out += ",\n \"bills\": [";
+    for (size_t i = 0; i < a.Bills.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + EventJson(a.Bills[i]);
+    out += a.Bills.empty() ? "]}\n" : "\n ]}\n";
     return out;
 }
 
