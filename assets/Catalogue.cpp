@@ -550,8 +550,9 @@ constexpr PictureInfo kAudit[kAuditCount] = {
     Keyed("TitleBills", 400, 30, kBlue),     // 4
     Keyed("TitleGames", 400, 30, kBlue),     // 5
     Keyed("TitleEvents", 400, 30, kBlue),    // 6
-    Keyed("TitleIdentity", 400, 30, kBlue),  // 7
-    Keyed("TitleRecall", 400, 30, kBlue),    // 8
+    Keyed("TitleBillLog", 400, 30, kBlue),   // 7
+    Keyed("TitleIdentity", 400, 30, kBlue),  // 8
+    Keyed("TitleRecall", 400, 30, kBlue),    // 9
 };
 static_assert(Run(kAudit, kAuditBackground, 1, "AuditScreen"));
 static_assert(Run(kAudit, kAuditArmedPanel, 1, "ResetArmed"));

@@ -37,6 +37,8 @@ constexpr int kPeriodEnd = 79;    // and the period column
 
 // Columns of the event log.
 constexpr int kSeqEnd = 7, kTimeCol = 9, kGameEnd = 41, kCodeCol = 43, kDetailCol = 60;
+// and of the bill log (the same, with the value right-aligned).
+constexpr int kBillValueEnd = 66;
 // Columns of the identity page.
 constexpr int kIdValueCol = 19;
 
@@ -345,7 +347,45 @@ void EventsPage(Sheet& sh, const AuditScreenState& s, const AuditView& v) {
     sh.At(0, kRows - 1, status, kDim);
 }
 
-// ---- page 4: the machine's identity -----------------------------------------
+// ---- page 4: the bill log -----------------------------------------------------
+
+void BillLogPage(Sheet& sh, const AuditScreenState& s, const AuditView& v) {
+    sh.Right(kSeqEnd, 0, "bill", kHeading);
+    sh.At(kTimeCol, 0, "time (UTC)", kHeading);
+    sh.Right(kGameEnd, 0, "game", kHeading);
+    sh.At(kCodeCol, 0, "kind", kHeading);
+    sh.Right(kBillValueEnd, 0, "value", kHeading);
+    const std::vector<AuditEvent>& log = v.A.Bills;
+    const int count = static_cast<int>(log.size());
+    const int first = std::clamp(s.Scroll, 0, AuditBillMaxScroll(v.A));  // newest first
+    const int shown = std::min(kAuditEventRows, count - first);
+    for (int i = 0; i < shown; ++i) {
+        const AuditEvent& b = log[static_cast<size_t>(count - 1 - first - i)];
+        const int row = 1 + i;
+        if (i % 2) sh.Band(row);
+        sh.Right(kSeqEnd, row, FormatCount(b.Seq), kValue);
+        sh.At(kTimeCol, row, FormatUtc(b.Time), kLabel);
+        sh.Right(kGameEnd, row, FormatCount(b.Game), kValue);
+        sh.At(kCodeCol, row, b.Code == EventCode::test_bill ? "test bill" : "bill", kLabel);
+        sh.Right(kBillValueEnd, row, FormatMoney(static_cast<uint64_t>(std::max<int64_t>(0, b.Amount))), kValue);
+    }
+    std::string status;
+    if (count == 0) {
+        status = "No bill has been taken since the bill log began.";
+    } else {
+        status = "bills " + std::to_string(first + 1) + "-" + std::to_string(first + shown) + " of " +
+                 std::to_string(count) + ", newest first";
+        if (log.front().Seq > 1) status += "; older bills have left the log";
+    }
+    // A state file from before the bill log keeps its bills as events.
+    if (std::any_of(v.A.Events.begin(), v.A.Events.end(), [](const AuditEvent& e) {
+            return e.Code == EventCode::bill || e.Code == EventCode::test_bill;
+        }))
+        status += count == 0 ? " Earlier bills are in the event log." : "; earlier bills are in the event log";
+    sh.At(0, kRows - 1, status, kDim);
+}
+
+// ---- page 5: the machine's identity -----------------------------------------
 
 void IdRow(Sheet& sh, int row, std::string_view label, const std::string& value) {
     sh.At(0, row, label, kLabel);
@@ -387,7 +427,8 @@ void IdentityPage(Sheet& sh, const AuditView& v) {
 const char* KeysOf(int page) {
     switch (page) {
         case kAuditMeters: return "0 next  1 back  P+Enter reset period  F2 close";
-        case kAuditEvents: return "0 next  1 back  3/5 scroll  F2 close";
+        case kAuditEvents:
+        case kAuditBillLog: return "0 next  1 back  3/5 scroll  F2 close";
         case kAuditRecall: return "0 next  1 back  3 older  5 newer  7/9 steps  F2 close";
         default: return "0 next  1 back  F2 close";
     }
@@ -397,6 +438,7 @@ const char* KeysOf(int page) {
 // the steps of each.
 struct Bounds {
     int MaxScroll;
+    int BillMaxScroll;
     int Games;
     int (*Steps)(const AuditView* view, int game);
     const AuditView* View;
@@ -450,9 +492,9 @@ AuditAction KeyDown(AuditScreenState& s, uint16_t key, uint8_t, const Bounds& b)
             break;
         case vk3:
         case vk5:
-            if (s.Page == kAuditEvents) {
+            if (s.Page == kAuditEvents || s.Page == kAuditBillLog) {
                 const int step = key == vk3 ? -kAuditEventRows : kAuditEventRows;
-                s.Scroll = std::clamp(s.Scroll + step, 0, b.MaxScroll);
+                s.Scroll = std::clamp(s.Scroll + step, 0, s.Page == kAuditEvents ? b.MaxScroll : b.BillMaxScroll);
             }
             if (s.Page == kAuditRecall) RecallKey(s, key, b);
             break;
@@ -472,18 +514,24 @@ int AuditMaxScroll(const Audit& audit) {
     return std::max(0, static_cast<int>(audit.Events.size()) - kAuditEventRows);
 }
 
+int AuditBillMaxScroll(const Audit& audit) {
+    return std::max(0, static_cast<int>(audit.Bills.size()) - kAuditEventRows);
+}
+
 AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift, const AuditView& view) {
     const auto steps = [](const AuditView* v, int game) {
         const RecallGame* g = RecallGameAt(v->A.GameRecall, game);
         return g ? static_cast<int>(RecallSteps(*g).size()) : 0;
     };
-    return KeyDown(s, key, shift, {AuditMaxScroll(view.A), RecallGameCount(view.A.GameRecall), steps, &view});
+    return KeyDown(s, key, shift,
+                   {AuditMaxScroll(view.A), AuditBillMaxScroll(view.A), RecallGameCount(view.A.GameRecall), steps, &view});
 }
 
 AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift) {
     const auto steps = [](const AuditView*, int) { return kRecallMaxSteps; };
     return KeyDown(s, key, shift,
-                   {static_cast<int>(kEventLogSize) - kAuditEventRows, static_cast<int>(kRecallGames) + 1, steps, nullptr});
+                   {static_cast<int>(kEventLogSize) - kAuditEventRows, static_cast<int>(kBillLogSize) - kAuditEventRows,
+                    static_cast<int>(kRecallGames) + 1, steps, nullptr});
 }
 
 void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& view) {
@@ -499,6 +547,7 @@ void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& vi
         case kAuditBills: BillsPage(sheet, view); break;
         case kAuditGames: GamesPage(sheet, view); break;
         case kAuditEvents: EventsPage(sheet, s, view); break;
+        case kAuditBillLog: BillLogPage(sheet, s, view); break;
         case kAuditRecall: DrawRecallPage(p, s.Game, s.Step, view.A.GameRecall); break;
         default: IdentityPage(sheet, view); break;
     }

@@ -24,7 +24,8 @@ using test::PrintCall;
 using test::RecordingPlatform;
 
 constexpr int64_t kBase = 1797607947;  // 2026-12-18 15:32:27 UTC
-constexpr int kBills = 40;             // the fixture's bills after its other events
+constexpr int kVisits = 20;            // the fixture's audit visits after its other events: two events each
+constexpr int kBills = 40;             // and its bills in the bill log
 
 // A machine and its audit after long play: meters past 32 bits, money that
 // balances, a log of every kind of event and more than a screenful of bills.
@@ -84,8 +85,12 @@ Cabinet MakeCabinet() {
     a.Log(kBase - 7200, EventCode::period_meter, 77, "games_played");
     a.Log(kBase - 3600, EventCode::attendant_payout, 12345);
     a.Log(kBase - 1800, EventCode::save_failed, 0, "disk full");
-    a.Log(kBase - 1700, EventCode::test_bill, 500);
-    for (int i = 0; i < kBills; ++i) a.Log(kBase - kBills + 1 + i, EventCode::bill, 1000);
+    for (int i = 0; i < kVisits; ++i) {
+        a.Log(kBase - 2 * kVisits + 2 * i, EventCode::audit_opened);
+        a.Log(kBase - 2 * kVisits + 2 * i + 1, EventCode::audit_closed);
+    }
+    // Bills, a test bill every tenth, the newest one second before kBase.
+    for (int i = 0; i < kBills; ++i) a.LogBill(kBase - kBills + i, i % 10 == 9, i % 10 == 9 ? 1000 : 100);
 
     // The latest game in the recall: a spin with one won line.
     RecallGame g;
@@ -163,7 +168,7 @@ TEST(AuditKeys, ZeroAndOneTurnThePagesRoundBothWays) {
         EXPECT_EQ(AuditKeyDown(s, vk0, 0, c.View()), AuditAction::None);
         pages.push_back(s.Page);
     }
-    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 0, 1}));
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 6, 0, 1}));
     s.Page = 0;
     AuditKeyDown(s, vk1, 0, c.View());
     EXPECT_EQ(s.Page, kAuditPageCount - 1);
@@ -278,7 +283,9 @@ TEST(AuditPages, EveryPageHasItsPictureTitleNumberAndKeys) {
             keys = keys || (k.y == 456 && k.text.find("0 next  1 back") != std::string::npos &&
                             k.text.find("F2 close") != std::string::npos);
         EXPECT_TRUE(keys) << page;
-        EXPECT_EQ(Printed(p, "0 next  1 back  3/5 scroll  F2 close") != nullptr, page == kAuditEvents) << page;
+        EXPECT_EQ(Printed(p, "0 next  1 back  3/5 scroll  F2 close") != nullptr,
+                  page == kAuditEvents || page == kAuditBillLog)
+            << page;
         EXPECT_EQ(Printed(p, "0 next  1 back  P+Enter reset period  F2 close") != nullptr, page == kAuditMeters);
         EXPECT_EQ(p.flips, 0) << "the host flips";
         // Everything stays on the screen; the table stays in its panel
@@ -449,15 +456,56 @@ TEST(AuditPages, TheReturnOfPlayLeavesOutTheStartWin) {
     }
 }
 
+// The bill log: each bill with its number, time, game, kind and value,
+// newest first, a screenful at a time; a file from before the bill log says
+// where its bills are.
+TEST(AuditPages, BillLogShowsTheNewestBillsFirstAndScrollsToTheOldest) {
+    const Cabinet c = MakeCabinet();
+    const std::string game = std::to_string(c.A.GameNumber());
+    const RecordingPlatform top = Drawn(On(kAuditBillLog), c.View());
+    EXPECT_EQ(Texts(RowOf(top, "2026-12-18 15:32:26")),
+              (std::vector<std::string>{"40", "2026-12-18 15:32:26", game, "test bill", "100.0"}));
+    EXPECT_EQ(Texts(RowOf(top, "2026-12-18 15:32:25")),
+              (std::vector<std::string>{"39", "2026-12-18 15:32:25", game, "bill", "10.0"}));
+    EXPECT_NE(Printed(top, "bills 1-27 of 40, newest first"), nullptr);
+    EXPECT_EQ(RowOf(top, "2026-12-18 15:31:47").size(), 0u) << "the oldest is a screenful further";
+
+    AuditScreenState s = On(kAuditBillLog);
+    AuditKeyDown(s, vk5, 0, c.View());
+    EXPECT_EQ(s.Scroll, 40 - kAuditEventRows);
+    const RecordingPlatform bottom = Drawn(s, c.View());
+    EXPECT_NE(Printed(bottom, "bills 14-40 of 40, newest first"), nullptr);
+    EXPECT_EQ(Texts(RowOf(bottom, "2026-12-18 15:31:47")),
+              (std::vector<std::string>{"1", "2026-12-18 15:31:47", game, "bill", "10.0"}));
+    AuditKeyDown(s, vk3, 0, c.View());
+    EXPECT_EQ(s.Scroll, 0);
+    AuditScreenState blind = On(kAuditBillLog);
+    for (int i = 0; i < 100; ++i) AuditKeyDown(blind, vk5, 0);
+    EXPECT_EQ(blind.Scroll, static_cast<int>(kBillLogSize) - kAuditEventRows);
+
+    // Bills that left the log, and a log that began after an older file's bills.
+    Cabinet full = c;
+    for (int i = 0; i < static_cast<int>(kBillLogSize); ++i) full.A.LogBill(kBase + i, false, 100);
+    EXPECT_NE(Printed(Drawn(On(kAuditBillLog), full.View()),
+                      "bills 1-27 of 200, newest first; older bills have left the log"),
+              nullptr);
+    Cabinet upgraded = c;
+    upgraded.A.Bills.clear();
+    upgraded.A.Log(kBase, EventCode::bill, 100);
+    EXPECT_NE(Printed(Drawn(On(kAuditBillLog), upgraded.View()),
+                      "No bill has been taken since the bill log began. Earlier bills are in the event log."),
+              nullptr);
+}
+
 TEST(AuditPages, EventLogShowsTheNewestFirstAndScrollsToTheOldest) {
     const Cabinet c = MakeCabinet();
     const int events = static_cast<int>(c.A.Events.size());
     const RecordingPlatform top = Drawn(On(kAuditEvents), c.View());
-    // The newest event: the last bill, one second before kBase + 0.
+    // The newest event: the last visit's close, one second before kBase.
     const AuditEvent& newest = c.A.Events.back();
     const std::vector<std::string> first = Texts(RowOf(top, FormatUtc(newest.Time)));
-    EXPECT_EQ(first, (std::vector<std::string>{std::to_string(newest.Seq), "2026-12-18 15:32:27",
-                                               std::to_string(c.A.GameNumber()), "bill", "100.0"}));
+    EXPECT_EQ(first, (std::vector<std::string>{std::to_string(newest.Seq), "2026-12-18 15:32:26",
+                                               std::to_string(c.A.GameNumber()), "audit closed"}));
     EXPECT_NE(Printed(top, "events 1-27 of " + std::to_string(events) + ", newest first"), nullptr);
 
     AuditScreenState s = On(kAuditEvents);
@@ -540,7 +588,8 @@ TEST_F(AuditPictures, EveryPageDrawsLegibleTextOnTheCabinetsBackground) {
     };
     std::vector<Shot> shots = {{"0-meters", On(kAuditMeters)}, {"1-bills", On(kAuditBills)},
                                {"2-games", On(kAuditGames)},   {"3-events", On(kAuditEvents)},
-                               {"4-identity", On(kAuditIdentity)}, {"5-recall", On(kAuditRecall)}};
+                               {"4-bill-log", On(kAuditBillLog)}, {"5-identity", On(kAuditIdentity)},
+                               {"6-recall", On(kAuditRecall)}};
     ASSERT_EQ(static_cast<int>(shots.size()), kAuditPageCount);
     shots.push_back({"0-meters-armed", On(kAuditMeters)});
     AuditKeyDown(shots.back().State, vkP, 0, c.View());

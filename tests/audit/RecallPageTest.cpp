@@ -445,8 +445,8 @@ TEST_F(RecallPictures, EachKindOfStepIsDrawnLegibly) {
     const struct {
         const char* Name;
         int Game, Step;
-    } shots[] = {{"5-recall-reels", 2, 0},   {"5-recall-bonus-pick", 2, 2}, {"5-recall-bonus-mult", 2, 3},
-                 {"5-recall-double-up", 2, 4}, {"5-recall-free-game", 1, 0}, {"5-recall-super-win", 0, 0}};
+    } shots[] = {{"6-recall-reels", 2, 0},   {"6-recall-bonus-pick", 2, 2}, {"6-recall-bonus-mult", 2, 3},
+                 {"6-recall-double-up", 2, 4}, {"6-recall-free-game", 1, 0}, {"6-recall-super-win", 0, 0}};
     HeadlessPlatform bare(assets_);
     bare.Draw(ImageList::Audit, kAuditBackground, 0, 0);
     const std::vector<uint16_t> background(bare.surface().Pixels(), bare.surface().Pixels() + kScreenWidth * kScreenHeight);
