@@ -7,54 +7,97 @@ namespace korvath {
 
 namespace {
 
-bool InBonusGame(uint8_t s) { return s >= gsBonusIntro && s <= gsBonusMultLose; }
-bool InSuperWin(uint8_t s) { return s == gsSuperWin || s == gsSuperWinDigit; }
-
-// How much a 32-bit counter grew (it only grows, and wraps).
-uint64_t Growth(int32_t before, int32_t after) { return static_cast<uint32_t>(WrapSub(after, before)); }
-
 // A C bill is 10 currency units; the test bill (F9) 100.
 constexpr int32_t kTestBillMoney = 1000;
 // Discards below one credit are remainders; a credit over the limit is
 // cleared whole.
 constexpr int32_t kCreditLimit = 10000000;
 
+// An amount of money or credits that only grows, as a meter adds it.
+uint64_t Grown(int32_t amount) { return static_cast<uint32_t>(amount); }
+
 }  // namespace
 
-AuditWatch AuditWatch::Of(const Machine& m) {
-    return {m.GameState, m.TotalIn, m.TotalOut, m.MoneyInserted, m.MoneyPaidOut, m.MoneyDiscarded, m.FreeGames, m.Win};
+void AuditTick(const TickBefore& b, const Machine& m, Audit& a, int64_t now) {
+    AuditTick(ReadTick(b, m, a.GameRecall.InGame), b, m, a, now);
 }
 
-void AuditTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
-    // Money in and out.
-    if (const uint64_t bill = Growth(b.MoneyInserted, m.MoneyInserted); bill > 0) {
-        const bool test = bill == kTestBillMoney;
-        a.Count(Meter::bills_in_count);
-        a.Count(Meter::bills_in_money, bill);
-        if (test) {
-            a.Count(Meter::test_bills_count);
-            a.Count(Meter::test_bills_money, bill);
+void AuditTick(const TickEvents& events, const TickBefore& b, const Machine& m, Audit& a, int64_t now) {
+    using K = TickEventKind;
+    for (const TickEvent& e : events) {
+        switch (e.Kind) {
+            // Money in and out.
+            case K::BillCredited: {
+                const uint64_t bill = Grown(e.Amount);
+                const bool test = bill == kTestBillMoney;
+                a.Count(Meter::bills_in_count);
+                a.Count(Meter::bills_in_money, bill);
+                if (test) {
+                    a.Count(Meter::test_bills_count);
+                    a.Count(Meter::test_bills_money, bill);
+                }
+                a.LogBill(now, test, static_cast<int64_t>(bill));
+                break;
+            }
+            case K::PayoutPaid:
+                a.Count(Meter::attendant_payouts_count);
+                a.Count(Meter::attendant_payouts_money, Grown(e.Amount));
+                a.Log(now, EventCode::attendant_payout, static_cast<int64_t>(Grown(e.Amount)));
+                break;
+            case K::MoneyDiscarded:
+                a.Count(Meter::money_discarded, Grown(e.Amount));
+                if (Grown(e.Amount) > static_cast<uint64_t>(kCreditLimit))
+                    a.Log(now, EventCode::credit_cleared, static_cast<int64_t>(Grown(e.Amount)));
+                break;
+            // Spins: the paid ones take the stake into TotalIn.
+            case K::PaidSpinStarted:
+                a.Count(Meter::games_played);
+                a.Count(Meter::coin_in, Grown(e.Amount));
+                break;
+            case K::FreeSpinStarted: a.Count(Meter::free_games_played); break;
+            // The double-up: a card picked is a round; its result follows.
+            case K::DoubleUpPicked:
+                a.Count(Meter::double_up_rounds);
+                a.Count(Meter::double_up_wagered, Grown(e.Amount));
+                a.DoubleUpStake = e.Amount;
+                break;
+            case K::DoubleUpWon:
+                a.Count(Meter::double_up_won);
+                a.Count(Meter::double_up_paid, 2 * Grown(a.DoubleUpStake));
+                a.DoubleUpStake = 0;
+                break;
+            case K::DoubleUpDrawn:
+                a.Count(Meter::double_up_drawn);
+                a.Count(Meter::double_up_paid, Grown(a.DoubleUpStake));
+                a.DoubleUpStake = 0;
+                break;
+            case K::DoubleUpLost:
+                a.Count(Meter::double_up_lost);
+                a.DoubleUpStake = 0;
+                break;
+            // The bonus game, from its entry to its end.
+            case K::BonusEntered:
+                a.Count(Meter::bonus_games);
+                a.BonusWinBefore = e.Amount;
+                break;
+            case K::BonusEnded: {
+                const int32_t won = WrapSub(e.Amount, a.BonusWinBefore);
+                if (won > 0) a.Count(Meter::bonus_won, static_cast<uint64_t>(won));
+                a.BonusWinBefore = 0;
+                break;
+            }
+            // Free games: an award is a series; its win is offered again at
+            // its end.
+            case K::FreeGamesAwarded: a.Count(Meter::free_game_series); break;
+            case K::FreeSeriesWinOffered: a.Count(Meter::free_games_won, Grown(e.Amount)); break;
+            case K::SuperWinStarted: a.Count(Meter::super_wins); break;
+            case K::SuperWinPaid: a.Count(Meter::super_win_paid, Grown(e.Amount)); break;
+            case K::ServiceOpened:
+                a.Count(Meter::service_opens);
+                a.Log(now, EventCode::service_opened);
+                break;
+            default: break;
         }
-        a.LogBill(now, test, static_cast<int64_t>(bill));
-    }
-    if (const uint64_t paid = Growth(b.MoneyPaidOut, m.MoneyPaidOut); paid > 0) {
-        a.Count(Meter::attendant_payouts_count);
-        a.Count(Meter::attendant_payouts_money, paid);
-        a.Log(now, EventCode::attendant_payout, static_cast<int64_t>(paid));
-    }
-    if (const uint64_t dropped = Growth(b.MoneyDiscarded, m.MoneyDiscarded); dropped > 0) {
-        a.Count(Meter::money_discarded, dropped);
-        if (dropped > static_cast<uint64_t>(kCreditLimit)) a.Log(now, EventCode::credit_cleared, static_cast<int64_t>(dropped));
-    }
-
-    // Spins: a spin start leaves the idle state for the spin or the super
-    // win; the paid ones take the stake into TotalIn.
-    const bool spinStart = b.GameState == gsIdle && (m.GameState == gsSpin || m.GameState == gsSuperWin);
-    if (const uint64_t stake = Growth(b.TotalIn, m.TotalIn); stake > 0) {
-        a.Count(Meter::games_played);
-        a.Count(Meter::coin_in, stake);
-    } else if (spinStart) {
-        a.Count(Meter::free_games_played);
     }
     // coin_out follows TotalOut: a free-game series' win is taken back from
     // the credit at the series' end, offered as one win and paid again when
@@ -65,56 +108,7 @@ void AuditTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
         a.Period[Meter::coin_out] += static_cast<uint64_t>(static_cast<int64_t>(change));
     }
 
-    // The double-up: a card picked is a round; its result follows.
-    if (b.GameState == gsCardChoice && m.GameState == gsCardReveal) {
-        a.Count(Meter::double_up_rounds);
-        a.Count(Meter::double_up_wagered, static_cast<uint32_t>(m.Win));
-        a.DoubleUpStake = m.Win;
-    }
-    if (b.GameState == gsCardReveal && m.GameState != gsCardReveal) {
-        const uint64_t stake = static_cast<uint32_t>(a.DoubleUpStake);
-        if (m.GameState == gsCardWin) {
-            a.Count(Meter::double_up_won);
-            a.Count(Meter::double_up_paid, 2 * stake);
-        } else if (m.GameState == gsCardDraw) {
-            a.Count(Meter::double_up_drawn);
-            a.Count(Meter::double_up_paid, stake);
-        } else if (m.GameState == gsCardLose) {
-            a.Count(Meter::double_up_lost);
-        }
-        a.DoubleUpStake = 0;
-    }
-
-    // The bonus game, from its entry to its end.
-    if (!InBonusGame(b.GameState) && InBonusGame(m.GameState)) {
-        a.Count(Meter::bonus_games);
-        a.BonusWinBefore = b.Win;
-    }
-    if (InBonusGame(b.GameState) && !InBonusGame(m.GameState)) {
-        const int32_t won = WrapSub(m.Win, a.BonusWinBefore);
-        if (won > 0) a.Count(Meter::bonus_won, static_cast<uint64_t>(won));
-        a.BonusWinBefore = 0;
-    }
-
-    // Free games: an award raises FreeGames. The first tick of the series'
-    // end takes the series' win back from the credit (TotalOut falls) and
-    // offers it as one win.
-    if (m.FreeGames > b.FreeGames && m.GameState == gsFreeScatter) a.Count(Meter::free_game_series);
-    if (b.GameState == gsFreeGamesEnd && m.GameState == gsFreeGamesEnd && m.TotalOut != b.TotalOut && m.Win > 0)
-        a.Count(Meter::free_games_won, static_cast<uint32_t>(m.Win));
-
-    // The super win: entered from a spin start, paid when it hands over to
-    // the collect.
-    if (!InSuperWin(b.GameState) && InSuperWin(m.GameState)) a.Count(Meter::super_wins);
-    if (InSuperWin(b.GameState) && m.GameState == gsCollect && m.Win > 0)
-        a.Count(Meter::super_win_paid, static_cast<uint32_t>(m.Win));
-
-    if (b.GameState != gsService && m.GameState == gsService) {
-        a.Count(Meter::service_opens);
-        a.Log(now, EventCode::service_opened);
-    }
-
-    RecallTick(b, m, a, now);
+    RecallTick(events, b, m, a, now);
 }
 
 std::string CheckMeters(const Machine& m, const Audit& a) {

@@ -4,6 +4,7 @@
 
 #include "audit/Audit.h"
 #include "audit/Auditor.h"
+#include "audit/TickEvents.h"
 #include "core/Ids.h"
 #include "core/Wrap.h"
 #include "math/ReelsMath.h"
@@ -12,7 +13,6 @@ namespace korvath {
 
 namespace {
 
-bool InBonusGame(uint8_t s) { return s >= gsBonusIntro && s <= gsBonusMultLose; }
 bool InCardResult(uint8_t s) { return s == gsCardWin || s == gsCardLose || s == gsCardDraw; }
 
 // The first frame of each object kind's pictures and of the empty barrel,
@@ -23,31 +23,18 @@ constexpr int32_t kLastFrame = 96;
 
 uint8_t Card(int32_t code) { return code >= 0 && code <= 52 ? static_cast<uint8_t>(code) : kNoCard; }
 
-int32_t CountOf(const Machine& m, uint8_t symbol) {
-    return static_cast<int32_t>(std::count(std::begin(m.Screen), std::end(m.Screen), symbol));
-}
-
-void ReelsStopped(const Machine& m, RecallGame& g) {
+// The reels at rest, with the lines the tick read as won.
+void ReelsStopped(const TickEvents& events, const Machine& m, RecallGame& g) {
     g.Spun = true;
     std::copy(std::begin(m.Screen), std::end(m.Screen), g.Screen);
     g.LineCount = 0;
-    // The lines as the win was reckoned: each played line, with its second
-    // result where it has one.
-    auto add = [&](int line, const LineResult& r) {
-        if (r.Kind == 0 || r.Symbol < 0 || r.Symbol > 8 || r.Count < 3 || r.Count > 5) return;
-        if (g.LineCount >= kRecallLines) return;
-        g.Won[g.LineCount++] = {static_cast<uint8_t>(line), static_cast<uint8_t>(r.Symbol),
-                                static_cast<uint8_t>(r.Start), static_cast<uint8_t>(r.Count),
-                                WrapMul(PayTable[r.Symbol * 3 + r.Count - 3], m.BetPerLine)};
-    };
-    for (int j = 0; j < m.Lines && j < 9; ++j) {
-        const LineResult first = EvaluateLine(m, static_cast<uint8_t>(j), false);
-        add(j, first);
-        if (first.Kind == 2) add(j, EvaluateLine(m, static_cast<uint8_t>(j), true));
+    for (const TickEvent& e : events) {
+        if (e.Kind != TickEventKind::LineWon || g.LineCount >= kRecallLines) continue;
+        g.Won[g.LineCount++] = {static_cast<uint8_t>(e.Index), e.Symbol, e.Start, e.Count, e.Amount};
     }
     g.ReelsWin = m.Win;
-    g.BonusSymbols = static_cast<uint8_t>(CountOf(m, 9));
-    g.FreeSymbols = static_cast<uint8_t>(CountOf(m, 10));
+    g.BonusSymbols = static_cast<uint8_t>(CountSymbol(m, 9));
+    g.FreeSymbols = static_cast<uint8_t>(CountSymbol(m, 10));
 }
 
 RecallRound& LastRound(RecallGame& g) { return g.Rounds[g.RoundsKept() - 1]; }
@@ -98,17 +85,19 @@ const char* RoundResultName(RoundResult r) {
     return "?";
 }
 
-void RecallTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
+void RecallTick(const TickEvents& events, const TickBefore& b, const Machine& m, Audit& a, int64_t now) {
+    using K = TickEventKind;
     Recall& r = a.GameRecall;
     const uint8_t was = b.GameState, is = m.GameState;
 
-    if (was == gsIdle && (is == gsSpin || is == gsSuperWin)) {
+    if (const TickEvent* start = events.Find(K::PaidSpinStarted) ? events.Find(K::PaidSpinStarted)
+                                                                 : events.Find(K::FreeSpinStarted)) {
         if (r.InGame) Finish(r, m);
         RecallGame g;
         g.Number = a.GameNumber();
         g.Time = now;
-        const int32_t stake = WrapSub(m.TotalIn, b.TotalIn);
-        if (stake > 0) {
+        const int32_t stake = start->Amount;
+        if (start->Kind == K::PaidSpinStarted) {
             r.SeriesFrom = 0;
             r.SeriesPlayed = 0;
         } else {
@@ -134,18 +123,18 @@ void RecallTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
     RecallGame& g = r.Current;
     g.Win = WrapAdd(g.Win, WrapSub(m.TotalOut, b.TotalOut));
 
-    if (was == gsSpin && is != gsSpin) ReelsStopped(m, g);
-    if (is == gsFreeScatter && m.FreeGames > b.FreeGames) {
+    if (events.Has(K::ReelsStopped)) ReelsStopped(events, m, g);
+    if (const TickEvent* award = events.Find(K::FreeGamesAwarded)) {
         if (g.FreeIndex == 0) {
             r.SeriesFrom = g.Number;
             r.SeriesPlayed = 0;
         }
-        g.FreeAwarded = WrapAdd(g.FreeAwarded, WrapSub(m.FreeGames, b.FreeGames));
+        g.FreeAwarded = WrapAdd(g.FreeAwarded, award->Amount);
     }
     if (is == gsFreeGamesEnd) g.SeriesWin = m.Win;
 
     // The double-up, round by round.
-    if (was == gsCardDeal && is == gsCardChoice) {
+    if (events.Has(K::DoubleUpDealt)) {
         if (!r.RoundOpen) {
             NewRound(g);
             LastRound(g).WinBefore = m.Win;
@@ -156,19 +145,20 @@ void RecallTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
     }
     if (r.RoundOpen) {
         RecallRound& round = LastRound(g);
-        if (was == gsCardChoice && is == gsCardReplace) round.Replaced = Card(m.CardValue[0]);
-        if (was == gsCardChoice && is == gsCardReveal) {
+        if (events.Has(K::DoubleUpReplaced)) round.Replaced = Card(m.CardValue[0]);
+        if (events.Has(K::DoubleUpPicked)) {
             round.Pick = static_cast<uint8_t>(m.ChosenCard);
             round.WinBefore = m.Win;
             round.WinAfter = m.Win;
             if (m.ChosenCard >= 1 && m.ChosenCard <= 4) round.Cards[m.ChosenCard] = Card(m.CardValue[m.ChosenCard]);
         }
-        if (was == gsCardChoice && is == gsCollect) {
+        if (events.Has(K::DoubleUpCollected)) {
             round.Result = RoundResult::collected;
             r.RoundOpen = false;
         }
-        if (was == gsCardReveal && is != gsCardReveal)
-            round.Result = is == gsCardWin ? RoundResult::won : is == gsCardDraw ? RoundResult::drawn : RoundResult::lost;
+        if (events.Has(K::DoubleUpWon)) round.Result = RoundResult::won;
+        if (events.Has(K::DoubleUpDrawn)) round.Result = RoundResult::drawn;
+        if (events.Has(K::DoubleUpLost)) round.Result = RoundResult::lost;
         // The other three cards get their faces once the result is known.
         if (InCardResult(is) && m.StateTicks > 5) {
             for (int i = 1; i <= 4; ++i)
@@ -182,12 +172,12 @@ void RecallTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
     }
 
     // The bonus game, pick by pick.
-    if (!InBonusGame(was) && InBonusGame(is)) {
+    if (const TickEvent* entered = events.Find(K::BonusEntered)) {
         g.Bonus = true;
-        g.BonusWinBefore = b.Win;
+        g.BonusWinBefore = entered->Amount;
     }
-    if (was == gsBonusPick && is == gsBonusOpen && g.PickCount < kRecallPicks)
-        g.Picks[g.PickCount++] = {static_cast<uint8_t>(m.BonusChosen), 255, 0, 0};
+    if (const TickEvent* pick = events.Find(K::BonusPicked); pick && g.PickCount < kRecallPicks)
+        g.Picks[g.PickCount++] = {static_cast<uint8_t>(pick->Index), 255, 0, 0};
     if (g.PickCount > 0 && (was == gsBonusOpen || is == gsBonusOpen)) {
         RecallPick& pick = g.Picks[g.PickCount - 1];
         if (is == gsBonusOpen || InBonusGame(is)) {
@@ -199,16 +189,16 @@ void RecallTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
             pick.Prize = m.BonusPrize[pick.Barrel];
         }
     }
-    if (was == gsBonusMultPick && is == gsBonusMultOpen && g.MultCount < kRecallPicks)
-        g.Mults[g.MultCount++] = {static_cast<uint8_t>(m.BonusChosen), m.BonusMult[m.BonusChosen]};
-    if (InBonusGame(was) && !InBonusGame(is)) {
-        g.BonusWinAfter = m.Win;
-        if (was == gsBonusMultPick && g.MultCount < kRecallPicks) g.BonusEndedByStart = true;
+    if (const TickEvent* mult = events.Find(K::BonusMultPicked); mult && g.MultCount < kRecallPicks)
+        g.Mults[g.MultCount++] = {static_cast<uint8_t>(mult->Index), mult->Amount};
+    if (const TickEvent* ended = events.Find(K::BonusEnded)) {
+        g.BonusWinAfter = ended->Amount;
+        if (ended->From == gsBonusMultPick && g.MultCount < kRecallPicks) g.BonusEndedByStart = true;
     }
 
     // Idle again: the game is complete, unless a free series' win is still
     // to be offered on the next tick.
-    if (is == gsIdle && !(m.FreeGames == 1 && m.FreeGamesWin > 0)) Finish(r, m);
+    if (events.Has(K::SpinOver)) Finish(r, m);
 }
 
 }  // namespace korvath

@@ -1,7 +1,7 @@
 // The game recall: the last kRecallGames games, each with every step of its
 // features, as the attendant shows them when a result is disputed. Like the
 // meters, the recall is built by watching what each tick did to the machine
-// (RecallTick in Auditor.h); the game never reads it.
+// (RecallTick in Auditor.h, from what ReadTick of TickEvents.h says each tick did); the game never reads it.
 //
 // A game is one spin, paid or free, and everything that follows from it: it
 // begins on the tick that leaves the idle state for the spin or the super

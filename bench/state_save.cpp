@@ -73,7 +73,7 @@ void TickAuditAndSave(benchmark::State& state, bool event) {
     std::string error;
     if (!keeper.Open(path.string(), error)) return state.SkipWithError(error.c_str());
     for (auto _ : state) {
-        const AuditWatch before = AuditWatch::Of(c.m);
+        const TickBefore before = TickBefore::Of(c.m);
         DXTimer1Timer(c.m);
         AuditTick(before, c.m, audit, 1800001000);
         if (event) audit.Log(1800001000, EventCode::service_opened);

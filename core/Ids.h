@@ -54,6 +54,14 @@ constexpr bool IsGameStateCode(uint8_t code) {
     return false;
 }
 
+// The states of the double-up, of the bonus game and of the super win.
+constexpr bool InDoubleUp(uint8_t s) { return s >= gsCardDeal && s <= gsCardReplace; }
+constexpr bool InBonusGame(uint8_t s) { return s >= gsBonusIntro && s <= gsBonusMultLose; }
+constexpr bool InSuperWin(uint8_t s) { return s == gsSuperWin || s == gsSuperWinDigit; }
+// A tick from `was` to `is` started a spin, paid or free: it left the idle
+// state for the spin or for the super win (which does not spin the reels).
+constexpr bool IsSpinStart(uint8_t was, uint8_t is) { return was == gsIdle && (is == gsSpin || is == gsSuperWin); }
+
 // ---- sounds, by index in the sound list (named as in the catalogue) -----------
 enum : int {
     sndReelsStart = 0,   // reels_start

@@ -140,6 +140,12 @@ int32_t ScreenWin(const Machine& m) {
     return win;
 }
 
+int32_t CountSymbol(const Machine& m, int32_t Symbol) {
+    int32_t n = 0;
+    for (const uint8_t s : m.Screen) n += s == Symbol;
+    return n;
+}
+
 void DrawReelSymbols(Machine& m) {
     for (int reel = 0; reel < 5; ++reel) {
         bool taken[9] = {};

@@ -46,6 +46,8 @@ void Randomize(Machine& m);
 void GenerateScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10);
 LineResult EvaluateLine(const Machine& m, uint8_t Line, bool Second);
 int32_t ScreenWin(const Machine& m);
+// How many cells of the screen show Symbol.
+int32_t CountSymbol(const Machine& m, int32_t Symbol);
 
 // Progress of a table build: called with 0..1 now and then; returning false
 // cancels the build (BuildCancelled is thrown, no comb.tab is left behind).

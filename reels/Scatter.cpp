@@ -1,15 +1,10 @@
 // The scatter states: the bonus symbols light up reel by reel before the
 // bonus game, the free-games symbols award free spins.
 #include "core/MachineState.h"
+#include "math/ReelsMath.h"
 #include "reels/vReels.h"
 
 namespace korvath {
-
-int32_t CountSymbol(const Machine& m, int32_t Symbol) {
-    int32_t n = 0;
-    for (const uint8_t s : m.Screen) n += s == Symbol;
-    return n;
-}
 
 int32_t NextScatterReel(const Machine& m, int32_t FromReel) {
     for (int32_t r = FromReel < 0 ? 0 : FromReel; r <= 4; ++r)

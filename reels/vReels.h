@@ -26,7 +26,6 @@ void ServiceTick(Machine& m);
 // total bets' worth, or 0 when the prize is too small or too large.
 int32_t FreeGamesAward(int64_t prize, int64_t bet);
 
-int32_t CountSymbol(const Machine& m, int32_t Symbol);
 void CycleWinLine(Machine& m);
 int32_t NextScatterReel(const Machine& m, int32_t FromReel);
 int32_t ScatterRow(const Machine& m, int32_t Reel);

@@ -268,6 +268,7 @@ FormAction Session::KeyDown(uint16_t key, uint8_t shift) {
 // attendant did; during a save failure the save is tried about once a
 // second.
 void Session::FrozenTick() {
+    events_ = TickEvents{};
     if (m_.TimerEnabled && platform_.CanDraw()) {
         if (auditOpen_)
             DrawAuditScreen(platform_, screen_, AuditView{m_, audit_, Now()});
@@ -283,9 +284,13 @@ void Session::FrozenTick() {
 void Session::Tick() {
     if (!auditOpen_ && !Locked() && m_.TimerEnabled && MayStartOrPay(m_.GameState)) SelfAudit();
     if (auditOpen_ || Locked()) return FrozenTick();
-    const AuditWatch before = AuditWatch::Of(m_);
+    const TickBefore before = TickBefore::Of(m_);
     DXTimer1Timer(m_);
-    if (m_.TimerEnabled) AuditTick(before, m_, audit_, Now());
+    events_ = TickEvents{};
+    if (m_.TimerEnabled) {
+        events_ = ReadTick(before, m_, audit_.GameRecall.InGame);
+        AuditTick(events_, before, m_, audit_, Now());
+    }
     Save();
     trace_.Write(++tick_, m_, platform_.Sounds());
     platform_.ClearSounds();

@@ -12,6 +12,7 @@
 
 #include "audit/Audit.h"
 #include "audit/AuditScreens.h"
+#include "audit/TickEvents.h"
 #include "core/Machine.h"
 #include "machine/Form.h"
 #include "platform/SoundRecorder.h"
@@ -91,6 +92,9 @@ public:
 
     static constexpr int kSaveRetryTicks = 37;  // about a second of 27 ms ticks
 
+    // What the last tick did (nothing for a tick that stood still).
+    const TickEvents& LastTickEvents() const { return events_; }
+
     // The game ticks run so far (frozen ticks do not count).
     int64_t Ticks() const { return tick_; }
 
@@ -119,6 +123,7 @@ private:
     bool combExisted_ = false;
     bool auditOpen_ = false;
     AuditScreenState screen_;
+    TickEvents events_;
     int64_t tick_ = 0;
     int sinceSaveTry_ = 0;  // frozen ticks since the last save tried during a save failure
 };

@@ -171,7 +171,7 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
             if (copy) FormKeyDown(*copy, key->Key, key->Shift);
         }
         const uint8_t before = m.GameState;
-        const AuditWatch watched = AuditWatch::Of(m);
+        const TickBefore watched = TickBefore::Of(m);
         DXTimer1Timer(m);
         if (setup.Tamper) setup.Tamper(m, tick);
         const MeterSet metersBefore = audit.Lifetime;

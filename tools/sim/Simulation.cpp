@@ -5,6 +5,7 @@
 #include <chrono>
 #include <vector>
 
+#include "audit/TickEvents.h"
 #include "core/MachineState.h"
 #include "core/WorkerPool.h"
 #include "machine/Form.h"
@@ -16,50 +17,56 @@ namespace korvath::sim {
 
 namespace {
 
-bool InBonus(uint8_t state) { return state >= gsBonusIntro && state <= gsBonusMultLose; }
-bool InCards(uint8_t state) { return state >= gsCardDeal && state <= gsCardReplace; }
-
 // Follows one machine from tick to tick and books what it sees.
 class Observer {
 public:
     Observer(ParSheet& sheet, uint64_t batchGames) : s_(sheet), batchGames_(batchGames) {}
 
-    // After each tick: `before` is the state the tick's logic ran in.
-    void AfterTick(uint8_t before, const Machine& m) {
-        const uint8_t now = m.GameState;
-        if (before == gsIdle && (now == gsSpin || now == gsSuperWin)) SpinStarted(m);
-        if (before == gsSpin && now != gsSpin) ReelsStopped(m);
-        if (before == gsCardReveal) {
-            if (now == gsCardWin) ++s_.DoubleWon;
-            if (now == gsCardDraw) ++s_.DoubleTied;
-            if (now == gsCardLose) ++s_.DoubleLost;
-        }
-        if (!InCards(before) && InCards(now)) doubleWinStart_ = m.Win;
-        if (InCards(before) && !InCards(now)) game_.Double += int64_t{m.Win} - doubleWinStart_;
-        if (before != gsBonusScatter && now == gsBonusScatter) {
-            const int n = CountSymbol(m, 9);
-            if (n >= 3 && n <= 5) ++s_.BonusEntries[n - 3];
-        }
-        if (!InBonus(before) && now == gsBonusIntro) bonusWinStart_ = m.Win;
-        if (InBonus(before) && !InBonus(now)) {
-            const int64_t won = int64_t{m.Win} - bonusWinStart_;
-            s_.BonusGames.Add(won);
-            (spinFree_ || inSeries_ ? game_.Free : game_.Bonus) += won;
-        }
-        if (before != gsFreeScatter && now == gsFreeScatter) {
-            const int n = CountSymbol(m, 10);
-            if (n >= 3 && n <= 5) ++s_.FreeAwards[n - 3];
-            if (m.FreeGames == 0) inSeries_ = true;
-        }
-        if (inSeries_ && before != gsFreeGamesEnd && now == gsFreeGamesEnd) {
-            // The series' total is still in FreeGamesWin: the end state takes
-            // it back out of the credit on its first tick, the next one.
-            s_.FreeSeries.Add(m.FreeGamesWin);
-            inSeries_ = false;
-        }
-        if (inSeries_ && now == gsIdle && m.FreeGames == 0) {
-            s_.FreeSeries.Add(0);
-            inSeries_ = false;
+    // After each tick: what it did to m.
+    void AfterTick(const TickEvents& events, const Machine& m) {
+        using K = TickEventKind;
+        for (const TickEvent& e : events) {
+            switch (e.Kind) {
+                case K::PaidSpinStarted:
+                case K::FreeSpinStarted: SpinStarted(m, e.Kind == K::FreeSpinStarted); break;
+                // The reels' win is on the meter now, made of the lines won.
+                case K::LineWon: BookLine(e); break;
+                case K::DoubleUpWon: ++s_.DoubleWon; break;
+                case K::DoubleUpDrawn: ++s_.DoubleTied; break;
+                case K::DoubleUpLost: ++s_.DoubleLost; break;
+                case K::DoubleUpEntered: doubleWinStart_ = e.Amount; break;
+                case K::DoubleUpLeft: game_.Double += int64_t{e.Amount} - doubleWinStart_; break;
+                case K::BonusScatterShown:
+                    if (e.Count >= 3 && e.Count <= 5) ++s_.BonusEntries[e.Count - 3];
+                    break;
+                case K::BonusEntered: bonusWinStart_ = m.Win; break;
+                case K::BonusEnded: {
+                    const int64_t won = int64_t{m.Win} - bonusWinStart_;
+                    s_.BonusGames.Add(won);
+                    (spinFree_ || inSeries_ ? game_.Free : game_.Bonus) += won;
+                    break;
+                }
+                case K::FreeScatterShown:
+                    if (e.Count >= 3 && e.Count <= 5) ++s_.FreeAwards[e.Count - 3];
+                    if (m.FreeGames == 0) inSeries_ = true;
+                    break;
+                case K::StateEntered:
+                    if (inSeries_ && e.Index == gsFreeGamesEnd) {
+                        // The series' total is still in FreeGamesWin: the end
+                        // state takes it back out of the credit on its first
+                        // tick, the next one.
+                        s_.FreeSeries.Add(m.FreeGamesWin);
+                        inSeries_ = false;
+                    }
+                    break;
+                case K::GameEnded:
+                    if (inSeries_) {  // a series that won nothing
+                        s_.FreeSeries.Add(0);
+                        inSeries_ = false;
+                    }
+                    break;
+                default: break;
+            }
         }
     }
 
@@ -78,9 +85,9 @@ private:
         int64_t Lines = 0, Free = 0, Bonus = 0, Double = 0, SuperBank = 0, SuperPrize = 0;
     };
 
-    void SpinStarted(const Machine& m) {
+    void SpinStarted(const Machine& m, bool free) {
         ++s_.Spins;
-        spinFree_ = m.FreeGames > 0;
+        spinFree_ = free;
         if (spinFree_) {
             ++s_.FreeSpins;
         } else {
@@ -124,24 +131,9 @@ private:
         if (m.FreeScatters >= 3) ++s_.FreeDecided;
     }
 
-    void ReelsStopped(const Machine& m) {
-        // The reels' win is on the meter now; the lines that make it are the
-        // ones the screen generation marked.
-        if (m.Win == 0) return;
-        for (int j = 0; j < m.PlayedLines; ++j) {
-            if (!m.WinLines[j]) continue;
-            const LineResult first = EvaluateLine(m, static_cast<uint8_t>(j), false);
-            if (first.Kind == 0) continue;
-            BookLine(m, first);
-            if (first.Kind == 2) BookLine(m, EvaluateLine(m, static_cast<uint8_t>(j), true));
-        }
-    }
-
-    void BookLine(const Machine& m, const LineResult& r) {
-        if (r.Symbol < 0 || r.Symbol > 8 || r.Count < 3 || r.Count > 5) return;
-        const int64_t pay = int64_t{PayTable[r.Symbol * 3 + r.Count - 3]} * m.BetPerLine;
-        s_.LineWins[r.Symbol][r.Count - 3].Add(pay);
-        (spinFree_ ? game_.Free : game_.Lines) += pay;
+    void BookLine(const TickEvent& line) {
+        s_.LineWins[line.Symbol][line.Count - 3].Add(line.Amount);
+        (spinFree_ ? game_.Free : game_.Lines) += line.Amount;
     }
 
     void CloseGame(const Machine& m) {
@@ -246,16 +238,22 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
     Observer observer(sheet, options.BatchGames);
     Policy policy(options.Player);
     uint64_t reported = 0;
+    bool spinOpen = false;  // a spin and what follows from it is in progress
     for (;;) {
         const bool settled = m.GameState == gsIdle && m.StateTicks > 0 && m.FreeGames == 0;
         if (settled && sheet.PaidGames >= games) break;
         Key key = policy.Next(m);
         if (sheet.PaidGames >= games && m.GameState == gsIdle && m.FreeGames == 0) key = {};
         if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
-        const uint8_t before = m.GameState;
-        DXTimer1Timer(m);
+        const TickBefore before = TickBefore::Of(m);
+        TickLogic(m);  // a machine that draws nothing needs no frame
         ++sheet.Ticks;
-        observer.AfterTick(before, m);
+        if (const TickEvents events = ReadTick(before, m, spinOpen); events.size() > 0) {
+            spinOpen = (spinOpen || events.Has(TickEventKind::PaidSpinStarted) ||
+                        events.Has(TickEventKind::FreeSpinStarted)) &&
+                       !events.Has(TickEventKind::SpinOver);
+            observer.AfterTick(events, m);
+        }
         if (gamesDone && sheet.PaidGames - reported >= 256) {
             gamesDone(sheet.PaidGames - reported);
             reported = sheet.PaidGames;
