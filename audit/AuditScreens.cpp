@@ -313,75 +313,65 @@ std::string EventDetail(const AuditEvent& e) {
     return d;
 }
 
-void EventsPage(Sheet& sh, const AuditScreenState& s, const AuditView& v) {
-    sh.Right(kSeqEnd, 0, "seq", kHeading);
+// A log page, newest first from the scroll: the heading of the number,
+// time and game columns (the page adds its own), each entry's number, time
+// and game on its row (`entry` adds the rest), and the status line ("events
+// 1-27 of 40, newest first", or `empty`). Returns the status for the page
+// to add to.
+std::string LogPage(Sheet& sh, const std::vector<AuditEvent>& log, int scroll, int maxScroll, const char* number,
+                    const char* what, const char* empty, void (*entry)(Sheet&, int row, const AuditEvent&)) {
+    sh.Right(kSeqEnd, 0, number, kHeading);
     sh.At(kTimeCol, 0, "time (UTC)", kHeading);
     sh.Right(kGameEnd, 0, "game", kHeading);
-    sh.At(kCodeCol, 0, "event", kHeading);
-    sh.At(kDetailCol, 0, "amount, detail", kHeading);
-    const std::vector<AuditEvent>& log = v.A.Events;
     const int count = static_cast<int>(log.size());
-    const int first = std::clamp(s.Scroll, 0, AuditMaxScroll(v.A));  // newest first: 0 is the newest
+    const int first = std::clamp(scroll, 0, maxScroll);  // newest first: 0 is the newest
     const int shown = std::min(kAuditEventRows, count - first);
     for (int i = 0; i < shown; ++i) {
         const AuditEvent& e = log[static_cast<size_t>(count - 1 - first - i)];
         const int row = 1 + i;
         if (i % 2) sh.Band(row);
-        const uint32_t ink = IsFaultEvent(e.Code) ? kFault : kLabel;
         sh.Right(kSeqEnd, row, FormatCount(e.Seq), kValue);
         sh.At(kTimeCol, row, FormatUtc(e.Time), kLabel);
         sh.Right(kGameEnd, row, FormatCount(e.Game), kValue);
-        std::string code = EventName(e.Code);  // in words: "attendant payout"
-        std::replace(code.begin(), code.end(), '_', ' ');
-        sh.At(kCodeCol, row, code, ink);
-        sh.At(kDetailCol, row, Fit(EventDetail(e), kColumns - kDetailCol), kValue);
+        entry(sh, row, e);
     }
-    std::string status;
-    if (count == 0) {
-        status = "The log is empty.";
-    } else {
-        status = "events " + std::to_string(first + 1) + "-" + std::to_string(first + shown) + " of " +
-                 std::to_string(count) + ", newest first";
-        if (log.front().Seq > 1) status += "; older events have left the log";
-    }
+    if (count == 0) return empty;
+    std::string status = std::string(what) + " " + std::to_string(first + 1) + "-" + std::to_string(first + shown) +
+                         " of " + std::to_string(count) + ", newest first";
+    if (log.front().Seq > 1) status += std::string("; older ") + what + " have left the log";
+    return status;
+}
+
+void EventsPage(Sheet& sh, const AuditScreenState& s, const AuditView& v) {
+    sh.At(kCodeCol, 0, "event", kHeading);
+    sh.At(kDetailCol, 0, "amount, detail", kHeading);
+    const std::string status =
+        LogPage(sh, v.A.Events, s.Scroll, AuditMaxScroll(v.A), "seq", "events", "The log is empty.",
+                [](Sheet& sh, int row, const AuditEvent& e) {
+                    std::string code = EventName(e.Code);  // in words: "attendant payout"
+                    std::replace(code.begin(), code.end(), '_', ' ');
+                    sh.At(kCodeCol, row, code, IsFaultEvent(e.Code) ? kFault : kLabel);
+                    sh.At(kDetailCol, row, Fit(EventDetail(e), kColumns - kDetailCol), kValue);
+                });
     sh.At(0, kRows - 1, status, kDim);
 }
 
 // ---- page 4: the bill log -----------------------------------------------------
 
 void BillLogPage(Sheet& sh, const AuditScreenState& s, const AuditView& v) {
-    sh.Right(kSeqEnd, 0, "bill", kHeading);
-    sh.At(kTimeCol, 0, "time (UTC)", kHeading);
-    sh.Right(kGameEnd, 0, "game", kHeading);
     sh.At(kCodeCol, 0, "kind", kHeading);
     sh.Right(kBillValueEnd, 0, "value", kHeading);
-    const std::vector<AuditEvent>& log = v.A.Bills;
-    const int count = static_cast<int>(log.size());
-    const int first = std::clamp(s.Scroll, 0, AuditBillMaxScroll(v.A));  // newest first
-    const int shown = std::min(kAuditEventRows, count - first);
-    for (int i = 0; i < shown; ++i) {
-        const AuditEvent& b = log[static_cast<size_t>(count - 1 - first - i)];
-        const int row = 1 + i;
-        if (i % 2) sh.Band(row);
-        sh.Right(kSeqEnd, row, FormatCount(b.Seq), kValue);
-        sh.At(kTimeCol, row, FormatUtc(b.Time), kLabel);
-        sh.Right(kGameEnd, row, FormatCount(b.Game), kValue);
-        sh.At(kCodeCol, row, b.Code == EventCode::test_bill ? "test bill" : "bill", kLabel);
-        sh.Right(kBillValueEnd, row, FormatMoney(static_cast<uint64_t>(std::max<int64_t>(0, b.Amount))), kValue);
-    }
-    std::string status;
-    if (count == 0) {
-        status = "No bill has been taken since the bill log began.";
-    } else {
-        status = "bills " + std::to_string(first + 1) + "-" + std::to_string(first + shown) + " of " +
-                 std::to_string(count) + ", newest first";
-        if (log.front().Seq > 1) status += "; older bills have left the log";
-    }
+    std::string status = LogPage(sh, v.A.Bills, s.Scroll, AuditBillMaxScroll(v.A), "bill", "bills",
+                                 "No bill has been taken since the bill log began.",
+                                 [](Sheet& sh, int row, const AuditEvent& b) {
+                                     sh.At(kCodeCol, row, b.Code == EventCode::test_bill ? "test bill" : "bill", kLabel);
+                                     sh.Right(kBillValueEnd, row, FormatSignedMoney(b.Amount), kValue);
+                                 });
     // A state file from before the bill log keeps its bills as events.
     if (std::any_of(v.A.Events.begin(), v.A.Events.end(), [](const AuditEvent& e) {
             return e.Code == EventCode::bill || e.Code == EventCode::test_bill;
         }))
-        status += count == 0 ? " Earlier bills are in the event log." : "; earlier bills are in the event log";
+        status += v.A.Bills.empty() ? " Earlier bills are in the event log." : "; earlier bills are in the event log";
     sh.At(0, kRows - 1, status, kDim);
 }
 
