@@ -4,6 +4,8 @@
 // reorder a table.
 #include "assets/Catalogue.h"
 
+#include <algorithm>
+
 namespace korvath {
 namespace {
 
@@ -548,8 +550,9 @@ constexpr PictureInfo kAudit[kAuditCount] = {
     Keyed("TitleBills", 400, 30, kBlue),     // 4
     Keyed("TitleGames", 400, 30, kBlue),     // 5
     Keyed("TitleEvents", 400, 30, kBlue),    // 6
-    Keyed("TitleIdentity", 400, 30, kBlue),  // 7
-    Keyed("TitleRecall", 400, 30, kBlue),    // 8
+    Keyed("TitleBillLog", 400, 30, kBlue),   // 7
+    Keyed("TitleIdentity", 400, 30, kBlue),  // 8
+    Keyed("TitleRecall", 400, 30, kBlue),    // 9
 };
 static_assert(Run(kAudit, kAuditBackground, 1, "AuditScreen"));
 static_assert(Run(kAudit, kAuditArmedPanel, 1, "ResetArmed"));
@@ -616,5 +619,17 @@ const SoundInfo SoundCatalogue[kSoundCount] = {
     {"crazyFon", true, 7.35},       // 34
     {"crazyStart", false, 2.77},    // 35
 };
+
+std::vector<std::string> CatalogueFiles() {
+    std::vector<std::string> files;
+    for (const ImageListInfo& list : kLists)
+        for (int i = 0; i < list.Count; ++i)
+            if (list.Items[i].HasPicture) files.push_back(std::string(list.Dir) + "/" + std::to_string(i) + ".bmp");
+    for (int i = 0; i < kSoundCount; ++i) files.push_back("sounds/" + std::to_string(i) + ".wav");
+    for (const char* font : {"font/overlay.bmp", "font/overlay.txt", "font/print.bmp", "font/print.txt"})
+        files.push_back(font);
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 }  // namespace korvath

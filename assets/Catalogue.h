@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "assets/Pictures.h"
 
@@ -64,5 +66,11 @@ const PictureInfo& PictureAt(ImageList list, int index);  // index must be in ra
 extern const SoundInfo SoundCatalogue[kSoundCount];
 
 constexpr int kWaveRate = 22050;
+
+// Every file the catalogue names, relative to the assets folder
+// ("items/3.bmp", "sounds/17.wav", "font/print.txt"), sorted as byte
+// strings: each picture that has one, each sound and the two fonts. These,
+// and nothing else in the folder, make the assets' published sha256.
+std::vector<std::string> CatalogueFiles();
 
 }  // namespace korvath

@@ -144,8 +144,8 @@ inline constexpr int kAuditBackground = 0;  // "AuditScreen": the page backgroun
 inline constexpr int kAuditArmedPanel = 1;  // "ResetArmed": the keys bar of an armed period reset
 inline constexpr int kAuditRowBand = 2;     // "RowBand": behind every other table row
 inline constexpr int kAuditTitle = 3;       // "TitleMeters" ...: the page titles, in page order
-inline constexpr int kAuditTitleCount = 6;
-inline constexpr int kAuditCount = 9;
+inline constexpr int kAuditTitleCount = 7;
+inline constexpr int kAuditCount = 10;
 
 // Runs that follow each other without a gap.
 static_assert(kReelsCandle == kReelsManAnim + kReelsManAnimCount);

@@ -14,6 +14,41 @@ constexpr const char* kMeterNames[kMeterCount] = {
 
 const char* MeterName(Meter meter) { return kMeterNames[static_cast<size_t>(meter)]; }
 
+const char* MeterLabel(Meter meter) {
+    switch (meter) {
+        case Meter::games_played: return "Games played";
+        case Meter::free_games_played: return "Free games played";
+        case Meter::coin_in: return "Coin in";
+        case Meter::coin_out: return "Coin out";
+        case Meter::bills_in_count: return "Bills taken";
+        case Meter::bills_in_money: return "Money from bills";
+        case Meter::test_bills_count: return "Test bills";
+        case Meter::test_bills_money: return "Money from test bills";
+        case Meter::attendant_payouts_count: return "Attendant payouts";
+        case Meter::attendant_payouts_money: return "Paid out by attendant";
+        case Meter::money_discarded: return "Money discarded";
+        case Meter::double_up_rounds: return "Double-up rounds";
+        case Meter::double_up_won: return "Double-up rounds won";
+        case Meter::double_up_lost: return "Double-up rounds lost";
+        case Meter::double_up_drawn: return "Double-up rounds drawn";
+        case Meter::double_up_wagered: return "Double-up stakes";
+        case Meter::double_up_paid: return "Double-up paid";
+        case Meter::bonus_games: return "Bonus games";
+        case Meter::bonus_won: return "Won in bonus games";
+        case Meter::free_game_series: return "Free-game series";
+        case Meter::free_games_won: return "Won in free games";
+        case Meter::super_wins: return "Super wins";
+        case Meter::super_win_paid: return "Paid as super wins";
+        case Meter::power_ups: return "Power-ups";
+        case Meter::restores: return "Restored from state";
+        case Meter::state_faults: return "State file faults";
+        case Meter::service_opens: return "Service screen opened";
+        case Meter::audit_opens: return "Audit screens opened";
+        case Meter::period_resets: return "Period resets";
+    }
+    return "unknown meter";
+}
+
 bool IsMoneyMeter(Meter meter) {
     switch (meter) {
         case Meter::coin_in:
@@ -57,6 +92,17 @@ void Audit::Log(int64_t time, EventCode code, int64_t amount, std::string text) 
     e.Text = std::move(text);
     if (Events.size() >= kEventLogSize) Events.erase(Events.begin(), Events.begin() + (Events.size() - kEventLogSize + 1));
     Events.push_back(std::move(e));
+}
+
+void Audit::LogBill(int64_t time, bool test, int64_t money) {
+    AuditEvent b;
+    b.Seq = ++LastBillSeq;
+    b.Time = time;
+    b.Game = GameNumber();
+    b.Code = test ? EventCode::test_bill : EventCode::bill;
+    b.Amount = money;
+    if (Bills.size() >= kBillLogSize) Bills.erase(Bills.begin(), Bills.begin() + (Bills.size() - kBillLogSize + 1));
+    Bills.push_back(std::move(b));
 }
 
 void Audit::Count(Meter meter, uint64_t by) {

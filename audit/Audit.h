@@ -58,8 +58,11 @@ inline constexpr int kMeterCount = 0
 #undef KORVATH_METER_COUNT
     ;
 
-// The name of a meter as the screens, the tool and its JSON use it.
+// The name of a meter as the tool and its JSON use it ("free_games_played").
 const char* MeterName(Meter meter);
+// The meter in words, as the audit screens show it ("Free games played"; at
+// most 24 characters).
+const char* MeterLabel(Meter meter);
 // Whether the meter counts money (tenths of the currency unit).
 bool IsMoneyMeter(Meter meter);
 
@@ -78,8 +81,8 @@ struct MeterSet {
     X(meters_started, 4)    /* a state file of the earlier format: meters from 0 */ \
     X(comb_built, 5)        /* comb.tab was built and written */                   \
     X(comb_loaded, 6)       /* comb.tab was read */                                \
-    X(bill, 7)              /* Amount: money */                                    \
-    X(test_bill, 8)         /* Amount: money */                                    \
+    X(bill, 7)              /* Amount: money; in the bill log (older files: here) */ \
+    X(test_bill, 8)         /* Amount: money; in the bill log (older files: here) */ \
     X(attendant_payout, 9)  /* Amount: money */                                    \
     X(service_opened, 10)                                                          \
     X(audit_opened, 11)                                                            \
@@ -116,6 +119,13 @@ struct AuditEvent {
 inline constexpr size_t kEventTextSize = 40;
 inline constexpr size_t kEventLogSize = 1000;  // the events kept, the newest
 
+// ---- bill log -----------------------------------------------------------------
+// Every bill credited, in a log of its own so that a busy day's bills do not
+// push the other events out of the event log: an AuditEvent with its own
+// sequence (Seq from 1), the time, the game number, the code bill or
+// test_bill and the money in Amount; no text.
+inline constexpr size_t kBillLogSize = 200;  // the bills kept, the newest
+
 // ---- identity -----------------------------------------------------------------
 struct MachineIdentity {
     std::string Version;        // the program's version
@@ -147,6 +157,8 @@ struct Audit {
     MeterSet Period;
     std::vector<AuditEvent> Events;  // oldest first, at most kEventLogSize
     uint64_t LastEventSeq = 0;       // the newest event's Seq (kept when it leaves the log)
+    std::vector<AuditEvent> Bills;   // the bill log, oldest first, at most kBillLogSize
+    uint64_t LastBillSeq = 0;        // the newest bill's Seq (kept when it leaves the log)
     MachineIdentity Identity;
 
     // The machine's money counters when the meters began: the start values
@@ -170,6 +182,9 @@ struct Audit {
     // Adds an event with the next sequence number; the oldest leaves the
     // log when it is full.
     void Log(int64_t time, EventCode code, int64_t amount = 0, std::string text = {});
+    // Adds a bill of `money` (a test bill when `test`) to the bill log with
+    // the next bill number; the oldest leaves the log when it is full.
+    void LogBill(int64_t time, bool test, int64_t money);
     // Adds `by` to a meter in both sets.
     void Count(Meter meter, uint64_t by = 1);
     // The number of the last game: the spins so far.

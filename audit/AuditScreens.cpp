@@ -37,6 +37,8 @@ constexpr int kPeriodEnd = 79;    // and the period column
 
 // Columns of the event log.
 constexpr int kSeqEnd = 7, kTimeCol = 9, kGameEnd = 41, kCodeCol = 43, kDetailCol = 60;
+// and of the bill log (the same, with the value right-aligned).
+constexpr int kBillValueEnd = 66;
 // Columns of the identity page.
 constexpr int kIdValueCol = 19;
 
@@ -120,7 +122,7 @@ void MetersPage(Sheet& sh, const AuditView& v) {
         const Meter m = static_cast<Meter>(i);
         const int row = 1 + i;
         if (i % 2) sh.Band(row);
-        sh.At(0, row, MeterName(m), kLabel);
+        sh.At(0, row, MeterLabel(m), kLabel);
         sh.At(kUnitCol, row, MeterUnit(m), kDim);
         sh.Right(kLifetimeEnd, row, MeterValue(m, v.A.Lifetime[m]), kValue);
         sh.Right(kPeriodEnd, row, MeterValue(m, v.A.Period[m]), kValue);
@@ -138,7 +140,7 @@ void Pair(Sheet& sh, int row, std::string_view label, const char* unit, const st
 }
 
 void MeterRow(Sheet& sh, int row, const AuditView& v, Meter m) {
-    Pair(sh, row, MeterName(m), MeterUnit(m), MeterValue(m, v.A.Lifetime[m]), MeterValue(m, v.A.Period[m]));
+    Pair(sh, row, MeterLabel(m), MeterUnit(m), MeterValue(m, v.A.Lifetime[m]), MeterValue(m, v.A.Period[m]));
 }
 
 void Heading(Sheet& sh, int row, std::string_view text, bool columns) {
@@ -156,6 +158,19 @@ std::string PeriodStart(const Audit& a) {
     return "before the oldest event in the log";
 }
 
+// The start win in coin out. Meters that began with a new machine's counters
+// (a new machine, a RAM clear, an earlier state file of a machine that had
+// not played) began with the start win of kStartWin credits standing, which
+// is collected at the first denomination before any game; the period holds
+// it until its first reset.
+uint64_t StartWinPaid(const Audit& a, bool period) {
+    const bool fresh = a.StartCredit == 0 && a.StartTotalIn == kStartTotalIn && a.StartTotalOut == kStartTotalOut;
+    if (!fresh || (period && a.Lifetime[Meter::period_resets] > 0)) return 0;
+    const uint64_t startWin = static_cast<uint64_t>(kStartWin) * static_cast<uint64_t>(Machine{}.Denominations[1]);
+    const MeterSet& s = period ? a.Period : a.Lifetime;
+    return std::min(startWin, s[Meter::coin_out]);
+}
+
 // ---- page 1: bills and payouts ------------------------------------------------
 
 void BillsPage(Sheet& sh, const AuditView& v) {
@@ -169,14 +184,16 @@ void BillsPage(Sheet& sh, const AuditView& v) {
     int row = 1;
     for (Meter m : {Meter::bills_in_count, Meter::bills_in_money, Meter::test_bills_count, Meter::test_bills_money})
         MeterRow(sh, row++, v, m);
-    Pair(sh, row++, "bills less test bills", "money", FormatSignedMoney(Clamp64(cash(l))),
+    Pair(sh, row++, "Bills less test bills", "money", FormatSignedMoney(Clamp64(cash(l))),
          FormatSignedMoney(Clamp64(cash(p))));
     for (Meter m : {Meter::attendant_payouts_count, Meter::attendant_payouts_money, Meter::money_discarded})
         MeterRow(sh, row++, v, m);
-    Pair(sh, row++, "net cash (less payouts)", "money", FormatSignedMoney(Clamp64(net(l))),
+    Pair(sh, row++, "Net cash (less payouts)", "money", FormatSignedMoney(Clamp64(net(l))),
          FormatSignedMoney(Clamp64(net(p))));
+    Pair(sh, row++, "Start win (in coin out)", "money", FormatMoney(StartWinPaid(v.A, false)),
+         FormatMoney(StartWinPaid(v.A, true)));
     ++row;
-    sh.At(0, row, "the period began", kLabel);
+    sh.At(0, row, "The period began", kLabel);
     sh.At(kUnitCol, row++, PeriodStart(v.A), kValue);
 
     row += 1;
@@ -219,6 +236,7 @@ void BillsPage(Sheet& sh, const AuditView& v) {
 
 uint64_t Spins(const MeterSet& s) { return s[Meter::games_played] + s[Meter::free_games_played]; }
 
+
 void GamesPage(Sheet& sh, const AuditView& v) {
     const MeterSet& l = v.A.Lifetime;
     const MeterSet& p = v.A.Period;
@@ -226,19 +244,22 @@ void GamesPage(Sheet& sh, const AuditView& v) {
     Heading(sh, row++, "play", true);
     for (Meter m : {Meter::games_played, Meter::free_games_played, Meter::coin_in, Meter::coin_out})
         MeterRow(sh, row++, v, m);
-    Pair(sh, row++, "return: coin_out/coin_in", "",
-         FormatPercent(l[Meter::coin_out], l[Meter::coin_in]), FormatPercent(p[Meter::coin_out], p[Meter::coin_in]));
-    Pair(sh, row++, "average stake", "money", FormatAverage(l[Meter::coin_in], l[Meter::games_played], true),
+    // The return of play leaves out the start win, which coin out holds too
+    // (the bills page shows it).
+    const uint64_t startL = StartWinPaid(v.A, false), startP = StartWinPaid(v.A, true);
+    Pair(sh, row++, "Return of play", "", FormatPercent(l[Meter::coin_out] - startL, l[Meter::coin_in]),
+         FormatPercent(p[Meter::coin_out] - startP, p[Meter::coin_in]));
+    Pair(sh, row++, "Average stake", "money", FormatAverage(l[Meter::coin_in], l[Meter::games_played], true),
          FormatAverage(p[Meter::coin_in], p[Meter::games_played], true));
 
     Heading(sh, row++, "double-up", false);
     for (Meter m : {Meter::double_up_rounds, Meter::double_up_won, Meter::double_up_lost, Meter::double_up_drawn})
         MeterRow(sh, row++, v, m);
-    Pair(sh, row++, "rounds won", "", FormatPercent(l[Meter::double_up_won], l[Meter::double_up_rounds]),
+    Pair(sh, row++, "Rounds won", "", FormatPercent(l[Meter::double_up_won], l[Meter::double_up_rounds]),
          FormatPercent(p[Meter::double_up_won], p[Meter::double_up_rounds]));
     MeterRow(sh, row++, v, Meter::double_up_wagered);
     MeterRow(sh, row++, v, Meter::double_up_paid);
-    Pair(sh, row++, "return: paid/wagered", "",
+    Pair(sh, row++, "Return: paid/staked", "",
          FormatPercent(l[Meter::double_up_paid], l[Meter::double_up_wagered]),
          FormatPercent(p[Meter::double_up_paid], p[Meter::double_up_wagered]));
 
@@ -251,9 +272,9 @@ void GamesPage(Sheet& sh, const AuditView& v) {
         const char* Often;
         const char* Average;
     } features[] = {
-        {"bonus game", Meter::bonus_games, Meter::bonus_won, "bonus games per spin", "average bonus win"},
-        {"free games", Meter::free_game_series, Meter::free_games_won, "series per spin", "average series win"},
-        {"super win", Meter::super_wins, Meter::super_win_paid, "super wins per spin", nullptr},
+        {"bonus game", Meter::bonus_games, Meter::bonus_won, "Bonus games per spin", "Average bonus win"},
+        {"free games", Meter::free_game_series, Meter::free_games_won, "Series per spin", "Average series win"},
+        {"super win", Meter::super_wins, Meter::super_win_paid, "Super wins per spin", nullptr},
     };
     for (const auto& f : features) {
         Heading(sh, row++, f.Title, false);
@@ -284,7 +305,7 @@ std::string EventDetail(const AuditEvent& e) {
     if (e.Code == EventCode::period_meter) {
         for (int i = 0; i < kMeterCount; ++i) {
             const Meter m = static_cast<Meter>(i);
-            if (e.Text == MeterName(m)) return e.Text + " " + MeterValue(m, static_cast<uint64_t>(e.Amount));
+            if (e.Text == MeterName(m)) return std::string(MeterLabel(m)) + " " + MeterValue(m, static_cast<uint64_t>(e.Amount));
         }
     }
     std::string d = e.Amount ? std::to_string(e.Amount) : std::string();
@@ -292,39 +313,69 @@ std::string EventDetail(const AuditEvent& e) {
     return d;
 }
 
-void EventsPage(Sheet& sh, const AuditScreenState& s, const AuditView& v) {
-    sh.Right(kSeqEnd, 0, "seq", kHeading);
+// A log page, newest first from the scroll: the heading of the number,
+// time and game columns (the page adds its own), each entry's number, time
+// and game on its row (`entry` adds the rest), and the status line ("events
+// 1-27 of 40, newest first", or `empty`). Returns the status for the page
+// to add to.
+std::string LogPage(Sheet& sh, const std::vector<AuditEvent>& log, int scroll, int maxScroll, const char* number,
+                    const char* what, const char* empty, void (*entry)(Sheet&, int row, const AuditEvent&)) {
+    sh.Right(kSeqEnd, 0, number, kHeading);
     sh.At(kTimeCol, 0, "time (UTC)", kHeading);
     sh.Right(kGameEnd, 0, "game", kHeading);
-    sh.At(kCodeCol, 0, "event", kHeading);
-    sh.At(kDetailCol, 0, "amount, detail", kHeading);
-    const std::vector<AuditEvent>& log = v.A.Events;
     const int count = static_cast<int>(log.size());
-    const int first = std::clamp(s.Scroll, 0, AuditMaxScroll(v.A));  // newest first: 0 is the newest
+    const int first = std::clamp(scroll, 0, maxScroll);  // newest first: 0 is the newest
     const int shown = std::min(kAuditEventRows, count - first);
     for (int i = 0; i < shown; ++i) {
         const AuditEvent& e = log[static_cast<size_t>(count - 1 - first - i)];
         const int row = 1 + i;
         if (i % 2) sh.Band(row);
-        const uint32_t ink = IsFaultEvent(e.Code) ? kFault : kLabel;
         sh.Right(kSeqEnd, row, FormatCount(e.Seq), kValue);
         sh.At(kTimeCol, row, FormatUtc(e.Time), kLabel);
         sh.Right(kGameEnd, row, FormatCount(e.Game), kValue);
-        sh.At(kCodeCol, row, EventName(e.Code), ink);
-        sh.At(kDetailCol, row, Fit(EventDetail(e), kColumns - kDetailCol), kValue);
+        entry(sh, row, e);
     }
-    std::string status;
-    if (count == 0) {
-        status = "The log is empty.";
-    } else {
-        status = "events " + std::to_string(first + 1) + "-" + std::to_string(first + shown) + " of " +
-                 std::to_string(count) + ", newest first";
-        if (log.front().Seq > 1) status += "; older events have left the log";
-    }
+    if (count == 0) return empty;
+    std::string status = std::string(what) + " " + std::to_string(first + 1) + "-" + std::to_string(first + shown) +
+                         " of " + std::to_string(count) + ", newest first";
+    if (log.front().Seq > 1) status += std::string("; older ") + what + " have left the log";
+    return status;
+}
+
+void EventsPage(Sheet& sh, const AuditScreenState& s, const AuditView& v) {
+    sh.At(kCodeCol, 0, "event", kHeading);
+    sh.At(kDetailCol, 0, "amount, detail", kHeading);
+    const std::string status =
+        LogPage(sh, v.A.Events, s.Scroll, AuditMaxScroll(v.A), "seq", "events", "The log is empty.",
+                [](Sheet& sh, int row, const AuditEvent& e) {
+                    std::string code = EventName(e.Code);  // in words: "attendant payout"
+                    std::replace(code.begin(), code.end(), '_', ' ');
+                    sh.At(kCodeCol, row, code, IsFaultEvent(e.Code) ? kFault : kLabel);
+                    sh.At(kDetailCol, row, Fit(EventDetail(e), kColumns - kDetailCol), kValue);
+                });
     sh.At(0, kRows - 1, status, kDim);
 }
 
-// ---- page 4: the machine's identity -----------------------------------------
+// ---- page 4: the bill log -----------------------------------------------------
+
+void BillLogPage(Sheet& sh, const AuditScreenState& s, const AuditView& v) {
+    sh.At(kCodeCol, 0, "kind", kHeading);
+    sh.Right(kBillValueEnd, 0, "value", kHeading);
+    std::string status = LogPage(sh, v.A.Bills, s.Scroll, AuditBillMaxScroll(v.A), "bill", "bills",
+                                 "No bill has been taken since the bill log began.",
+                                 [](Sheet& sh, int row, const AuditEvent& b) {
+                                     sh.At(kCodeCol, row, b.Code == EventCode::test_bill ? "test bill" : "bill", kLabel);
+                                     sh.Right(kBillValueEnd, row, FormatSignedMoney(b.Amount), kValue);
+                                 });
+    // A state file from before the bill log keeps its bills as events.
+    if (std::any_of(v.A.Events.begin(), v.A.Events.end(), [](const AuditEvent& e) {
+            return e.Code == EventCode::bill || e.Code == EventCode::test_bill;
+        }))
+        status += v.A.Bills.empty() ? " Earlier bills are in the event log." : "; earlier bills are in the event log";
+    sh.At(0, kRows - 1, status, kDim);
+}
+
+// ---- page 5: the machine's identity -----------------------------------------
 
 void IdRow(Sheet& sh, int row, std::string_view label, const std::string& value) {
     sh.At(0, row, label, kLabel);
@@ -366,7 +417,8 @@ void IdentityPage(Sheet& sh, const AuditView& v) {
 const char* KeysOf(int page) {
     switch (page) {
         case kAuditMeters: return "0 next  1 back  P+Enter reset period  F2 close";
-        case kAuditEvents: return "0 next  1 back  3/5 scroll  F2 close";
+        case kAuditEvents:
+        case kAuditBillLog: return "0 next  1 back  3/5 scroll  F2 close";
         case kAuditRecall: return "0 next  1 back  3 older  5 newer  7/9 steps  F2 close";
         default: return "0 next  1 back  F2 close";
     }
@@ -376,6 +428,7 @@ const char* KeysOf(int page) {
 // the steps of each.
 struct Bounds {
     int MaxScroll;
+    int BillMaxScroll;
     int Games;
     int (*Steps)(const AuditView* view, int game);
     const AuditView* View;
@@ -429,9 +482,9 @@ AuditAction KeyDown(AuditScreenState& s, uint16_t key, uint8_t, const Bounds& b)
             break;
         case vk3:
         case vk5:
-            if (s.Page == kAuditEvents) {
+            if (s.Page == kAuditEvents || s.Page == kAuditBillLog) {
                 const int step = key == vk3 ? -kAuditEventRows : kAuditEventRows;
-                s.Scroll = std::clamp(s.Scroll + step, 0, b.MaxScroll);
+                s.Scroll = std::clamp(s.Scroll + step, 0, s.Page == kAuditEvents ? b.MaxScroll : b.BillMaxScroll);
             }
             if (s.Page == kAuditRecall) RecallKey(s, key, b);
             break;
@@ -451,18 +504,24 @@ int AuditMaxScroll(const Audit& audit) {
     return std::max(0, static_cast<int>(audit.Events.size()) - kAuditEventRows);
 }
 
+int AuditBillMaxScroll(const Audit& audit) {
+    return std::max(0, static_cast<int>(audit.Bills.size()) - kAuditEventRows);
+}
+
 AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift, const AuditView& view) {
     const auto steps = [](const AuditView* v, int game) {
         const RecallGame* g = RecallGameAt(v->A.GameRecall, game);
         return g ? static_cast<int>(RecallSteps(*g).size()) : 0;
     };
-    return KeyDown(s, key, shift, {AuditMaxScroll(view.A), RecallGameCount(view.A.GameRecall), steps, &view});
+    return KeyDown(s, key, shift,
+                   {AuditMaxScroll(view.A), AuditBillMaxScroll(view.A), RecallGameCount(view.A.GameRecall), steps, &view});
 }
 
 AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift) {
     const auto steps = [](const AuditView*, int) { return kRecallMaxSteps; };
     return KeyDown(s, key, shift,
-                   {static_cast<int>(kEventLogSize) - kAuditEventRows, static_cast<int>(kRecallGames) + 1, steps, nullptr});
+                   {static_cast<int>(kEventLogSize) - kAuditEventRows, static_cast<int>(kBillLogSize) - kAuditEventRows,
+                    static_cast<int>(kRecallGames) + 1, steps, nullptr});
 }
 
 void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& view) {
@@ -478,6 +537,7 @@ void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& vi
         case kAuditBills: BillsPage(sheet, view); break;
         case kAuditGames: GamesPage(sheet, view); break;
         case kAuditEvents: EventsPage(sheet, s, view); break;
+        case kAuditBillLog: BillLogPage(sheet, s, view); break;
         case kAuditRecall: DrawRecallPage(p, s.Game, s.Step, view.A.GameRecall); break;
         default: IdentityPage(sheet, view); break;
     }
@@ -488,7 +548,7 @@ void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& vi
         const std::string_view warn = "Enter: RAM clear, the machine starts from the start values; other keys cancel";
         p.Print(320 - p.PrintWidth(warn) / 2, 456, warn, kWarn);
     } else if (s.RamClearOffered) {
-        const std::string_view keys = "LOCKED UP   RAM clear: press 9 then Enter   0/1 pages  F2 close";
+        const std::string_view keys = "Locked up. 9 then Enter clears the memory; 0 and 1 turn the pages; F2 closes.";
         p.Print(320 - p.PrintWidth(keys) / 2, 456, keys, kWarn);
     } else if (s.ResetArmed && page == kAuditMeters) {
         p.Draw(ImageList::Audit, kAuditArmedPanel, 10, 452);

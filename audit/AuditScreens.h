@@ -1,5 +1,6 @@
 // The attendant's audit screens: the meters, bills and payouts, game
-// statistics, the event log and the machine's identity, paged with the
+// statistics, the event log, the bill log, the machine's identity and the
+// game recall, paged with the
 // cabinet's buttons while the machine stands frozen. The screens only read:
 // neither a key nor a drawing changes the machine or the audit (a period
 // reset is asked of the host, which does it).
@@ -21,6 +22,7 @@ enum AuditPage : int {
     kAuditBills,       // bills, test bills, payouts and the money check
     kAuditGames,       // games, double-up, bonus, free games, super wins and their ratios
     kAuditEvents,      // the event log, newest first, scrolled with 3 and 5
+    kAuditBillLog,     // the bill log, newest first, scrolled with 3 and 5
     kAuditIdentity,    // version, build, checksums, state file, test mode, time since power-up
     kAuditRecall,      // the last games, latest first, each step by step (RecallPage.h)
     kAuditPageCount
@@ -29,7 +31,7 @@ enum AuditPage : int {
 // Where the attendant is in the audit screens.
 struct AuditScreenState {
     int Page = kAuditMeters;
-    int Scroll = 0;           // the event log: how many of the newest events are above the first line shown
+    int Scroll = 0;           // the event or bill log: how many of the newest are above the first line shown
     int Game = 0;             // the game recall: the game shown, 0 the latest, 1 the one before ...
     int Step = 0;             // and its step shown, from 0
     bool ResetArmed = false;  // P pressed on the meters page: Enter resets the period meters
@@ -55,7 +57,7 @@ struct AuditView {
 
 // A key-down inside the audit screens (F2, which closes them, never comes
 // here): 0 next page, 1 previous page (both wrap round), 3 and 5 scroll the
-// event log up and down by a screenful, within the log. On the game recall
+// event log and the bill log up and down by a screenful, within the log. On the game recall
 // 3 steps to the older game and 5 to the newer one, each from its first
 // step, and 7 and 9 step back and forth through the game's steps, all
 // within the games and steps there are. P on the meters page arms the period
@@ -77,8 +79,10 @@ AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift);
 // flips).
 void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& view);
 
-// The event log's lines on one screen, and the largest scroll for `audit`.
+// The event log's lines on one screen, and the largest scroll for `audit`;
+// the bill log's likewise.
 inline constexpr int kAuditEventRows = 27;
 int AuditMaxScroll(const Audit& audit);
+int AuditBillMaxScroll(const Audit& audit);
 
 }  // namespace korvath

@@ -36,7 +36,7 @@ void AuditTick(const TickEvents& events, const TickBefore& b, const Machine& m, 
                     a.Count(Meter::test_bills_count);
                     a.Count(Meter::test_bills_money, bill);
                 }
-                a.Log(now, test ? EventCode::test_bill : EventCode::bill, static_cast<int64_t>(bill));
+                a.LogBill(now, test, static_cast<int64_t>(bill));
                 break;
             }
             case K::PayoutPaid:

@@ -6,9 +6,12 @@
 #include "audit/RecallPage.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "assets/Pictures.h"
 #include "audit/AuditText.h"
+#include "math/SymbolNames.h"
 #include "screen/BonusFrames.h"
 #include "screen/GameGeometry.h"
 #include "screen/Numbers.h"
@@ -27,7 +30,6 @@ constexpr uint32_t kRecallInk = 0xfff0b0;  // RECALL and the game's number
 
 constexpr int kLeft = 22, kTop = 49, kPitch = 13, kColumns = 85;
 constexpr int kDetailRow = 26;   // the step's title; its figures in the rows below, to 29
-constexpr int kLineColumns = 17;  // a won line's entry: five to a row
 
 // Digit fonts of DrawNumber.
 constexpr int kRedDigits = 1, kYellowDigits = 2, kBigDigits = 3;
@@ -73,6 +75,18 @@ std::string StepTitle(const RecallGame& g, const RecallStep& s) {
         case RecallStepKind::round: return "double-up round " + N(RoundNumber(g, s.Index)) + " of " + N(g.RoundCount);
     }
     return "";
+}
+
+// Entries three spaces apart, in rows of at most kColumns characters.
+std::vector<std::string> Pack(const std::vector<std::string>& entries) {
+    std::vector<std::string> rows;
+    for (const std::string& e : entries) {
+        if (!rows.empty() && rows.back().size() + 3 + e.size() <= static_cast<size_t>(kColumns))
+            rows.back() += "   " + e;
+        else
+            rows.push_back(e);
+    }
+    return rows;
 }
 
 // ---- the header: the game's own figures -------------------------------------
@@ -130,15 +144,32 @@ void ReelsStep(Platform& p, Rows& rows, const RecallGame& g) {
     if (g.FreeAwarded) summary += "; " + Count(g.FreeAwarded, "free game") + " won";
     if (g.SeriesWin) summary += "; the series' win of " + N(g.SeriesWin) + " offered";
     rows.At(0, kDetailRow + 1, summary, kLabel);
-    // Each line as "line L: C x S P": C symbols S on line L pay P credits.
-    constexpr int kPerRow = kColumns / kLineColumns, kShown = 2 * kPerRow;
-    const int shown = std::min<int>(g.LineCount, kShown);
-    for (int i = 0; i < shown; ++i) {
+    // Each won line in words ("line 3: three Skulls, 40 credits") on the two
+    // rows left; when they do not all fit so, the short form ("line 3: 3
+    // Skulls 40"), and when not even that fits, the last ones are counted
+    // ("and 4 more lines").
+    const int count = std::min<int>(g.LineCount, kRecallLines);
+    std::vector<std::string> entries;
+    for (int i = 0; i < count; ++i) {
         const RecallLine& l = g.Won[i];
-        std::string entry = "line " + N(l.Line + 1) + ": " + N(l.Count) + "x" + N(l.Symbol) + " " + N(l.Pay);
-        if (i == kShown - 1 && g.LineCount > kShown) entry = "and " + N(g.LineCount - kShown + 1) + " more";
-        rows.At((i % kPerRow) * kLineColumns, kDetailRow + 2 + i / kPerRow, entry, kValue);
+        entries.push_back("line " + N(l.Line + 1) + ": " + SymbolRun(l.Symbol, l.Count) + ", " + Credits(l.Pay));
     }
+    std::vector<std::string> packed = Pack(entries);
+    if (packed.size() > 2) {
+        entries.clear();
+        for (int i = 0; i < count; ++i) {
+            const RecallLine& l = g.Won[i];
+            entries.push_back("line " + N(l.Line + 1) + ": " + N(l.Count) + " " + SymbolName(l.Symbol, l.Count != 1) +
+                              " " + N(l.Pay));
+        }
+        packed = Pack(entries);
+    }
+    for (int keep = count - 1; packed.size() > 2 && keep >= 0; --keep) {
+        std::vector<std::string> some(entries.begin(), entries.begin() + keep);
+        some.push_back("and " + N(count - keep) + " more lines");
+        packed = Pack(some);
+    }
+    for (size_t r = 0; r < packed.size(); ++r) rows.At(0, kDetailRow + 2 + static_cast<int>(r), packed[r], kValue);
 }
 
 // ---- the super win -----------------------------------------------------------

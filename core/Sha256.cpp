@@ -161,20 +161,32 @@ std::string Sha256SumLine(const std::string& hexDigest, const std::string& path)
     return (escaped ? "\\" : "") + hexDigest + "  " + name + "\n";
 }
 
+namespace {
+
+// False with `error` unless `folder` is a folder (or a link to one).
+bool IsFolder(const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (ec || status.type() == fs::file_type::not_found) {
+        error = folder + ": " + (ec && ec.value() != ENOENT ? FileErrorText(ec.value()) : "Folder not found");
+        return false;
+    }
+    if (status.type() != fs::file_type::directory) {
+        error = folder + ": It is a file, not a folder";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Sha256Tree(const std::string& folder, std::string& hex, std::string& error) {
     namespace fs = std::filesystem;
     const fs::path root(folder);
     std::error_code ec;
     // The folder itself may be a link; nothing inside it is followed.
-    const fs::file_status rootStatus = fs::status(root, ec);
-    if (ec || rootStatus.type() == fs::file_type::not_found) {
-        error = folder + ": " + (ec && ec.value() != ENOENT ? FileErrorText(ec.value()) : "Folder not found");
-        return false;
-    }
-    if (rootStatus.type() != fs::file_type::directory) {
-        error = folder + ": It is a file, not a folder";
-        return false;
-    }
+    if (!IsFolder(folder, error)) return false;
     std::vector<std::string> files;
     fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -186,6 +198,12 @@ bool Sha256Tree(const std::string& folder, std::string& hex, std::string& error)
         error = folder + ": " + FileErrorText(ec.value()) + " while listing the folder";
         return false;
     }
+    return Sha256Files(folder, std::move(files), hex, error);
+}
+
+bool Sha256Files(const std::string& folder, std::vector<std::string> files, std::string& hex, std::string& error) {
+    if (!IsFolder(folder, error)) return false;
+    const std::filesystem::path root(folder);
     // Byte order, as LC_ALL=C sort: char_traits<char> compares as unsigned char.
     std::sort(files.begin(), files.end());
     Sha256 listing;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvath {
 
@@ -60,6 +61,11 @@ bool Sha256File(const std::string& path, std::string& hex, std::string& error);
 // (for paths without a line feed). False with `error` when the folder or a
 // file in it cannot be read.
 bool Sha256Tree(const std::string& folder, std::string& hex, std::string& error);
+
+// The same figure over the named files of a folder only (paths relative to
+// it, in any order: they are sorted as Sha256Tree sorts them). Every file
+// must be there and readable; other files in the folder count nothing.
+bool Sha256Files(const std::string& folder, std::vector<std::string> files, std::string& hex, std::string& error);
 
 // The line sha256sum writes for a file with this digest and path.
 std::string Sha256SumLine(const std::string& hexDigest, const std::string& path);

@@ -50,8 +50,9 @@ std::vector<std::string_view> Fields(std::string_view line) {
     return fields;
 }
 
-// Build progress on the error stream: on a terminal one line rewritten in
-// place, elsewhere (a log file) a line every 10 %.
+// Build progress on the error stream, "korvath: " first like every line of
+// ours: on a terminal one line rewritten in place, elsewhere (a log file) a
+// whole line every 10 %.
 class ProgressLine {
 public:
     ProgressLine(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
@@ -64,8 +65,11 @@ public:
         const int step = terminal_ ? percent : percent / 10 * 10;
         if (step != shown_) {
             shown_ = step;
-            err_ << (terminal_ ? "\r" : "") << "Building the combination table (comb.tab): " << step << "%"
-                 << (terminal_ && step < 100 ? "" : "\n") << std::flush;
+            const std::string text = "Building the combination table (comb.tab): " + std::to_string(step) + "%";
+            if (terminal_)
+                err_ << "\rkorvath: " << text << (step < 100 ? "" : "\n") << std::flush;
+            else
+                Report(err_, text);
         }
         return true;
     }

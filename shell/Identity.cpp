@@ -12,7 +12,7 @@ MachineIdentity PowerUpIdentity(const IdentitySources& sources, std::vector<std:
     std::string error;
     if (!Sha256File(sources.CombPath, id.CombSha256, error)) faults.push_back(error);
     if (!Sha256File(sources.ProgramPath, id.ProgramSha256, error)) faults.push_back(error);
-    if (!Sha256Tree(sources.AssetDir, id.AssetsSha256, error)) faults.push_back(error);
+    if (!Sha256Files(sources.AssetDir, sources.AssetFiles, id.AssetsSha256, error)) faults.push_back(error);
     id.StatePath = sources.StatePath;
     id.TestMode = sources.TestMode;
     id.PowerUpTime = sources.PowerUpTime;

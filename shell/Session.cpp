@@ -137,11 +137,13 @@ void Session::RamClear() {
     m_ = startValues_;
     m_.RandSeed = seed;
     RestartLoopedMusic(m_);
-    // The meters begin again with the machine's counters; the log and the
+    // The meters begin again with the machine's counters; the logs and the
     // identity stay.
     Audit fresh;
     fresh.Events = std::move(audit_.Events);
     fresh.LastEventSeq = audit_.LastEventSeq;
+    fresh.Bills = std::move(audit_.Bills);
+    fresh.LastBillSeq = audit_.LastBillSeq;
     fresh.Identity = audit_.Identity;
     audit_ = std::move(fresh);
     audit_.Log(Now(), EventCode::ram_clear, credit, cleared.substr(0, kEventTextSize));

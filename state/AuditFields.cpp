@@ -27,6 +27,7 @@ std::vector<uint8_t> EncodeSavedState(const Machine& m, const Audit& a) {
     Encoder e(out);
     AuditFields(const_cast<Audit&>(a), e);
     RecallFields(const_cast<Recall&>(a.GameRecall), e);
+    BillFields(const_cast<Audit&>(a), e);
     return out;
 }
 
@@ -42,6 +43,7 @@ bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, st
     Decoder d(payload.subspan(machineSize));
     AuditFields(next, d);
     if (!d.AtEnd()) RecallFields(next.GameRecall, d);
+    if (!d.AtEnd()) BillFields(next, d);
     if (!ReadWhole(d, "audit", error)) return false;
     if (std::string e = CheckRecallGame(next.GameRecall.Current); !e.empty()) {
         error = e;
@@ -49,6 +51,7 @@ bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, st
     }
     m = std::move(nextMachine);
     next.Events = std::move(a.Events);
+    next.Bills = std::move(a.Bills);
     next.GameRecall.Games = std::move(a.GameRecall.Games);
     a = std::move(next);
     return true;

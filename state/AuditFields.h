@@ -114,6 +114,14 @@ void RecallFields(R& r, V& v) {
     RecallGameFields(r.Current, v);
 }
 
+// The bill log's part of a slot, after the recall's: the number of the
+// newest bill (the bills themselves are records of the bill ring). A slot
+// written before the bill log ends without it: its bills are in its events.
+template <class A, class V>
+void BillFields(A& a, V& v) {
+    v.U64("LastBillSeq", a.LastBillSeq);
+}
+
 // A card code of a recalled round, an object kind of a pick: what the
 // game's values can be, or none; empty when they are.
 std::string CheckRecallGame(const RecallGame& g);

@@ -1,4 +1,5 @@
-// The event ring after the slots: one record for each event of the log.
+// The event ring after the slots: one record for each event of the log; the
+// bill ring after the recall ring, of the same records, one for each bill.
 #include <cstring>
 
 #include "core/Crc32.h"
@@ -16,6 +17,8 @@ constexpr char kEventMark[4] = {'K', 'V', 'E', 'V'};
 }  // namespace
 
 size_t EventRecordOffset(uint64_t seq) { return kEventRingOffset + (seq % kEventRingSize) * kEventRecordSize; }
+
+size_t BillRecordOffset(uint64_t seq) { return kBillRingOffset + (seq % kBillRingSize) * kEventRecordSize; }
 
 std::vector<uint8_t> MakeEventRecord(const AuditEvent& e) {
     std::vector<uint8_t> r(kEventMark, kEventMark + sizeof kEventMark);
@@ -53,17 +56,34 @@ bool ReadEventRecord(std::span<const uint8_t> bytes, AuditEvent& e) {
     return true;
 }
 
-std::vector<AuditEvent> ReadEventLog(std::span<const uint8_t> bytes, uint64_t lastSeq) {
+namespace {
+
+// The records of the `keep` numbers up to lastSeq of a ring, oldest first;
+// `bills`: only bills (a bill ring), else any code.
+std::vector<AuditEvent> ReadRing(std::span<const uint8_t> bytes, uint64_t lastSeq, size_t keep,
+                                 size_t (*offset)(uint64_t), bool bills) {
     std::vector<AuditEvent> events;
-    const uint64_t first = lastSeq > kEventLogSize ? lastSeq - kEventLogSize + 1 : 1;
+    const uint64_t first = lastSeq > keep ? lastSeq - keep + 1 : 1;
     for (uint64_t seq = first; seq <= lastSeq && lastSeq > 0; ++seq) {
-        const size_t at = EventRecordOffset(seq);
+        const size_t at = offset(seq);
         if (at >= bytes.size()) continue;
         AuditEvent e;
-        if (ReadEventRecord(bytes.subspan(at, std::min(kEventRecordSize, bytes.size() - at)), e) && e.Seq == seq)
-            events.push_back(std::move(e));
+        if (!ReadEventRecord(bytes.subspan(at, std::min(kEventRecordSize, bytes.size() - at)), e) || e.Seq != seq)
+            continue;
+        if (bills && e.Code != EventCode::bill && e.Code != EventCode::test_bill) continue;
+        events.push_back(std::move(e));
     }
     return events;
+}
+
+}  // namespace
+
+std::vector<AuditEvent> ReadEventLog(std::span<const uint8_t> bytes, uint64_t lastSeq) {
+    return ReadRing(bytes, lastSeq, kEventLogSize, EventRecordOffset, false);
+}
+
+std::vector<AuditEvent> ReadBillLog(std::span<const uint8_t> bytes, uint64_t lastSeq) {
+    return ReadRing(bytes, lastSeq, kBillLogSize, BillRecordOffset, true);
 }
 
 }  // namespace korvath

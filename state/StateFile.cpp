@@ -132,7 +132,7 @@ StateFileContents ParseStateFile(std::span<const uint8_t> bytes) {
         readLayout(kStateFormat, kStateSlotSize);
     }
     if (c.Newest < 0) {
-        c.Fault = "neither saved state is usable: slot 1 " + c.Slots[0].Fault + "; slot 2 " + c.Slots[1].Fault;
+        c.Fault = "neither saved state is usable: in slot 1 " + c.Slots[0].Fault + ", and in slot 2 " + c.Slots[1].Fault;
         return c;
     }
     if (!c.EarlierFormat) {
@@ -142,16 +142,17 @@ StateFileContents ParseStateFile(std::span<const uint8_t> bytes) {
         DecodeSavedState(c.Slots[c.Newest].Payload, probe, audit, error);
         c.Events = ReadEventLog(bytes, audit.LastEventSeq);
         c.Games = ReadRecall(bytes, audit.GameRecall.LastNumber);
+        c.Bills = ReadBillLog(bytes, audit.LastBillSeq);
     }
     return c;
 }
 
 bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& error) {
-    // A state file is at most kStateFileSizeWithRecall bytes; what lies
+    // A state file is at most kStateFileSizeWithBills bytes; what lies
     // beyond is no part of it (and a huge file is read no further).
     std::vector<uint8_t> bytes;
     FileFault openFault;
-    if (!ReadRegularFileStart(path, kStateFileSizeWithRecall, bytes, openFault)) {
+    if (!ReadRegularFileStart(path, kStateFileSizeWithBills, bytes, openFault)) {
         error = path + ": " + openFault.Text + "; name the state file of the machine (korvath.state)";
         return false;
     }
@@ -184,6 +185,7 @@ bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& 
     }
     a.Events = c.Events;
     a.GameRecall.Games = c.Games;
+    a.Bills = c.Bills;
     return true;
 }
 

@@ -22,7 +22,12 @@
 // (game number mod kRecallRingSize) * kRecallRecordSize:
 //   "KVGM"  the game's fields (RecallGameFields in AuditFields.h)  CRC-32 u32
 // A slot's recall is the records of the kRecallGames numbers up to its newest
-// complete game; the game in progress is in the slot itself. All numbers are little-endian. The configuration read from
+// complete game; the game in progress is in the slot itself. A bill record
+// is an event record (code bill or test_bill, the bill's own sequence) at
+// kBillRingOffset + (sequence mod kBillRingSize) * kEventRecordSize; a
+// slot's bill log is the records of the kBillLogSize numbers up to its
+// newest bill. A slot written before the bill log (whose bills are events
+// of its event log) ends before the number of the newest bill. All numbers are little-endian. The configuration read from
 // game.ini, the platform, the combination table and the frame timer are not
 // saved: they come from the start-up of the program that restores the state.
 //
@@ -52,6 +57,11 @@ constexpr size_t kRecallRecordSize = 768;
 constexpr size_t kRecallRingSize = 128;  // more than the kRecallGames kept
 constexpr size_t kRecallRingOffset = kStateFileSize;
 constexpr size_t kStateFileSizeWithRecall = kRecallRingOffset + kRecallRingSize * kRecallRecordSize;
+// The bill ring after the recall ring: one record, of the event record's
+// form, for each bill of the bill log.
+constexpr size_t kBillRingSize = 256;  // more than the kBillLogSize kept
+constexpr size_t kBillRingOffset = kStateFileSizeWithRecall;
+constexpr size_t kStateFileSizeWithBills = kBillRingOffset + kBillRingSize * kEventRecordSize;
 constexpr size_t kStatePathMax = 1024;  // of the state file's own path kept in it
 
 constexpr size_t kStateSlotSizeV1 = 1024;
@@ -89,6 +99,10 @@ bool ReadEventRecord(std::span<const uint8_t> bytes, AuditEvent& e);
 // The events of a file's ring up to lastSeq, oldest first (at most
 // kEventLogSize).
 std::vector<AuditEvent> ReadEventLog(std::span<const uint8_t> file, uint64_t lastSeq);
+// The bill ring likewise: where a bill's record lives, and the bills of a
+// file's ring up to lastSeq, oldest first (at most kBillLogSize).
+size_t BillRecordOffset(uint64_t seq);
+std::vector<AuditEvent> ReadBillLog(std::span<const uint8_t> file, uint64_t lastSeq);
 
 // The recall ring: where a game's record lives, its bytes, reading it back
 // (false for a record that is torn, damaged or not one), and the complete
@@ -120,6 +134,7 @@ struct StateFileContents {
     std::string Fault;   // with no valid slot: both slots' faults in one sentence
     bool EarlierFormat = false;      // the slots are of format 1: no audit, no events
     std::vector<AuditEvent> Events;  // the newest slot's log, oldest first
+    std::vector<AuditEvent> Bills;   // the newest slot's bill log, oldest first
     std::vector<RecallGame> Games;   // the newest slot's recall, oldest first
 };
 

@@ -44,7 +44,7 @@ bool ReadAll(int fd, std::vector<uint8_t>& out, int& err) {
         if (n == 0) return true;
         out.insert(out.end(), buffer, buffer + n);
         // A state file is two slots; anything far longer is not one.
-        if (out.size() > 4 * kStateFileSizeWithRecall) return true;
+        if (out.size() > 4 * kStateFileSizeWithBills) return true;
     }
 }
 
@@ -123,13 +123,16 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
                 saved_.clear();
                 savedEventSeq_ = 0;
                 savedGame_ = 0;
+                savedBillSeq_ = 0;
             } else {
                 audit.Events = contents_.Events;
                 audit.GameRecall.Games = contents_.Games;
+                audit.Bills = contents_.Bills;
                 nextSlot_ = 1 - contents_.Newest;
                 saved_ = slot.Payload;
                 savedEventSeq_ = audit.LastEventSeq;
                 savedGame_ = audit.GameRecall.LastNumber;
+                savedBillSeq_ = audit.LastBillSeq;
             }
             a = std::move(audit);
             message = "the machine goes on from " + path_ + " (slot " + std::to_string(contents_.Newest + 1) +
@@ -147,6 +150,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
     saved_.clear();
     savedEventSeq_ = 0;
     savedGame_ = 0;
+    savedBillSeq_ = 0;
     if (contents_.Empty) return Restored::FirstStart;
 
     // Keep the damaged file for the operator (never over an earlier one) and
@@ -154,7 +158,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
     // is, so no other program can take the state file meanwhile.
     std::string bad = path_ + ".bad";
     for (int n = 2; n < 1000 && access(bad.c_str(), F_OK) == 0; ++n) bad = path_ + ".bad" + std::to_string(n);
-    std::string kept = "it was kept as " + bad;
+    std::string kept = "the damaged file was kept as " + bad;
     // Only the file itself is moved, never a link to it nor what took its place.
     errno = 0;
     if (PathIsOpenFile(path_, fd_) && std::rename(path_.c_str(), bad.c_str()) == 0) {
@@ -165,10 +169,10 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
         kept_ = bad;
     } else {
         // The saves overwrite its slots in place.
-        kept = errno ? "it could not be kept (" + FileErrorText(errno) + ") and is written over"
-                     : std::string("it is reached through a link, so it is not moved but written over");
+        kept = errno ? "the damaged file could not be kept (" + FileErrorText(errno) + ") and is written over"
+                     : std::string("the damaged file is reached through a link, so it is not moved but written over");
     }
-    fault_ = path_ + ": " + contents_.Fault + "; " + kept;
+    fault_ = path_ + ": " + contents_.Fault + ". The" + kept.substr(3) + ".";
     message = path_ + ": " + contents_.Fault + ". The credit and the meters could not be restored; " + kept +
               ". The machine is locked up: call the attendant, who can check the credit and start it from the "
               "start values with the RAM clear of the audit screens";
@@ -198,7 +202,9 @@ bool WriteAt(int fd, const std::vector<uint8_t>& bytes, off_t at) {
 
 bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     std::vector<uint8_t> payload = EncodeSavedState(m, a);
-    if (payload == saved_ && a.LastEventSeq == savedEventSeq_ && a.GameRecall.LastNumber == savedGame_) return true;
+    if (payload == saved_ && a.LastEventSeq == savedEventSeq_ && a.GameRecall.LastNumber == savedGame_ &&
+        a.LastBillSeq == savedBillSeq_)
+        return true;
     if (fd_ < 0) {
         FileFault fault;
         fd_ = OpenRegularFile(path_, O_RDWR | O_CREAT, fault).Release();
@@ -208,13 +214,20 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
         }
         flock(fd_, LOCK_EX | LOCK_NB);
     }
-    // The events first, flushed: a slot that counts an event never reaches
-    // the storage before the event's record.
-    if (a.LastEventSeq != savedEventSeq_) {
+    // The events and the bills first, flushed: a slot that counts an event
+    // or a bill never reaches the storage before its record.
+    if (a.LastEventSeq != savedEventSeq_ || a.LastBillSeq != savedBillSeq_) {
         for (const AuditEvent& e : a.Events) {
             if (e.Seq <= savedEventSeq_) continue;
             if (!WriteAt(fd_, MakeEventRecord(e), static_cast<off_t>(EventRecordOffset(e.Seq)))) {
                 error = IoFault(path_, "saving the event log", errno);
+                return false;
+            }
+        }
+        for (const AuditEvent& b : a.Bills) {
+            if (b.Seq <= savedBillSeq_) continue;
+            if (!WriteAt(fd_, MakeEventRecord(b), static_cast<off_t>(BillRecordOffset(b.Seq)))) {
+                error = IoFault(path_, "saving the bill log", errno);
                 return false;
             }
         }
@@ -253,6 +266,7 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     saved_ = std::move(payload);
     savedEventSeq_ = a.LastEventSeq;
     savedGame_ = a.GameRecall.LastNumber;
+    savedBillSeq_ = a.LastBillSeq;
     return true;
 }
 

@@ -23,7 +23,7 @@ TEST(Catalogue, ListsHaveTheirNamesFoldersAndCounts) {
         {ImageList::Fonts, "DXImageListFonts", "fonts", 40}, {ImageList::Card, "DXImageListCard", "card", 54},
         {ImageList::Bonus, "DXImageListBonus", "bonus", 98}, {ImageList::Diablo, "DXImageListDiablo", "diablo", 23},
         {ImageList::More, "DXImageListMore", "more", 37},    {ImageList::Crazy, "DXImageListCrazy", "crazy", 9},
-        {ImageList::Audit, "DXImageListAudit", "audit", 9},
+        {ImageList::Audit, "DXImageListAudit", "audit", 10},
     };
     EXPECT_EQ(static_cast<int>(std::size(rows)), kImageListCount);
     for (const Row& r : rows) {
@@ -95,8 +95,9 @@ TEST(Catalogue, SpotChecksOfNamesSizesAndKeys) {
         {ImageList::Audit, 1, "ResetArmed", 620, 22, false, 0},
         {ImageList::Audit, 2, "RowBand", 612, 13, false, 0},
         {ImageList::Audit, 3, "TitleMeters", 400, 30, true, 0x0000FF},
-        {ImageList::Audit, 7, "TitleIdentity", 400, 30, true, 0x0000FF},
-        {ImageList::Audit, 8, "TitleRecall", 400, 30, true, 0x0000FF},
+        {ImageList::Audit, 8, "TitleIdentity", 400, 30, true, 0x0000FF},
+        {ImageList::Audit, 7, "TitleBillLog", 400, 30, true, 0x0000FF},
+        {ImageList::Audit, 9, "TitleRecall", 400, 30, true, 0x0000FF},
     };
     for (const Row& r : rows) {
         const PictureInfo& p = PictureAt(r.List, r.Index);

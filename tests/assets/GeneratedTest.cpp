@@ -321,5 +321,23 @@ TEST(GeneratedAssets, TheLoaderAcceptsTheWholeFolder) {
     EXPECT_TRUE(assets->Sounds[34].Looped);
 }
 
+// The files the assets' sha256 covers are exactly those the generator
+// writes into the asset folders (the build's assets/ also holds CMake's
+// files, which count nothing), each once, in byte order.
+TEST(GeneratedAssets, TheCatalogueNamesEveryGeneratedFile) {
+    std::vector<std::string> written;
+    for (const fs::directory_entry& folder : fs::directory_iterator(kDir)) {
+        if (!folder.is_directory() || folder.path().filename() == "CMakeFiles") continue;
+        for (const fs::directory_entry& f : fs::recursive_directory_iterator(folder.path()))
+            if (f.is_regular_file()) written.push_back(f.path().lexically_relative(kDir).string());
+    }
+    std::sort(written.begin(), written.end());
+    const std::vector<std::string> listed = CatalogueFiles();
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+    EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end());
+    EXPECT_EQ(listed, written);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "bonus/92.bmp"), 0);  // the one item without a picture
+}
+
 }  // namespace
 }  // namespace korvath

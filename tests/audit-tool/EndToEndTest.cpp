@@ -113,18 +113,29 @@ TEST(AuditEndToEnd, TheToolPrintsWhatTheRunDid) {
     // A first run: the period is the whole life.
     for (const auto& [name, value] : lifetime.O) EXPECT_EQ(audit["meters"]["period"][name].U64(), value.U64()) << name;
 
-    // The events: numbered from 1 without a gap, a power-up first, one bill
-    // event a bill with its money.
+    // The events: numbered from 1 without a gap, a power-up first, no bill
+    // among them; the bills in the bill log, numbered from 1, each with its
+    // money and the game it came after.
     const json::Value& events = audit["events"];
     ASSERT_FALSE(events.A.empty());
     EXPECT_EQ(events[0]["code"].Str(), "power_up");
-    std::vector<int64_t> billEvents;
     for (size_t i = 0; i < events.A.size(); ++i) {
         EXPECT_EQ(events[i]["seq"].U64(), i + 1);
-        if (events[i]["code"].Str() == "bill") billEvents.push_back(events[i]["amount"].I64());
+        EXPECT_NE(events[i]["code"].Str(), "bill");
     }
-    EXPECT_EQ(billEvents, bills);
     EXPECT_EQ(machine["last_event_seq"].U64(), events.A.size());
+    const json::Value& billLog = audit["bills"];
+    std::vector<int64_t> logged;
+    std::vector<uint64_t> gamesBefore;
+    for (size_t i = 0; i < billLog.A.size(); ++i) {
+        EXPECT_EQ(billLog[i]["seq"].U64(), i + 1);
+        EXPECT_EQ(billLog[i]["code"].Str(), "bill");
+        logged.push_back(billLog[i]["amount"].I64());
+        gamesBefore.push_back(billLog[i]["game"].U64());
+    }
+    EXPECT_EQ(logged, bills);
+    EXPECT_EQ(gamesBefore, (std::vector<uint64_t>{0, 0, 3})) << "two bills before the spins, one after";
+    EXPECT_EQ(machine["last_bill_seq"].U64(), billLog.A.size());
     fs::remove_all(dir);
 }
 

@@ -66,11 +66,12 @@ TEST(AuditJson, EveryFieldReadsBack) {
     const std::string text = FormatJson(r);
     json::Value doc;
     ASSERT_NO_THROW(doc = json::Parse(text)) << text;
-    ASSERT_EQ(doc.O.size(), 4u);
+    ASSERT_EQ(doc.O.size(), 5u);
     EXPECT_EQ(doc.O[0].first, "machine");
     EXPECT_EQ(doc.O[1].first, "meters");
     EXPECT_EQ(doc.O[2].first, "events");
     EXPECT_EQ(doc.O[3].first, "games");
+    EXPECT_EQ(doc.O[4].first, "bills");
 
     const json::Value& m = doc["machine"];
     EXPECT_EQ(m["state_file"].Str(), Nasty());
@@ -122,6 +123,36 @@ TEST(AuditJson, EveryFieldReadsBack) {
         EXPECT_EQ(j["text"].Str(), e.Text);
     }
     EXPECT_EQ(events[1]["time"].Str(), "2026-12-18T15:43:20Z");
+}
+
+// The games: the complete ones oldest first, then the game in progress,
+// marked as such in both outputs; without one, only the complete games.
+TEST(AuditJson, TheGameInProgressIsListedLastAsNotComplete) {
+    for (const bool inGame : {false, true}) {
+        AuditReport r = Fixture();
+        for (uint64_t n : {7, 8}) {
+            RecallGame g;
+            g.Number = n;
+            g.Complete = true;
+            r.A.GameRecall.Add(g);
+        }
+        r.A.GameRecall.InGame = inGame;
+        r.A.GameRecall.Current.Number = 9;
+        r.A.GameRecall.Current.Stake = 45;
+        const json::Value doc = json::Parse(FormatJson(r));
+        const json::Value& games = doc["games"];
+        ASSERT_EQ(games.A.size(), inGame ? 3u : 2u);
+        for (size_t i = 0; i < games.A.size(); ++i) {
+            EXPECT_EQ(games[i]["number"].U64(), 7 + i);
+            EXPECT_EQ(games[i]["complete"].B, i < 2) << i;
+        }
+        if (inGame) {
+            EXPECT_EQ(games[2]["stake"].I64(), 45);
+        }
+        const std::string text = FormatText(r);
+        EXPECT_EQ(text.find("game 9 (in progress)") != std::string::npos, inGame) << text;
+        EXPECT_EQ(text.find("then the game in progress") != std::string::npos, inGame);
+    }
 }
 
 TEST(AuditJson, NoEventsIsAnEmptyList) {

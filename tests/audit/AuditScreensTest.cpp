@@ -24,7 +24,8 @@ using test::PrintCall;
 using test::RecordingPlatform;
 
 constexpr int64_t kBase = 1797607947;  // 2026-12-18 15:32:27 UTC
-constexpr int kBills = 40;             // the fixture's bills after its other events
+constexpr int kVisits = 20;            // the fixture's audit visits after its other events: two events each
+constexpr int kBills = 40;             // and its bills in the bill log
 
 // A machine and its audit after long play: meters past 32 bits, money that
 // balances, a log of every kind of event and more than a screenful of bills.
@@ -84,8 +85,12 @@ Cabinet MakeCabinet() {
     a.Log(kBase - 7200, EventCode::period_meter, 77, "games_played");
     a.Log(kBase - 3600, EventCode::attendant_payout, 12345);
     a.Log(kBase - 1800, EventCode::save_failed, 0, "disk full");
-    a.Log(kBase - 1700, EventCode::test_bill, 500);
-    for (int i = 0; i < kBills; ++i) a.Log(kBase - kBills + 1 + i, EventCode::bill, 1000);
+    for (int i = 0; i < kVisits; ++i) {
+        a.Log(kBase - 2 * kVisits + 2 * i, EventCode::audit_opened);
+        a.Log(kBase - 2 * kVisits + 2 * i + 1, EventCode::audit_closed);
+    }
+    // Bills, a test bill every tenth, the newest one second before kBase.
+    for (int i = 0; i < kBills; ++i) a.LogBill(kBase - kBills + i, i % 10 == 9, i % 10 == 9 ? 1000 : 100);
 
     // The latest game in the recall: a spin with one won line.
     RecallGame g;
@@ -163,7 +168,7 @@ TEST(AuditKeys, ZeroAndOneTurnThePagesRoundBothWays) {
         EXPECT_EQ(AuditKeyDown(s, vk0, 0, c.View()), AuditAction::None);
         pages.push_back(s.Page);
     }
-    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 0, 1}));
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 6, 0, 1}));
     s.Page = 0;
     AuditKeyDown(s, vk1, 0, c.View());
     EXPECT_EQ(s.Page, kAuditPageCount - 1);
@@ -278,7 +283,9 @@ TEST(AuditPages, EveryPageHasItsPictureTitleNumberAndKeys) {
             keys = keys || (k.y == 456 && k.text.find("0 next  1 back") != std::string::npos &&
                             k.text.find("F2 close") != std::string::npos);
         EXPECT_TRUE(keys) << page;
-        EXPECT_EQ(Printed(p, "0 next  1 back  3/5 scroll  F2 close") != nullptr, page == kAuditEvents) << page;
+        EXPECT_EQ(Printed(p, "0 next  1 back  3/5 scroll  F2 close") != nullptr,
+                  page == kAuditEvents || page == kAuditBillLog)
+            << page;
         EXPECT_EQ(Printed(p, "0 next  1 back  P+Enter reset period  F2 close") != nullptr, page == kAuditMeters);
         EXPECT_EQ(p.flips, 0) << "the host flips";
         // Everything stays on the screen; the table stays in its panel
@@ -300,8 +307,10 @@ TEST(AuditPages, MetersShowEveryMeterLifetimeAndPeriodSideBySide) {
     int lifetimeEdge = -1, periodEdge = -1;
     for (int i = 0; i < kMeterCount; ++i) {
         const Meter m = static_cast<Meter>(i);
-        const std::vector<PrintCall> row = RowOf(p, MeterName(m));
+        const std::vector<PrintCall> row = RowOf(p, MeterLabel(m));
         ASSERT_GE(row.size(), 3u) << MeterName(m);
+        EXPECT_EQ(std::string(MeterLabel(m)).find('_'), std::string::npos) << MeterName(m);
+        EXPECT_LE(std::string(MeterLabel(m)).size(), 24u) << MeterName(m);
         const std::string lifetime = row[row.size() - 2].text, period = row.back().text;
         const uint64_t l = c.A.Lifetime[m], q = c.A.Period[m];
         EXPECT_EQ(lifetime, IsMoneyMeter(m) ? FormatMoney(l) : std::to_string(l)) << MeterName(m);
@@ -311,15 +320,15 @@ TEST(AuditPages, MetersShowEveryMeterLifetimeAndPeriodSideBySide) {
         EXPECT_EQ(RightEdge(row[row.size() - 2]), lifetimeEdge) << MeterName(m);
         EXPECT_EQ(RightEdge(row.back()), periodEdge) << MeterName(m);
     }
-    EXPECT_EQ(Texts(RowOf(p, "coin_in")), (std::vector<std::string>{"coin_in", "money", "1234567890.1", "411522630.0"}));
-    EXPECT_EQ(Texts(RowOf(p, "bonus_won")), (std::vector<std::string>{"bonus_won", "credits", "987654", "329218"}));
+    EXPECT_EQ(Texts(RowOf(p, "Coin in")), (std::vector<std::string>{"Coin in", "money", "1234567890.1", "411522630.0"}));
+    EXPECT_EQ(Texts(RowOf(p, "Won in bonus games")), (std::vector<std::string>{"Won in bonus games", "credits", "987654", "329218"}));
     // Ten digits and more fit the columns: the largest meter does not run into
     // the names.
     Cabinet big = c;
     big.A.Lifetime[Meter::coin_in] = UINT64_MAX;
     big.A.Period[Meter::coin_in] = UINT64_MAX;
     const RecordingPlatform q = Drawn(On(kAuditMeters), big.View());
-    const std::vector<PrintCall> row = RowOf(q, "coin_in");
+    const std::vector<PrintCall> row = RowOf(q, "Coin in");
     ASSERT_EQ(row.size(), 4u);
     EXPECT_EQ(row[2].text, "1844674407370955161.5");
     EXPECT_LT(RightEdge(row[1]), row[2].x);
@@ -338,18 +347,35 @@ TEST(AuditPages, ArmedResetSaysSoInsteadOfTheKeys) {
     EXPECT_FALSE(q.Drew(ImageList::Audit, 1, 10, 452));
 }
 
+// A locked machine's keys bar says, in a sentence, how to clear it, on
+// every page and within the bar.
+TEST(AuditPages, TheLockedKeysBarIsASentence) {
+    const Cabinet c = MakeCabinet();
+    const std::string keys = "Locked up. 9 then Enter clears the memory; 0 and 1 turn the pages; F2 closes.";
+    for (int page = 0; page < kAuditPageCount; ++page) {
+        AuditScreenState s = On(page);
+        s.RamClearOffered = true;
+        const RecordingPlatform p = Drawn(s, c.View());
+        const PrintCall* bar = Printed(p, keys);
+        ASSERT_NE(bar, nullptr) << page;
+        EXPECT_EQ(bar->y, 456);
+        EXPECT_GE(bar->x, 14);
+        EXPECT_LE(RightEdge(*bar), 626);
+    }
+}
+
 TEST(AuditPages, BillsPageShowsCashAndTheMoneyCheck) {
     Cabinet c = MakeCabinet();
     ASSERT_EQ(CheckMeters(c.M, c.A), "");
     const RecordingPlatform p = Drawn(On(kAuditBills), c.View());
-    EXPECT_EQ(Texts(RowOf(p, "bills less test bills")),
-              (std::vector<std::string>{"bills less test bills", "money", "149999800.0", "49999933.4"}));
-    EXPECT_EQ(Texts(RowOf(p, "net cash (less payouts)")),
-              (std::vector<std::string>{"net cash (less payouts)", "money", "139999800.0", "46666600.1"}));
+    EXPECT_EQ(Texts(RowOf(p, "Bills less test bills")),
+              (std::vector<std::string>{"Bills less test bills", "money", "149999800.0", "49999933.4"}));
+    EXPECT_EQ(Texts(RowOf(p, "Net cash (less payouts)")),
+              (std::vector<std::string>{"Net cash (less payouts)", "money", "139999800.0", "46666600.1"}));
     EXPECT_EQ(Texts(RowOf(p, "credit")),
               (std::vector<std::string>{"credit", "money", FormatSignedMoney(c.M.Credit), "0.0"}));
-    EXPECT_EQ(Texts(RowOf(p, "the period began")),
-              (std::vector<std::string>{"the period began", "2026-12-18 13:32:27 UTC"}));
+    EXPECT_EQ(Texts(RowOf(p, "The period began")),
+              (std::vector<std::string>{"The period began", "2026-12-18 13:32:27 UTC"}));
     const PrintCall* ok = Printed(p, "The meters agree with the machine's counters and balance the credit.");
     ASSERT_NE(ok, nullptr);
 
@@ -370,20 +396,20 @@ TEST(AuditPages, BillsPageShowsCashAndTheMoneyCheck) {
 TEST(AuditPages, GameStatisticsGiveRatiosAndDashesWithoutGames) {
     const Cabinet c = MakeCabinet();
     const RecordingPlatform p = Drawn(On(kAuditGames), c.View());
-    EXPECT_EQ(Texts(RowOf(p, "return: coin_out/coin_in")),
-              (std::vector<std::string>{"return: coin_out/coin_in", "89.1 %", "89.1 %"}));
-    EXPECT_EQ(Texts(RowOf(p, "rounds won")), (std::vector<std::string>{"rounds won", "48.8 %", "48.9 %"}));
-    EXPECT_EQ(Texts(RowOf(p, "return: paid/wagered")), (std::vector<std::string>{"return: paid/wagered", "97.5 %", "97.5 %"}));
+    EXPECT_EQ(Texts(RowOf(p, "Return of play")),
+              (std::vector<std::string>{"Return of play", "89.1 %", "89.1 %"}));
+    EXPECT_EQ(Texts(RowOf(p, "Rounds won")), (std::vector<std::string>{"Rounds won", "48.8 %", "48.9 %"}));
+    EXPECT_EQ(Texts(RowOf(p, "Return: paid/staked")), (std::vector<std::string>{"Return: paid/staked", "97.5 %", "97.5 %"}));
     // Spins per bonus game: (1234567890 + 45678) / 12345.
-    EXPECT_EQ(RowOf(p, "bonus games per spin")[1].text, "1 in 100009.2");
-    EXPECT_EQ(RowOf(p, "average bonus win")[2].text, "80.0");
-    EXPECT_EQ(RowOf(p, "average stake")[2].text, "1.0");
+    EXPECT_EQ(RowOf(p, "Bonus games per spin")[1].text, "1 in 100009.2");
+    EXPECT_EQ(RowOf(p, "Average bonus win")[2].text, "80.0");
+    EXPECT_EQ(RowOf(p, "Average stake")[2].text, "1.0");
 
     const Cabinet empty;
     const RecordingPlatform q = Drawn(On(kAuditGames), empty.View());
-    for (const char* label : {"return: coin_out/coin_in", "average stake", "rounds won", "return: paid/wagered",
-                              "bonus games per spin", "average bonus win", "series per spin", "average series win",
-                              "super wins per spin"}) {
+    for (const char* label : {"Return of play", "Average stake", "Rounds won", "Return: paid/staked",
+                              "Bonus games per spin", "Average bonus win", "Series per spin", "Average series win",
+                              "Super wins per spin"}) {
         const std::vector<std::string> row = Texts(RowOf(q, label));
         ASSERT_GE(row.size(), 3u) << label;
         EXPECT_EQ(row[row.size() - 2], "-") << label;
@@ -391,15 +417,95 @@ TEST(AuditPages, GameStatisticsGiveRatiosAndDashesWithoutGames) {
     }
 }
 
+// The start win that coin out holds is no part of the return of play: it
+// is there when the meters began with a new machine's counters, in the
+// period until its first reset, and never more than coin out holds.
+TEST(AuditPages, TheReturnOfPlayLeavesOutTheStartWin) {
+    const struct {
+        const char* what;
+        int32_t startCredit;
+        uint64_t resets;
+        uint64_t coinOut;
+        const char* startWin;  // lifetime, then period, on the bills page
+        const char* periodStartWin;
+        const char* lifetimeReturn;
+        const char* periodReturn;
+    } cases[] = {
+        {"a new machine", 0, 0, 20000, "1000.0", "1000.0", "22.2 %", "22.2 %"},
+        {"after a period reset", 0, 1, 20000, "1000.0", "0.0", "22.2 %", "44.4 %"},
+        {"meters that began on a played machine", 5, 0, 20000, "0.0", "0.0", "44.4 %", "44.4 %"},
+        {"the start win not yet collected", 0, 0, 4000, "400.0", "400.0", "0.0 %", "0.0 %"},
+    };
+    for (const auto& t : cases) {
+        Cabinet c;
+        c.A.StartCredit = t.startCredit;
+        for (MeterSet* s : {&c.A.Lifetime, &c.A.Period}) {
+            (*s)[Meter::games_played] = 45;
+            (*s)[Meter::coin_in] = 45000;
+            (*s)[Meter::coin_out] = t.coinOut;
+        }
+        c.A.Lifetime[Meter::period_resets] = t.resets;
+        const RecordingPlatform games = Drawn(On(kAuditGames), c.View());
+        EXPECT_EQ(Texts(RowOf(games, "Return of play")),
+                  (std::vector<std::string>{"Return of play", t.lifetimeReturn, t.periodReturn}))
+            << t.what;
+        const RecordingPlatform bills = Drawn(On(kAuditBills), c.View());
+        EXPECT_EQ(Texts(RowOf(bills, "Start win (in coin out)")),
+                  (std::vector<std::string>{"Start win (in coin out)", "money", t.startWin, t.periodStartWin}))
+            << t.what;
+    }
+}
+
+// The bill log: each bill with its number, time, game, kind and value,
+// newest first, a screenful at a time; a file from before the bill log says
+// where its bills are.
+TEST(AuditPages, BillLogShowsTheNewestBillsFirstAndScrollsToTheOldest) {
+    const Cabinet c = MakeCabinet();
+    const std::string game = std::to_string(c.A.GameNumber());
+    const RecordingPlatform top = Drawn(On(kAuditBillLog), c.View());
+    EXPECT_EQ(Texts(RowOf(top, "2026-12-18 15:32:26")),
+              (std::vector<std::string>{"40", "2026-12-18 15:32:26", game, "test bill", "100.0"}));
+    EXPECT_EQ(Texts(RowOf(top, "2026-12-18 15:32:25")),
+              (std::vector<std::string>{"39", "2026-12-18 15:32:25", game, "bill", "10.0"}));
+    EXPECT_NE(Printed(top, "bills 1-27 of 40, newest first"), nullptr);
+    EXPECT_EQ(RowOf(top, "2026-12-18 15:31:47").size(), 0u) << "the oldest is a screenful further";
+
+    AuditScreenState s = On(kAuditBillLog);
+    AuditKeyDown(s, vk5, 0, c.View());
+    EXPECT_EQ(s.Scroll, 40 - kAuditEventRows);
+    const RecordingPlatform bottom = Drawn(s, c.View());
+    EXPECT_NE(Printed(bottom, "bills 14-40 of 40, newest first"), nullptr);
+    EXPECT_EQ(Texts(RowOf(bottom, "2026-12-18 15:31:47")),
+              (std::vector<std::string>{"1", "2026-12-18 15:31:47", game, "bill", "10.0"}));
+    AuditKeyDown(s, vk3, 0, c.View());
+    EXPECT_EQ(s.Scroll, 0);
+    AuditScreenState blind = On(kAuditBillLog);
+    for (int i = 0; i < 100; ++i) AuditKeyDown(blind, vk5, 0);
+    EXPECT_EQ(blind.Scroll, static_cast<int>(kBillLogSize) - kAuditEventRows);
+
+    // Bills that left the log, and a log that began after an older file's bills.
+    Cabinet full = c;
+    for (int i = 0; i < static_cast<int>(kBillLogSize); ++i) full.A.LogBill(kBase + i, false, 100);
+    EXPECT_NE(Printed(Drawn(On(kAuditBillLog), full.View()),
+                      "bills 1-27 of 200, newest first; older bills have left the log"),
+              nullptr);
+    Cabinet upgraded = c;
+    upgraded.A.Bills.clear();
+    upgraded.A.Log(kBase, EventCode::bill, 100);
+    EXPECT_NE(Printed(Drawn(On(kAuditBillLog), upgraded.View()),
+                      "No bill has been taken since the bill log began. Earlier bills are in the event log."),
+              nullptr);
+}
+
 TEST(AuditPages, EventLogShowsTheNewestFirstAndScrollsToTheOldest) {
     const Cabinet c = MakeCabinet();
     const int events = static_cast<int>(c.A.Events.size());
     const RecordingPlatform top = Drawn(On(kAuditEvents), c.View());
-    // The newest event: the last bill, one second before kBase + 0.
+    // The newest event: the last visit's close, one second before kBase.
     const AuditEvent& newest = c.A.Events.back();
     const std::vector<std::string> first = Texts(RowOf(top, FormatUtc(newest.Time)));
-    EXPECT_EQ(first, (std::vector<std::string>{std::to_string(newest.Seq), "2026-12-18 15:32:27",
-                                               std::to_string(c.A.GameNumber()), "bill", "100.0"}));
+    EXPECT_EQ(first, (std::vector<std::string>{std::to_string(newest.Seq), "2026-12-18 15:32:26",
+                                               std::to_string(c.A.GameNumber()), "audit closed"}));
     EXPECT_NE(Printed(top, "events 1-27 of " + std::to_string(events) + ", newest first"), nullptr);
 
     AuditScreenState s = On(kAuditEvents);
@@ -409,17 +515,17 @@ TEST(AuditPages, EventLogShowsTheNewestFirstAndScrollsToTheOldest) {
                                   " of " + std::to_string(events) + ", newest first"),
               nullptr);
     // The oldest events and what they carry, in words.
-    EXPECT_NE(Printed(bottom, "power_up"), nullptr);
+    EXPECT_NE(Printed(bottom, "power up"), nullptr);
     EXPECT_NE(Printed(bottom, "1.4.0"), nullptr);
     EXPECT_NE(Printed(bottom, "slot B, seq 812"), nullptr);
-    EXPECT_NE(Printed(bottom, "coin_in 1234.5"), nullptr);
-    EXPECT_NE(Printed(bottom, "games_played 77"), nullptr);
+    EXPECT_NE(Printed(bottom, "Coin in 1234.5"), nullptr);
+    EXPECT_NE(Printed(bottom, "Games played 77"), nullptr);
     EXPECT_NE(Printed(bottom, "1234.5"), nullptr);  // the attendant's payout
     EXPECT_NE(Printed(bottom, "state.bin.damaged-1"), nullptr);
-    EXPECT_EQ(Printed(bottom, "power_up")->y, Printed(bottom, "1")->y) << "the oldest, seq 1, on one row";
-    EXPECT_GT(Printed(bottom, "power_up")->y, Printed(bottom, "comb_loaded")->y) << "newest first";
+    EXPECT_EQ(Printed(bottom, "power up")->y, Printed(bottom, "1")->y) << "the oldest, seq 1, on one row";
+    EXPECT_GT(Printed(bottom, "power up")->y, Printed(bottom, "comb loaded")->y) << "newest first";
     // A fault stands out.
-    EXPECT_NE(Printed(bottom, "state_damaged")->rgb, Printed(bottom, "comb_loaded")->rgb);
+    EXPECT_NE(Printed(bottom, "state damaged")->rgb, Printed(bottom, "comb loaded")->rgb);
 
     // A state beyond the end (the log shrank) shows the oldest screenful.
     AuditScreenState far = On(kAuditEvents);
@@ -482,7 +588,8 @@ TEST_F(AuditPictures, EveryPageDrawsLegibleTextOnTheCabinetsBackground) {
     };
     std::vector<Shot> shots = {{"0-meters", On(kAuditMeters)}, {"1-bills", On(kAuditBills)},
                                {"2-games", On(kAuditGames)},   {"3-events", On(kAuditEvents)},
-                               {"4-identity", On(kAuditIdentity)}, {"5-recall", On(kAuditRecall)}};
+                               {"4-bill-log", On(kAuditBillLog)}, {"5-identity", On(kAuditIdentity)},
+                               {"6-recall", On(kAuditRecall)}};
     ASSERT_EQ(static_cast<int>(shots.size()), kAuditPageCount);
     shots.push_back({"0-meters-armed", On(kAuditMeters)});
     AuditKeyDown(shots.back().State, vkP, 0, c.View());

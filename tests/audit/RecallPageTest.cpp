@@ -320,7 +320,7 @@ TEST(RecallPage, TheReelResultStandsWhereTheReelsScreenDrewIt) {
                 EXPECT_TRUE(p.Drew(ImageList::Reels, index, d.x, d.y)) << index;
             }
     // The pays and the figures of the entry.
-    for (const char* text : {"line 1: 3x2 20", "line 5: 4x7 100", "lines won 120 credits; 3 bonus symbols",
+    for (const char* text : {"line 1: three Dice, 20 credits", "line 5: four Goblets, 100 credits", "lines won 120 credits; 3 bonus symbols",
                              "10 free games won", "2026-12-18 15:32:27 UTC", "stake 4.5   credit before 100.0",
                              "after 95.5   win 0.0", "paid game, bet 5 x 9 lines, 1 credit = 0.1",
                              "game 3 of 3, 2 newer"})
@@ -336,6 +336,36 @@ TEST(RecallPage, TheReelResultStandsWhereTheReelsScreenDrewIt) {
     EXPECT_TRUE(PrintedWith(super, "game 1 of 3, the latest"));
     EXPECT_TRUE(Of(super, ImageList::Items).empty()) << "a super win does not spin the reels";
     EXPECT_EQ(Of(super, ImageList::Fonts).size(), 4u) << "5000 in the big digits";
+}
+
+// Won lines name their symbols in words; as many as fit the two rows are
+// written out, else in the short form, and what does not fit is counted.
+TEST(RecallPage, WonLinesNameTheirSymbols) {
+    const struct {
+        std::vector<RecallLine> won;
+        std::vector<std::string> shown;  // each printed within one row
+        std::string notShown;
+    } cases[] = {
+        {{{2, 4, 0, 3, 40}}, {"line 3: three Skulls, 40 credits"}, "more"},
+        {{{0, 0, 0, 5, 1000}, {1, 2, 1, 1, 1}},
+         {"line 1: five Wilds, 1000 credits", "line 2: one Die, 1 credit"}, "more"},
+        {{{0, 4, 0, 3, 40}, {1, 4, 0, 3, 40}, {2, 4, 0, 3, 40}, {3, 4, 0, 3, 40}, {4, 4, 0, 3, 40}},
+         {"line 1: 3 Skulls 40", "line 5: 3 Skulls 40"}, "three Skulls"},
+        {{{0, 6, 0, 5, 1000}, {1, 6, 0, 5, 1000}, {2, 6, 0, 5, 1000}, {3, 6, 0, 5, 1000}, {4, 6, 0, 5, 1000},
+          {5, 6, 0, 5, 1000}, {6, 6, 0, 5, 1000}, {7, 6, 0, 5, 1000}, {8, 6, 0, 5, 1000}},
+         {"line 1: 5 Gold Devils 1000", "and 4 more lines"}, "line 9"},
+    };
+    for (const auto& t : cases) {
+        Cabinet c = WithRecall(MakeRecall());
+        RecallGame& g = c.A.GameRecall.Games[0];
+        g.LineCount = static_cast<uint8_t>(t.won.size());
+        std::copy(t.won.begin(), t.won.end(), g.Won);
+        const RecordingPlatform p = Drawn(OnRecall(2, 0), c.View());
+        for (const std::string& text : t.shown) EXPECT_TRUE(PrintedWith(p, text)) << text;
+        EXPECT_FALSE(PrintedWith(p, t.notShown)) << t.notShown;
+        for (const PrintCall& k : p.prints)
+            EXPECT_LE(k.x + RecordingPlatform::kPrintAdvance * static_cast<int>(k.text.size()), 626) << k.text;
+    }
 }
 
 TEST(RecallPage, EachDoubleUpRoundIsTheCardScreenWithItsCards) {
@@ -415,8 +445,8 @@ TEST_F(RecallPictures, EachKindOfStepIsDrawnLegibly) {
     const struct {
         const char* Name;
         int Game, Step;
-    } shots[] = {{"5-recall-reels", 2, 0},   {"5-recall-bonus-pick", 2, 2}, {"5-recall-bonus-mult", 2, 3},
-                 {"5-recall-double-up", 2, 4}, {"5-recall-free-game", 1, 0}, {"5-recall-super-win", 0, 0}};
+    } shots[] = {{"6-recall-reels", 2, 0},   {"6-recall-bonus-pick", 2, 2}, {"6-recall-bonus-mult", 2, 3},
+                 {"6-recall-double-up", 2, 4}, {"6-recall-free-game", 1, 0}, {"6-recall-super-win", 0, 0}};
     HeadlessPlatform bare(assets_);
     bare.Draw(ImageList::Audit, kAuditBackground, 0, 0);
     const std::vector<uint16_t> background(bare.surface().Pixels(), bare.surface().Pixels() + kScreenWidth * kScreenHeight);

@@ -343,10 +343,11 @@ TEST(Recall, AStateFileFromBeforeTheRecallGivesAnEmptyRecall) {
     Audit audit;
     std::string error;
     ASSERT_TRUE(ReadSavedState(s.dir / "korvath.state", m, audit, error)) << error;
-    // The payload as it was before the recall: without the recall's part.
+    // The payload as it was before the recall: without the recall's part
+    // and the bill log's after it.
     std::vector<uint8_t> payload = EncodeSavedState(m, audit);
-    const size_t recallPart = 8 + 1 + 8 + 2 + 1 + RecallGameSize();
-    payload.resize(payload.size() - recallPart);
+    const size_t recallPart = 8 + 1 + 8 + 2 + 1 + RecallGameSize(), billPart = 8;
+    payload.resize(payload.size() - recallPart - billPart);
     Machine old = m;
     Audit oldAudit;
     ASSERT_TRUE(DecodeSavedState(payload, old, oldAudit, error)) << error;
@@ -354,7 +355,7 @@ TEST(Recall, AStateFileFromBeforeTheRecallGivesAnEmptyRecall) {
     EXPECT_EQ(oldAudit.Lifetime, audit.Lifetime);
     // A cut inside the recall's part is damage, not an older file.
     std::vector<uint8_t> cut = EncodeSavedState(m, audit);
-    cut.resize(cut.size() - 5);
+    cut.resize(cut.size() - billPart - 5);
     EXPECT_FALSE(DecodeSavedState(cut, old, oldAudit, error));
 }
 

@@ -240,11 +240,23 @@ TEST(SessionAudit, MetersAgreeWithWhatTheTraceShows) {
     EXPECT_GT(derived[Meter::service_opens], 0u);
     EXPECT_EQ(CheckMeters(m, audit), "");
     EXPECT_EQ(audit.Lifetime[Meter::power_ups], 1u);
-    // The log keeps the newest events, one after the other.
-    ASSERT_GT(audit.LastEventSeq, kEventLogSize);
-    ASSERT_EQ(audit.Events.size(), kEventLogSize);
-    for (size_t i = 0; i < audit.Events.size(); ++i)
-        EXPECT_EQ(audit.Events[i].Seq, audit.LastEventSeq - kEventLogSize + 1 + i);
+    // The bill log keeps the newest bills, one after the other, one a bill
+    // credited; the event log keeps the other events, none of them a bill,
+    // all of them from the first.
+    ASSERT_GT(audit.LastBillSeq, kBillLogSize);
+    EXPECT_EQ(audit.LastBillSeq, audit.Lifetime[Meter::bills_in_count]);
+    ASSERT_EQ(audit.Bills.size(), kBillLogSize);
+    for (size_t i = 0; i < audit.Bills.size(); ++i) {
+        EXPECT_EQ(audit.Bills[i].Seq, audit.LastBillSeq - kBillLogSize + 1 + i);
+        EXPECT_TRUE(audit.Bills[i].Code == EventCode::bill || audit.Bills[i].Code == EventCode::test_bill);
+        EXPECT_GT(audit.Bills[i].Amount, 0);
+    }
+    ASSERT_LT(audit.LastEventSeq, kEventLogSize);
+    ASSERT_EQ(audit.Events.size(), audit.LastEventSeq);
+    for (size_t i = 0; i < audit.Events.size(); ++i) {
+        EXPECT_EQ(audit.Events[i].Seq, 1 + i);
+        EXPECT_NE(audit.Events[i].Code, EventCode::bill);
+    }
 }
 
 // Finds the first tick after `from` at whose start the machine is idle and
@@ -402,10 +414,14 @@ TEST(SessionAudit, MetersAndLogGoOnAcrossRestarts) {
         // Every event once, in order, none lost.
         for (size_t i = 0; i < audit.Events.size(); ++i) EXPECT_EQ(audit.Events[i].Seq, i + 1);
         EXPECT_EQ(audit.Events.size(), audit.LastEventSeq);
-        // A credited bill always has its event.
-        uint64_t billEvents = 0;
-        for (const AuditEvent& e : audit.Events) billEvents += e.Code == EventCode::bill;
-        EXPECT_EQ(billEvents, bills);
+        // A credited bill always has its entry in the bill log, numbered
+        // from 1 across the restarts.
+        ASSERT_EQ(audit.Bills.size(), bills);
+        for (size_t i = 0; i < audit.Bills.size(); ++i) {
+            EXPECT_EQ(audit.Bills[i].Seq, i + 1);
+            EXPECT_EQ(audit.Bills[i].Code, EventCode::bill);
+        }
+        EXPECT_EQ(audit.LastBillSeq, bills);
         EXPECT_EQ(CheckMeters(m, audit), "");
         lastSeq = audit.LastEventSeq;
     }

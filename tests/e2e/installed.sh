@@ -49,6 +49,10 @@ printf '[MAIN]\ntestmode=%s\n' "$code" >"$prefix/etc/korvath/game.ini"
 [ "$(f9_credit)" -eq 1000 ] || fail "PREFIX/etc/korvath/game.ini was not read (F9 gave no bill)"
 state=$home/.local/state/korvath
 [ -s "$state/comb.tab" ] || fail "comb.tab was not built into $state"
+# Every line the program wrote to the operator, the build's progress too,
+# begins with "korvath: ".
+grep -q "^korvath: Building the combination table (comb.tab): 100%$" "$work/err" || fail "no progress of the build of comb.tab"
+! grep -v "^korvath: " "$work/err" >/dev/null || fail "a line without \"korvath: \": $(grep -v "^korvath: " "$work/err" | head -n 1)"
 [ "$(mode "$state")" = 700 ] || fail "$state has mode $(mode "$state"), not 700"
 [ "$(mode "$home/.local/state")" = 700 ] || fail "$home/.local/state has mode $(mode "$home/.local/state"), not 700"
 [ -z "$(ls -A "$work/run")" ] || fail "the program wrote into the folder it ran in: $(ls -A "$work/run")"
@@ -77,6 +81,40 @@ korvath --headless --ticks 1 2>"$work/err" || fail "the run with STATE_DIRECTORY
 ! grep -q "Building" "$work/err" || fail "comb.tab in \$STATE_DIRECTORY was not read"
 [ ! -e "$work/xs2" ] || fail "with STATE_DIRECTORY set, \$XDG_STATE_HOME was used"
 ENV_EXTRA=""
+
+# Every program installed has its manual page.
+for program in "$prefix"/bin/*; do
+    name=$(basename "$program")
+    [ -n "$(ls "$prefix/share/man/man1/$name.1.gz" "$prefix/share/man/man6/$name.6.gz" 2>/dev/null)" ] ||
+        fail "$name has no manual page in $prefix/share/man"
+done
+
+# The assets' sha256 of the identity is one figure: the build's program on
+# the build's assets/ (which holds CMake's files too), the installed program
+# on PREFIX/share/korvath/assets, and the command docs/audit.md gives.
+# assets_sha ASSET_DIR PROGRAM...: the figure the program keeps in its state.
+assets_sha() {
+    dir=$1
+    shift
+    rm -f "$work/id.state"
+    mkdir -p "$work/id"
+    (cd "$work/id" && env KORVATH_ASSETS="$dir" HOME="$home" "$@" --headless --ticks 2 --state "$work/id.state" 2>"$work/err") ||
+        fail "the headless run of $* with a state file failed"
+    "$build/korvath-audit" --json "$work/id.state" | grep -o '"assets_sha256": "[0-9a-f]*"' | cut -d'"' -f4
+}
+# The command of docs/audit.md, in ASSET_DIR.
+documented_sha() {
+    (cd "$1" && find . -type f \( -name '*.bmp' -o -name '*.wav' -o -path './font/*.txt' \) -printf '%P\n' |
+        LC_ALL=C sort | xargs -r -d '\n' sha256sum -- | sha256sum | cut -c1-64)
+}
+built_sha=$(assets_sha "$build/assets" "$build/korvath")
+installed_sha=$(assets_sha "$prefix/share/korvath/assets" "$prefix/bin/korvath")
+[ ${#built_sha} -eq 64 ] || fail "the build's identity has no assets sha256 ('$built_sha')"
+[ "$built_sha" = "$installed_sha" ] || fail "the assets sha256 is $built_sha in the build, $installed_sha installed"
+for dir in "$build/assets" "$prefix/share/korvath/assets"; do
+    [ "$(documented_sha "$dir")" = "$built_sha" ] || fail "the documented command gives $(documented_sha "$dir") in $dir, the program $built_sha"
+done
+rm -rf "$work/id" "$work/id.state"
 
 # KORVATH_ASSETS still points elsewhere; a moved tree finds its own assets.
 ENV_EXTRA="KORVATH_ASSETS=$work/no-assets"

@@ -47,6 +47,7 @@ protected:
         Write("korvath", "");
         Write("assets/e", "");
         Write("assets/s/x", "abc");
+        Write("assets/CMakeFiles/other", "not an asset");  // a build's folder holds such files too
     }
     void TearDown() override { fs::remove_all(dir_); }
     void Write(const std::string& rel, const std::string& bytes) {
@@ -58,6 +59,7 @@ protected:
         s.CombPath = (dir_ / "comb.tab").string();
         s.ProgramPath = (dir_ / "korvath").string();
         s.AssetDir = (dir_ / "assets").string();
+        s.AssetFiles = {"s/x", "e"};
         s.StatePath = "/var/lib/korvath/korvath.state";
         s.TestMode = true;
         s.PowerUpTime = 1797608547;
@@ -68,7 +70,7 @@ protected:
 
 constexpr const char* kAbc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 constexpr const char* kEmpty = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
-// `find . -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum -- | sha256sum` of the assets.
+// `printf 'e\ns/x\n' | xargs -d '\n' sha256sum -- | sha256sum` in the assets: the listed files only.
 constexpr const char* kAssets = "ba7ea792d294d03157c5075e781b8afad2a83ca4be0c1e493425273ad2e82899";
 
 TEST_F(IdentityTest, EveryFieldFromItsSource) {
@@ -97,6 +99,7 @@ TEST_F(IdentityTest, AnUnreadableSourceLeavesOnlyItsFigureEmpty) {
         {"comb.tab", &MachineIdentity::CombSha256},
         {"korvath", &MachineIdentity::ProgramSha256},
         {"assets", &MachineIdentity::AssetsSha256},
+        {"assets/s/x", &MachineIdentity::AssetsSha256},
     };
     for (const auto& c : cases) {
         SetUp();

@@ -139,12 +139,12 @@ TEST(LockupSaveFailure, TheMachineStandsStillTakesNoBillAndGoesOnWhenASaveSuccee
     ASSERT_EQ(session.machine().GameState, gsIdle);
     ASSERT_FALSE(session.Locked());
 
-    FileSizeLimit limit(fs::file_size(path));  // the next event record lies past the end
+    FileSizeLimit limit(fs::file_size(path));  // the next bill's record lies past the end
     session.KeyDown(vkC, 0);
     session.Tick();  // the bill is taken; its save fails
     ASSERT_TRUE(session.Locked()) << err.str();
     EXPECT_EQ(session.LockupTitle(), "The machine cannot save its state: call the attendant");
-    EXPECT_TRUE(Has(session.LockupReason(), "(while saving the event log)")) << session.LockupReason();
+    EXPECT_TRUE(Has(session.LockupReason(), "(while saving the bill log)")) << session.LockupReason();
     EXPECT_TRUE(Has(err.str(), "korvath: the machine is locked up until its state can be saved: " + path))
         << err.str();
     const int64_t ticks = session.Ticks();
@@ -213,7 +213,9 @@ TEST(LockupMemory, ADamagedStateFileLocksUntilTheAttendantClearsIt) {
     {
         const Saved s = ReadSaved(run.state);
         EXPECT_EQ(s.A.Locked, Lockup::memory);
-        EXPECT_TRUE(Has(s.A.LockupText, "neither saved state is usable")) << s.A.LockupText;
+        EXPECT_TRUE(Has(s.A.LockupText, "neither saved state is usable: in slot 1 ")) << s.A.LockupText;
+        // The lockup screen shows it: sentences, the damaged file's place last.
+        EXPECT_TRUE(Has(s.A.LockupText, ". The damaged file was kept as " + run.state + ".bad.")) << s.A.LockupText;
         EXPECT_TRUE(Logged(s.A, EventCode::state_damaged));
     }
 

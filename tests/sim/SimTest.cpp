@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -373,6 +374,21 @@ TEST(Page, IsSelfContainedWithWellFormedCharts) {
         at = end;
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"return by source", "win distribution", "convergence of the return"}));
+    // The return by source has a scale: round steps of per cent from below
+    // the smallest bar to beyond the largest, 0 % among them.
+    const std::string bySource = page.substr(page.find("<svg"), page.find("</svg>") - page.find("<svg"));
+    std::vector<double> scale;
+    const std::string mark = "font-size=\"11\" text-anchor=\"middle\">";
+    for (size_t at = 0; (at = bySource.find(mark, at)) != std::string::npos; ++at)
+        scale.push_back(std::strtod(bySource.c_str() + at + mark.size(), nullptr));
+    ASSERT_GE(scale.size(), 4u);
+    EXPECT_LE(scale.size(), 11u);
+    EXPECT_NE(std::find(scale.begin(), scale.end(), 0.0), scale.end());
+    EXPECT_NE(bySource.find(">0 %</text>"), std::string::npos);
+    double largest = 0;
+    for (const Contribution& c : Contributions(s, true)) largest = std::max(largest, 100 * c.Share);
+    EXPECT_GT(scale.back() + (scale[1] - scale[0]), largest) << "the scale reaches the largest bar";
+    EXPECT_LE(scale.back(), largest + 1e-9);
     EXPECT_NE(page.find("<polygon fill=\"#b7d7f0\""), std::string::npos) << "the 95 % band";
     EXPECT_NE(page.find("<polyline fill=\"none\" stroke=\"#c0392b\""), std::string::npos) << "the return's curve";
     // Nothing is fetched: no script, no style sheet, font or picture from elsewhere.

@@ -19,6 +19,10 @@ done
 sed '/"seconds"/,$d' "$work/merged.full" >"$work/merged.json"
 cmp -s "$work/whole.json" "$work/merged.json" || { diff "$work/whole.json" "$work/merged.json" >&2; fail "merged report differs"; }
 [ "$(wc -c <"$work/s1.json")" -lt 16000 ] || fail "a shard file is larger than 16 kB"
+# The merged table gives no speed of its own: the shards ran apart.
+"$sim" merge "$work/s1.json" "$work/s2.json" "$work/s3.json" >"$work/merged.txt" || fail "merge failed"
+! grep -q "^Speed:" "$work/merged.txt" || fail "the merged report gives a speed: $(grep "^Speed:" "$work/merged.txt")"
+grep -q "^Time: the slowest shard took [0-9.]* s" "$work/merged.txt" || fail "the merged report does not say what its time is"
 
 refuse() {  # refuse MESSAGE FILES...
     message=$1

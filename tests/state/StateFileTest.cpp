@@ -168,10 +168,10 @@ TEST(StateFileDamage, DamagedFilesAreRefusedWithTheirFault) {
     auto flip = [](size_t at, int bit) { return [=](std::vector<uint8_t>& f) { f[at] ^= uint8_t(1u << bit); }; };
     const char* crc = "its checksum does not match";
     const std::vector<FileDamage> cases = {
-        {"empty", [](auto& f) { f.clear(); }, -1, "slot 1 it is empty; slot 2 it is empty"},
-        {"five bytes", [](auto& f) { f.resize(5); }, -1, "slot 1 it is cut short; slot 2 it is empty"},
-        {"header only", [](auto& f) { f.resize(24); }, -1, "slot 1 it is cut short"},
-        {"one slot less a byte", [&](auto& f) { f.resize(24 + n + 3); }, -1, "slot 1 it is cut short"},
+        {"empty", [](auto& f) { f.clear(); }, -1, "in slot 1 it is empty, and in slot 2 it is empty"},
+        {"five bytes", [](auto& f) { f.resize(5); }, -1, "in slot 1 it is cut short, and in slot 2 it is empty"},
+        {"header only", [](auto& f) { f.resize(24); }, -1, "in slot 1 it is cut short"},
+        {"one slot less a byte", [&](auto& f) { f.resize(24 + n + 3); }, -1, "in slot 1 it is cut short"},
         {"one slot", [](auto& f) { f.resize(kStateSlotSize); }, 0, "it is empty"},
         {"second slot's header only", [](auto& f) { f.resize(kStateSlotSize + 24); }, 0, "it is cut short"},
         // The event ring is written before the second slot: the slot is
@@ -194,7 +194,7 @@ TEST(StateFileDamage, DamagedFilesAreRefusedWithTheirFault) {
         {"last payload bit", flip(slot2 + 24 + n - 1, 7), 0, crc},
         {"checksum bit", flip(slot2 + 24 + n, 5), 0, crc},
         {"both slots' payload", [&](auto& f) { f[30] ^= 1; f[slot2 + 30] ^= 1; }, -1,
-         "neither saved state is usable: slot 1 its checksum does not match"},
+         "neither saved state is usable: in slot 1 its checksum does not match"},
         // With the checksum made right, the checks behind it still refuse.
         {"resealed format 3",
          [&](auto& f) { PutU32(f, slot2 + 8, 3); Reseal(f, slot2, n); }, 0, "written in format 3"},

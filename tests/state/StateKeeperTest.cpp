@@ -203,9 +203,9 @@ TEST_F(Keeper, BothSlotsDamagedTheFileIsKeptAndAFreshOneBegun) {
     const std::vector<uint8_t> startValues = EncodeMachineState(s.m);
     ASSERT_EQ(keeper.Restore(s.m, scratchAudit, message), StateKeeper::Restored::Damaged);
     EXPECT_EQ(EncodeMachineState(s.m), startValues) << "the machine starts from the start values";
-    EXPECT_TRUE(StartsWith(message, path + ": neither saved state is usable: slot 1 its checksum does not match"))
+    EXPECT_TRUE(StartsWith(message, path + ": neither saved state is usable: in slot 1 its checksum does not match"))
         << message;
-    EXPECT_TRUE(Has(message, "it was kept as " + path + ".bad")) << message;
+    EXPECT_TRUE(Has(message, "the damaged file was kept as " + path + ".bad")) << message;
     EXPECT_TRUE(Has(message, "call the attendant")) << message;
     EXPECT_EQ(ReadBytes(path + ".bad"), bytes) << "the damaged file is kept as it was";
     ASSERT_TRUE(fs::exists(path));

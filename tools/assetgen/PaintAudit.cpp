@@ -71,8 +71,9 @@ void TitlePicture(cairo_t* cr, int w, int h, const std::string& title) {
 
 bool PaintAudit(Canvas& c) {
     cairo_t* cr = c.cr;
-    static const char* const kTitles[kAuditTitleCount] = {"METERS", "BILLS AND PAYOUTS", "GAME STATISTICS",
-                                                          "EVENT LOG", "MACHINE IDENTITY", "GAME RECALL"};
+    static const char* const kTitles[kAuditTitleCount] = {"METERS",    "BILLS AND PAYOUTS", "GAME STATISTICS",
+                                                          "EVENT LOG", "BILL LOG",          "MACHINE IDENTITY",
+                                                          "GAME RECALL"};
     const int i = c.index;
     if (i == kAuditBackground) {
         Background(cr, c.w, c.h);

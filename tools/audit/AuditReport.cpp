@@ -260,6 +260,29 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
+namespace {
+
+// One event or bill as a JSON object.
+std::string EventJson(const AuditEvent& e) {
+    const char* code = IsEventCode(static_cast<uint16_t>(e.Code)) ? EventName(e.Code) : "unknown";
+    return "{\"seq\": " + std::to_string(e.Seq) + ", \"time\": " + JsonString(UtcTime(e.Time)) +
+           ", \"game\": " + std::to_string(e.Game) + ", \"code\": " + JsonString(code) +
+           ", \"amount\": " + std::to_string(e.Amount) + ", \"text\": " + JsonString(e.Text) + "}";
+}
+
+// The complete games, oldest first, and the game in progress after them
+// (a dispute is most often about the game the machine stopped in).
+std::vector<RecallGame> RecalledGames(const Recall& r) {
+    std::vector<RecallGame> games = r.Games;
+    if (r.InGame) {
+        games.push_back(r.Current);
+        games.back().Complete = false;
+    }
+    return games;
+}
+
+}  // namespace
+
 // One recalled game as a JSON object, with the field names of docs/audit.md.
 std::string GameJson(const RecallGame& g) {
     const auto n = [](int64_t v) { return std::to_string(v); };
@@ -356,9 +379,20 @@ std::string FormatText(const AuditReport& r) {
     }
     if (a.Events.empty()) out += "  (none)\n";
 
-    out += "\n== Game recall ==  (" + std::to_string(a.GameRecall.Games.size()) + " games, oldest first)\n";
-    for (const RecallGame& g : a.GameRecall.Games) {
-        Append(out, "  game %" PRIu64 "  %s  %s  stake %s  credit %s -> %s  win %s\n", g.Number, UtcTime(g.Time).c_str(),
+    Append(out, "\n== Bills ==  (%zu kept, oldest first; the newest is number %" PRIu64 ")\n", a.Bills.size(),
+           a.LastBillSeq);
+    Append(out, "  %10s  %-20s  %10s  %-18s %14s\n", "seq", "time (UTC)", "game", "bill", "value");
+    for (const AuditEvent& b : a.Bills)
+        Append(out, "  %10" PRIu64 "  %-20s  %10" PRIu64 "  %-18s %14s\n", b.Seq, UtcTime(b.Time).c_str(), b.Game,
+               b.Code == EventCode::test_bill ? "test bill" : "bill", Money(b.Amount).c_str());
+    if (a.Bills.empty()) out += "  (none)\n";
+
+    const std::vector<RecallGame> games = RecalledGames(a.GameRecall);
+    out += "\n== Game recall ==  (" + std::to_string(a.GameRecall.Games.size()) + " games, oldest first" +
+           (a.GameRecall.InGame ? ", then the game in progress" : "") + ")\n";
+    for (const RecallGame& g : games) {
+        Append(out, "  game %" PRIu64 "%s  %s  %s  stake %s  credit %s -> %s  win %s\n", g.Number,
+               g.Complete ? "" : " (in progress)", UtcTime(g.Time).c_str(),
                g.FreeIndex ? ("free " + std::to_string(g.FreeIndex) + " of " + std::to_string(g.FreeOf) + " (game " +
                               std::to_string(g.FreeFrom) + ")").c_str()
                            : "paid",
@@ -366,7 +400,7 @@ std::string FormatText(const AuditReport& r) {
                Money(static_cast<int64_t>(g.CreditAfter)).c_str(), Money(static_cast<int64_t>(g.Win)).c_str());
         out += "    " + GameJson(g) + "\n";
     }
-    if (a.GameRecall.Games.empty()) out += "  (none)\n";
+    if (games.empty()) out += "  (none)\n";
 
     out += "\n== Identity ==\n";
     const auto field = [&out](const char* name, const std::string& value) {
@@ -409,6 +443,7 @@ std::string FormatJson(const AuditReport& r) {
     out += ", \"total_in\": " + std::to_string(m.TotalIn);
     out += ", \"total_out\": " + std::to_string(m.TotalOut);
     out += ", \"last_event_seq\": " + std::to_string(a.LastEventSeq);
+    out += ", \"last_bill_seq\": " + std::to_string(a.LastBillSeq);
     // The money counters when the meters began, for the credit identity.
     out += ", \"meters_began\": {\"credit\": " + std::to_string(a.StartCredit) +
            ", \"total_in\": " + std::to_string(a.StartTotalIn) + ", \"total_out\": " + std::to_string(a.StartTotalOut) +
@@ -427,22 +462,17 @@ std::string FormatJson(const AuditReport& r) {
     out += ",\n  ";
     meters("period", a.Period);
     out += "},\n \"events\": [";
-    for (size_t i = 0; i < a.Events.size(); ++i) {
-        const AuditEvent& e = a.Events[i];
-        const char* code = IsEventCode(static_cast<uint16_t>(e.Code)) ? EventName(e.Code) : "unknown";
-        out += i > 0 ? ",\n  " : "\n  ";
-        out += "{\"seq\": " + std::to_string(e.Seq);
-        out += ", \"time\": " + JsonString(UtcTime(e.Time));
-        out += ", \"game\": " + std::to_string(e.Game);
-        out += ", \"code\": " + JsonString(code);
-        out += ", \"amount\": " + std::to_string(e.Amount);
-        out += ", \"text\": " + JsonString(e.Text) + "}";
-    }
+    for (size_t i = 0; i < a.Events.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + EventJson(a.Events[i]);
     out += a.Events.empty() ? "]" : "\n ]";
-    // The recalled games, oldest first.
+    // The recalled games, oldest first, then the game in progress.
+    const std::vector<RecallGame> games = RecalledGames(a.GameRecall);
     out += ",\n \"games\": [";
-    for (size_t i = 0; i < a.GameRecall.Games.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + GameJson(a.GameRecall.Games[i]);
-    out += a.GameRecall.Games.empty() ? "]}\n" : "\n ]}\n";
+    for (size_t i = 0; i < games.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + GameJson(games[i]);
+    out += games.empty() ? "]" : "\n ]";
+    // The bill log, oldest first: a bill is an event of its own numbering.
+    out += ",\n \"bills\": [";
+    for (size_t i = 0; i < a.Bills.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + EventJson(a.Bills[i]);
+    out += a.Bills.empty() ? "]}\n" : "\n ]}\n";
     return out;
 }
 

@@ -56,6 +56,16 @@ std::string SvgOpen(int w, int h, const char* label) {
            Rect(0, 0, w, h, "#ffffff");
 }
 
+// The step of a chart's scale over `range`: 1, 2 or 5 times a power of
+// ten, the smallest that makes at most ten steps (so at least four).
+double ScaleStep(double range) {
+    if (!(range > 0)) return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(range)) - 1);
+    for (const double f : {1.0, 2.0, 5.0, 10.0})
+        if (range / (f * power) <= 10) return f * power;
+    return 10 * power;
+}
+
 // Horizontal bars: the share of the stake each source returns.
 std::string ContributionsChart(const ParSheet& s) {
     const std::vector<Contribution> rows = Contributions(s, true);
@@ -67,6 +77,15 @@ std::string ContributionsChart(const ParSheet& s) {
     const double span = w - left - right;
     auto x = [&](double v) { return left + (v - lo) / (hi - lo) * span; };
     std::string g = SvgOpen(w, h, "return by source");
+    // The scale under the bars: a line at each round step across their
+    // range, 0 % darker.
+    const double step = ScaleStep(100 * (hi - lo));
+    for (double v = std::ceil(100 * lo / step) * step; v <= 100 * hi + step * 1e-6; v += step) {
+        const bool zero = std::fabs(v) < step * 1e-6;
+        g += Line(x(v / 100), top, x(v / 100), h - 24, zero ? "#333333" : "#dddddd");
+        g += Text(x(v / 100), h - 8, zero ? std::string("0 %") : Format("%g %%", v), "middle", 11);
+    }
+    g += Text(left - 8, h - 8, "share of the stake", "end", 11);
     for (size_t i = 0; i < rows.size(); ++i) {
         const double y = top + rowH * double(i);
         const double a = x(std::min(0.0, rows[i].Share)), b = x(std::max(0.0, rows[i].Share));
@@ -74,8 +93,6 @@ std::string ContributionsChart(const ParSheet& s) {
         g += Rect(a, y + 4, b - a, rowH - 8, kSourceBar);
         g += Text(b + 6, y + 18, Format("%.3f %%", 100 * rows[i].Share));
     }
-    g += Line(x(0), top, x(0), h - 24, "#333333");
-    g += Text(x(0), h - 8, "0 % of the stake", "middle", 11);
     return g + "</svg>\n";
 }
 

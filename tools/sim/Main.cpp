@@ -142,7 +142,8 @@ int Merge(int argc, char** argv) {
             else
                 shards.push_back(ParseShard(ReadFile(argv[i]), argv[i]));
         }
-        const ShardFile run = MergeShards(shards);
+        ShardFile run = MergeShards(shards);
+        run.Sheet.TimedAsOneRun = false;
         const std::string out = json ? FormatJson(run.Sheet, run.Options) : FormatTable(run.Sheet, run.Options);
         const bool wrote = WriteReport(out);
         if (!WriteHtml(html, run.Sheet, run.Options) || !wrote) return 1;

@@ -109,6 +109,9 @@ struct ParSheet {
     Checkpoint Checkpoints[kCheckpoints];
 
     double Seconds = 0;  // not a figure of the game: left out of merging checks
+    // False for a merge of shard files: the shards ran apart, Seconds is the
+    // slowest one's, and the run as a whole has no speed.
+    bool TimedAsOneRun = true;
 
     void Merge(const ParSheet& o);
 

@@ -1,3 +1,4 @@
+#include "math/SymbolNames.h"
 #include "tools/sim/Report.h"
 
 #include <cmath>
@@ -46,7 +47,7 @@ std::vector<PayRow> PayRows(const ParSheet& s) {
         for (int n = 0; n < 3; ++n) {
             const Tally& w = s.LineWins[sym][n];
             if (w.Count == 0) continue;
-            rows.push_back({"line", Format("symbol %d x%d", sym, n + 3), sym, n + 3, w.Count, w.Mean()});
+            rows.push_back({"line", SymbolRun(sym, n + 3), sym, n + 3, w.Count, w.Mean()});
         }
     for (int n = 0; n < 3; ++n)
         rows.push_back({"free_games", Format("free games, %d symbols", n + 3), 10, n + 3, s.FreeAwards[n], -1});
@@ -222,8 +223,11 @@ std::string FormatTable(const ParSheet& s, const SimOptions& o) {
     line(Format("  free games:  %llu decided, %.1f expected (z = %+.2f)", (unsigned long long)s.FreeDecided,
                 s.FreeExpected(), FeatureZ(s.FreeDecided, s.FreeExpected(), s.FreeExpectedVar())));
     line("");
-    line(Format("Speed: %.0f spins per second, %.0f paid games per second (%.1f s)", Per(s.Spins, s.Seconds),
-                Per(s.PaidGames, s.Seconds), s.Seconds));
+    if (s.TimedAsOneRun)
+        line(Format("Speed: %.0f spins per second, %.0f paid games per second (%.1f s)", Per(s.Spins, s.Seconds),
+                    Per(s.PaidGames, s.Seconds), s.Seconds));
+    else
+        line(Format("Time: the slowest shard took %.1f s; the shards ran apart, so a merge gives no speed", s.Seconds));
     return t;
 }
 
