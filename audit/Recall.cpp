@@ -8,6 +8,7 @@
 #include "core/Ids.h"
 #include "core/Wrap.h"
 #include "math/ReelsMath.h"
+#include "screen/BonusFrames.h"
 
 namespace korvath {
 
@@ -15,11 +16,9 @@ namespace {
 
 bool InCardResult(uint8_t s) { return s == gsCardWin || s == gsCardLose || s == gsCardDraw; }
 
-// The first frame of each object kind's pictures and of the empty barrel,
-// in the bonus image list (the bonus game's own table is checked against
-// this one by the tests).
-constexpr int32_t kObjectFirstFrame[6] = {15, 28, 49, 70, 81, 93};
-constexpr int32_t kLastFrame = 96;
+// The first frame of each object kind's pictures and of the empty barrel.
+constexpr int32_t kObjectFirstFrame[6] = {bonus::kKindFirst[0], bonus::kKindFirst[1], bonus::kKindFirst[2],
+                                          bonus::kKindFirst[3], bonus::kKindFirst[4], bonus::kEmptyFirst};
 
 uint8_t Card(int32_t code) { return code >= 0 && code <= 52 ? static_cast<uint8_t>(code) : kNoCard; }
 
@@ -63,7 +62,7 @@ void Recall::Add(const RecallGame& g) {
 }
 
 uint8_t BonusObjectOfFrame(int32_t frame) {
-    if (frame < kObjectFirstFrame[0] || frame > kLastFrame) return 255;
+    if (frame < kObjectFirstFrame[0] || frame > bonus::kLastFrame) return 255;
     uint8_t kind = 0;
     while (kind < kEmptyBarrel && frame >= kObjectFirstFrame[kind + 1]) ++kind;
     return kind;

@@ -64,6 +64,7 @@ enum class TickEventKind : uint8_t {
     ServiceOpened,         // the attendant's service screen
     SpinOver,              // the spin and all that followed from it is over: the machine is idle
     GameEnded,             // the paid game and all that followed (its free games) is over: idle
+    Lockup,                // the machine locked up (the session adds it: a failed save, meters that disagree)
     Count_                 // the number of kinds
 };
 

@@ -10,6 +10,8 @@ inline constexpr int32_t kBarrelClosed = 8;
 inline constexpr int32_t kBarrelOpen = 14;
 inline constexpr int32_t kEmptyFirst = 93;
 inline constexpr int32_t kEmptyRest = 95;
+// The highest frame a barrel may hold.
+inline constexpr int32_t kLastFrame = 96;
 
 // Landmark frames of the five object kinds: bottle, pan, meat, hat, box.
 inline constexpr int32_t kKindFirst[5] = {15, 28, 49, 70, 81};

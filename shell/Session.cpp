@@ -265,7 +265,6 @@ FormAction Session::KeyDown(uint16_t key, uint8_t shift) {
 // attendant did; during a save failure the save is tried about once a
 // second.
 void Session::FrozenTick() {
-    events_ = TickEvents{};
     if (m_.TimerEnabled && platform_.CanDraw()) {
         if (auditOpen_)
             DrawAuditScreen(platform_, screen_, AuditView{m_, audit_, Now()});
@@ -279,16 +278,28 @@ void Session::FrozenTick() {
 }
 
 void Session::Tick() {
+    events_ = TickEvents();
+    const bool wasLocked = Locked();
+    auto noteLockup = [&] {
+        if (!wasLocked && Locked()) {
+            TickEvent e{};
+            e.Kind = TickEventKind::Lockup;
+            events_.Add(e);
+        }
+    };
     if (!auditOpen_ && !Locked() && m_.TimerEnabled && MayStartOrPay(m_.GameState)) SelfAudit();
-    if (auditOpen_ || Locked()) return FrozenTick();
+    if (auditOpen_ || Locked()) {
+        FrozenTick();
+        return noteLockup();
+    }
     const TickBefore before = TickBefore::Of(m_);
     DXTimer1Timer(m_);
-    events_ = TickEvents{};
     if (m_.TimerEnabled) {
         events_ = ReadTick(before, m_, audit_.GameRecall.InGame);
         AuditTick(events_, before, m_, audit_, Now());
     }
     Save();
+    noteLockup();
     trace_.Write(++tick_, m_, platform_.Sounds());
     platform_.ClearSounds();
 }

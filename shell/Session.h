@@ -92,7 +92,8 @@ public:
 
     static constexpr int kSaveRetryTicks = 37;  // about a second of 27 ms ticks
 
-    // What the last tick did (nothing for a tick that stood still).
+    // What the last tick did: nothing for a tick that stood still, but the
+    // lockup on the tick that locked the machine up.
     const TickEvents& LastTickEvents() const { return events_; }
 
     // The game ticks run so far (frozen ticks do not count).

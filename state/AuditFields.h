@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audit/Audit.h"
+#include "screen/BonusFrames.h"
 #include "state/StateFile.h"
 
 namespace korvath::statefile {
@@ -85,7 +86,7 @@ void RecallGameFields(G& g, V& v) {
     for (RecallPick& p : g.Picks) {
         v.U8("recall Barrel", p.Barrel, 0, 4);
         v.U8("recall Object", p.Object);
-        v.U8("recall Frame", p.Frame, 0, 96);
+        v.U8("recall Frame", p.Frame, 0, bonus::kLastFrame);
         v.I32("recall Prize", p.Prize);
     }
     v.U8("recall MultCount", g.MultCount, 0, kRecallPicks);

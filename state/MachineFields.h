@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Machine.h"
+#include "screen/BonusFrames.h"
 
 namespace korvath::statefile {
 
@@ -92,7 +93,7 @@ void MachineFields(M& m, V& v) {
     for (int32_t& f : m.CardFlip) v.I32("CardFlip", f, 0, 7);
     v.I32("ChosenCard", m.ChosenCard, 0, 4);
 
-    for (int32_t& f : m.BonusFrame) v.I32("BonusFrame", f, 0, 96);
+    for (int32_t& f : m.BonusFrame) v.I32("BonusFrame", f, 0, bonus::kLastFrame);
     for (int32_t& p : m.BonusPrize) v.I32("BonusPrize", p);
     for (int32_t& x : m.BonusMult) v.I32("BonusMult", x, -1, 1000);
     v.I32("BonusChosen", m.BonusChosen, -1, 4);

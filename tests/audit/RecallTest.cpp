@@ -201,13 +201,16 @@ struct PlayedSession {
         EXPECT_TRUE(session.Close(error)) << error;
         audit = session.audit();
         trace = ReadLines(dir / "trace.jsonl");
+        // Some 190 MB, in memory where the machine has /dev/shm: read, it goes.
+        std::filesystem::remove(dir / "trace.jsonl");
     }
 };
 
 // The session is played once for all the checks below.
 const PlayedSession& Played() {
-    static const PlayedSession* played = new PlayedSession(200000, 21);
-    return *played;
+    // Destroyed at the end of the program, which removes its folder.
+    static const PlayedSession played(200000, 21);
+    return played;
 }
 
 TEST(Recall, EveryGameEqualsWhatTheTraceShows) {

@@ -143,6 +143,9 @@ TEST(LockupSaveFailure, TheMachineStandsStillTakesNoBillAndGoesOnWhenASaveSuccee
     session.KeyDown(vkC, 0);
     session.Tick();  // the bill is taken; its save fails
     ASSERT_TRUE(session.Locked()) << err.str();
+    // The tick says both: the bill, and that the machine locked up.
+    EXPECT_TRUE(session.LastTickEvents().Has(TickEventKind::BillCredited));
+    EXPECT_TRUE(session.LastTickEvents().Has(TickEventKind::Lockup));
     EXPECT_EQ(session.LockupTitle(), "The machine cannot save its state: call the attendant");
     EXPECT_TRUE(Has(session.LockupReason(), "(while saving the bill log)")) << session.LockupReason();
     EXPECT_TRUE(Has(err.str(), "korvath: the machine is locked up until its state can be saved: " + path))
@@ -153,6 +156,7 @@ TEST(LockupSaveFailure, TheMachineStandsStillTakesNoBillAndGoesOnWhenASaveSuccee
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(session.KeyDown(vkC, 0), FormAction::None);
         session.Tick();
+        EXPECT_EQ(session.LastTickEvents().size(), 0u) << "a tick that stands still does nothing";
     }
     EXPECT_EQ(session.Ticks(), ticks) << "no game tick while locked";
     EXPECT_EQ(session.machine().Credit, credit) << "no bill taken while locked";
