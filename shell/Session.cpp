@@ -194,8 +194,11 @@ bool Session::Begin(std::string& error, const MachineIdentity& identity) {
     if (keeping_ && m_.TimerEnabled && !keeper_.Save(m_, audit_, error)) {
         m_.TimerEnabled = false;
         platform_.ClearSounds();
+        platform_.DropHeld();
         return false;
     }
+    // The music of a restored state starts once that state is saved again.
+    platform_.StartHeld();
     if (m_.TimerEnabled) trace_.Write(tick_, m_, platform_.Sounds());
     platform_.ClearSounds();
     return true;
@@ -229,10 +232,12 @@ FormAction Session::KeyDown(uint16_t key, uint8_t shift) {
     return FormAction::None;
 }
 
-// A tick of a machine standing still: the screen, and the save of what the
-// attendant did; during a save failure the save is tried about once a
+// A tick of a machine standing still: the save of what the attendant did,
+// then the screen; during a save failure the save is tried about once a
 // second.
 void Session::FrozenTick() {
+    if (saveFault_.empty() || ++sinceSaveTry_ >= kSaveRetryTicks) Save();
+    if (saveFault_.empty()) platform_.StartHeld();
     if (m_.TimerEnabled && platform_.CanDraw()) {
         if (auditOpen_)
             DrawAuditScreen(platform_, screen_, AuditView{m_, audit_, Now()});
@@ -241,7 +246,6 @@ void Session::FrozenTick() {
                        "The game stands still. The audit key (F2) opens the audit screens.");
         platform_.Flip();
     }
-    if (saveFault_.empty() || ++sinceSaveTry_ >= kSaveRetryTicks) Save();
     platform_.ClearSounds();
 }
 
@@ -249,15 +253,23 @@ void Session::Tick() {
     if (!auditOpen_ && !Locked() && m_.TimerEnabled && MayStartOrPay(m_.GameState)) SelfAudit();
     if (auditOpen_ || Locked()) return FrozenTick();
     const AuditWatch before = AuditWatch::Of(m_);
-    DXTimer1Timer(m_);
+    const bool ran = TickLogic(m_);
     if (m_.TimerEnabled) AuditTick(before, m_, audit_, Now());
-    Save();
+    // Nothing of the tick is shown before it is saved: an attendant who sees
+    // a payout, or a player who sees a bill credited, must find it there
+    // after a power cut. A tick whose save failed is never shown (its sounds
+    // wait for a save that succeeds; the lockup screen follows).
+    if (Save()) {
+        if (ran) TickDrawing(m_);
+        platform_.StartHeld();
+    }
     trace_.Write(++tick_, m_, platform_.Sounds());
     platform_.ClearSounds();
 }
 
 bool Session::Close(std::string& error) {
     FormClose(m_);
+    platform_.DropHeld();
     return trace_.Close(error);
 }
 

@@ -55,8 +55,9 @@ public:
     // to them and none reaches the game.
     FormAction KeyDown(uint16_t key, uint8_t shift);
 
-    // One frame timer tick: the game's tick, the audit, the save, the trace
-    // line. While the audit screens are open or the machine is locked up it
+    // One frame timer tick: the game's logic, the audit, the save, then the
+    // frame drawn and flipped and the tick's sounds started (only once the
+    // save succeeded: nothing is shown before it is saved), the trace line. While the audit screens are open or the machine is locked up it
     // stands still: no game tick, no trace line, only the audit screen or the
     // lockup screen drawn. Before a tick that may start a spin or pay out
     // (the idle and the payout states) the meters are checked against the
