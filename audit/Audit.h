@@ -91,7 +91,8 @@ struct MeterSet {
     X(period_meter, 17)     /* one period meter before a reset; Text: its name */ \
     X(ram_clear, 18)        /* the attendant cleared the memory; Amount: the credit cleared; Text: the lockup */ \
     X(meter_error, 19)      /* the self-audit failed; Amount: the money imbalance; Text: the reason */ \
-    X(meter_figure, 20)     /* one figure of a meter error, after it; Text: its name; Amount: its value */
+    X(meter_figure, 20)     /* one figure of a meter error, after it; Text: its name; Amount: its value */ \
+    X(bill_refused, 21)     /* a bill the machine could not take; Amount: money; Text: why */
 
 enum class EventCode : uint16_t {
 #define KORVATH_EVENT_ENUM(name, code) name = code,

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "audit/Auditor.h"
+#include "core/BuildConfig.h"
 #include "core/CashMeters.h"
 #include "core/Report.h"
 #include "machine/Dispatch.h"
@@ -204,7 +205,24 @@ bool Session::Begin(std::string& error, const MachineIdentity& identity) {
     return true;
 }
 
+void Session::RefuseBill(uint16_t key) {
+    const char* why = !m_.TimerEnabled ? "the machine did not start"
+                      : auditOpen_     ? "the audit screens are open"
+                                       : "the machine is locked up";
+    const int64_t money = key == vkF9 ? 1000 : 100;
+    audit_.Log(Now(), EventCode::bill_refused, money, why);
+    Report(err_, std::string("a bill of ") + (key == vkF9 ? "100" : "10") + " was refused and not credited: " + why +
+                     ". Give it back to the player; the machine takes bills again when it plays");
+}
+
 FormAction Session::KeyDown(uint16_t key, uint8_t shift) {
+    // A bill the machine cannot take now is refused, in the log: none is
+    // kept waiting or dropped in silence.
+    const bool bill = key == vkC || (key == vkF9 && m_.TestMode == TestModeCode);
+    if (bill && (!m_.TimerEnabled || auditOpen_ || Locked())) {
+        RefuseBill(key);
+        return FormAction::None;
+    }
     if (key == vkF2) {
         if (auditOpen_) {
             auditOpen_ = false;

@@ -52,7 +52,9 @@ public:
 
     // A key-down from the cabinet, before the next tick. The audit key (F2)
     // opens and closes the audit screens; while they are open every key goes
-    // to them and none reaches the game.
+    // to them and none reaches the game. A bill while the machine cannot take
+    // it (the audit screens open, a lockup, a start-up that failed) is
+    // refused: logged (bill_refused) and reported, never credited later.
     FormAction KeyDown(uint16_t key, uint8_t shift);
 
     // One frame timer tick: the game's logic, the audit, the save, then the
@@ -92,6 +94,7 @@ private:
     bool SelfAudit();
     void RamClear();
     void FrozenTick();
+    void RefuseBill(uint16_t key);
 
     std::ostream& err_;
     std::function<int64_t()> clock_;

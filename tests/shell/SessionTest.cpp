@@ -144,5 +144,60 @@ TEST(SessionTick, NothingIsShownBeforeTheStateItShowsIsSaved) {
     EXPECT_GT(sounds, 10) << "the bills, the spins and the payout were heard";
 }
 
+// A bill the machine cannot take is refused and logged, never credited later
+// and never dropped in silence.
+TEST(SessionKeyDown, ABillWhileTheMachineCannotTakeItIsRefusedAndLogged) {
+    enum class Why { AuditOpen, LockedUp, NotStarted };
+    const struct {
+        Why why;
+        const char* text;
+    } cases[] = {
+        {Why::AuditOpen, "the audit screens are open"},
+        {Why::LockedUp, "the machine is locked up"},
+        {Why::NotStarted, "the machine did not start"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string dir = test::TempDir();
+        test::RecordingPlatform p;
+        p.canDraw = false;
+        std::ostringstream err;
+        Session session(p, err, [] { return int64_t{1700000000}; });
+        session.machine().CombTable = test::BlankTable();
+        StartupOptions options;
+        options.IniPath = dir + "/none.ini";
+        options.Seed = 2;
+        std::string error;
+        if (c.why != Why::NotStarted) {
+            session.Start(options);
+            if (c.why == Why::LockedUp) test::WriteFile(dir, "korvath.state", std::string(300, 'x'));
+            ASSERT_TRUE(session.KeepState(dir + "/korvath.state", error)) << error;
+            ASSERT_TRUE(session.Begin(error)) << error;
+            for (int i = 0; i < 400; ++i) session.Tick();  // the start win collected
+        }
+        if (c.why == Why::AuditOpen) {
+            ASSERT_EQ(session.machine().GameState, gsIdle);
+            session.KeyDown(vkF2, 0);
+            ASSERT_TRUE(session.AuditOpen());
+        }
+        const int32_t credit = session.machine().Credit;
+        const uint64_t events = session.audit().LastEventSeq;
+        EXPECT_EQ(session.KeyDown(vkC, 0), FormAction::None);
+        ASSERT_EQ(session.audit().LastEventSeq, events + 1);
+        const AuditEvent& e = session.audit().Events.back();
+        EXPECT_EQ(e.Code, EventCode::bill_refused);
+        EXPECT_EQ(e.Amount, 100);
+        EXPECT_EQ(e.Text, c.text);
+        EXPECT_NE(err.str().find("korvath: a bill of 10 was refused and not credited: " + std::string(c.text)),
+                  std::string::npos)
+            << err.str();
+        // Not kept for later either.
+        if (c.why == Why::AuditOpen) session.KeyDown(vkF2, 0);
+        for (int i = 0; i < 5; ++i) session.Tick();
+        EXPECT_EQ(session.machine().Credit, credit);
+        EXPECT_EQ(session.machine().MoneyInserted, 0);
+    }
+}
+
 }  // namespace
 }  // namespace korvath

@@ -150,7 +150,8 @@ bool AmountIsMoney(const AuditEvent& e) {
         case EventCode::bill:
         case EventCode::test_bill:
         case EventCode::attendant_payout:
-        case EventCode::credit_cleared: return true;
+        case EventCode::credit_cleared:
+        case EventCode::bill_refused: return true;
         case EventCode::period_meter:
             for (int i = 0; i < kMeterCount; ++i)
                 if (e.Text == MeterName(static_cast<Meter>(i))) return IsMoneyMeter(static_cast<Meter>(i));
