@@ -20,7 +20,7 @@ set(KORVATH_LAYERS
   "state:audit features bonus poker reels screen math core assets"
   "machine:state audit features bonus poker reels screen math core assets"
   "shell:machine state audit features bonus poker reels screen math platform platform/sdl core assets"
-  "assets/gen:math platform core assets"
+  "tools/assetgen:math platform core assets"
 )
 # Tools, tests and benchmarks stand above every layer and may include any.
 set(KORVATH_TOP_FOLDERS tools tests bench)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/FileError.h"
+#include "core/RegularFile.h"
 
 namespace korvath {
 namespace {
@@ -123,11 +124,13 @@ std::string ToHex(const Sha256::Digest& digest) {
 }
 
 bool Sha256File(const std::string& path, std::string& hex, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = IoFault(path, "opening it", errno);
+    FileFault fault;
+    const FileHandle file = OpenRegularFile(path, O_RDONLY, fault);
+    if (!file) {
+        error = path + ": " + fault.Text + " while opening it";
         return false;
     }
+    const int fd = file.Get();
     Sha256 sha;
     std::vector<uint8_t> buffer(1 << 16);
     for (;;) {
@@ -135,13 +138,11 @@ bool Sha256File(const std::string& path, std::string& hex, std::string& error) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = IoFault(path, "reading it", errno);
-            close(fd);
             return false;
         }
         if (n == 0) break;
         sha.Update(buffer.data(), static_cast<size_t>(n));
     }
-    close(fd);
     hex = ToHex(sha.Final());
     return true;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/FileError.h"
+#include "core/RegularFile.h"
 #include "core/WorkerPool.h"
 #include "math/FastScreen.h"
 #include "math/ReelsMathDetail.h"
@@ -446,22 +447,11 @@ std::string CheckCombTable(const CombTableData& table) {
 }
 
 std::shared_ptr<CombTableData> LoadCombTable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) FileError(path, errno, kReadAdvice);
-    std::vector<uint8_t> bytes(static_cast<size_t>(kCombFileSize));
-    uint8_t* data = bytes.data();
-    size_t got = 0;
-    int err = 0;
-    while (got < static_cast<size_t>(kCombFileSize)) {
-        const ssize_t n = ::read(fd, data + got, kCombFileSize - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) err = errno;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (err) FileError(path, err, kReadAdvice);
-    return ParseCombTable(std::span<const uint8_t>(data, got), path);
+    std::vector<uint8_t> bytes;
+    FileFault fault;
+    if (!ReadRegularFileStart(path, static_cast<size_t>(kCombFileSize), bytes, fault))
+        throw IoError(path + ": " + fault.Text + ". " + kReadAdvice);
+    return ParseCombTable(bytes, path);
 }
 
 std::shared_ptr<CombTableData> ParseCombTable(std::span<const uint8_t> bytes, const std::string& name) {
@@ -497,6 +487,13 @@ void WriteCombTable(const std::string& path, const CombTableData& table) {
     if (!err && ::fchmod(fd, 0644) != 0) err = errno;
     if (!err && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && !err) err = errno;
+    // The table replaces a table, never a link, a device or a folder.
+    FileFault there;
+    if (!err && !MayReplace(path, there)) {
+        ::unlink(tmp.c_str());
+        throw IoError(path + ": " + there.Text + "; the combination table is not saved over it. Remove it, or name "
+                      "another file for the table.");
+    }
     if (!err && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
     if (err) {
         ::unlink(tmp.c_str());

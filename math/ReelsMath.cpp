@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 
 #include "core/MachineState.h"
+#include "core/WallClock.h"
 #include "core/Wrap.h"
 #include "math/CombTable.h"
 #include "math/ReelsMathDetail.h"
@@ -58,9 +58,7 @@ uint32_t Random(Machine& m, uint32_t n) {
 }
 
 void Randomize(Machine& m) {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-    m.RandSeed = static_cast<uint32_t>(static_cast<uint64_t>(ms));
+    m.RandSeed = static_cast<uint32_t>(static_cast<uint64_t>(WallMilliseconds()));
 }
 
 LineResult EvaluateCells(const uint8_t c[5], bool Second) {

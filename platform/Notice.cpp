@@ -27,7 +27,53 @@ void CutWord(Platform& p, std::string_view word, int width, std::vector<std::str
     }
 }
 
+// A cut between two bytes of one UTF-8 character would show neither.
+bool InsideCharacter(std::string_view text, size_t at) {
+    return at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+}
+
+// "start...end" of `word`, as much of each as fits in width together.
+std::string ElideMiddle(Platform& p, std::string_view word, int width) {
+    constexpr std::string_view kDots = "...";
+    size_t head = 0, tail = 0;  // bytes kept at either end
+    auto fits = [&](size_t h, size_t t) {
+        return p.PrintWidth(std::string(word.substr(0, h)) + std::string(kDots) +
+                            std::string(word.substr(word.size() - t))) <= width;
+    };
+    for (bool front = true; head + tail < word.size(); front = !front) {
+        size_t h = head, t = tail;
+        // One whole character more at one end.
+        if (front) {
+            do ++h;
+            while (InsideCharacter(word, h));
+        } else {
+            do ++t;
+            while (InsideCharacter(word, word.size() - t));
+        }
+        if (h + t > word.size() || !fits(h, t)) {
+            if (!front) break;
+            continue;
+        }
+        head = h;
+        tail = t;
+    }
+    return std::string(word.substr(0, head)) + std::string(kDots) + std::string(word.substr(word.size() - tail));
+}
+
 }  // namespace
+
+std::string ShortenLongWords(Platform& p, std::string_view text, int width) {
+    std::string out;
+    while (!text.empty()) {
+        const size_t end = text.find_first_of(" \n");
+        const std::string_view word = text.substr(0, end);
+        out += p.PrintWidth(word) > width ? ElideMiddle(p, word, width) : std::string(word);
+        if (end == std::string_view::npos) break;
+        out += text[end];
+        text.remove_prefix(end + 1);
+    }
+    return out;
+}
 
 std::vector<std::string> WrapText(Platform& p, std::string_view text, int width) {
     std::vector<std::string> lines;
@@ -71,7 +117,7 @@ void DrawNotice(Platform& p, std::string_view title, std::string_view body, std:
         if (bold) p.Print(x + 1, y, line, kTitleColour);
     };
     const std::vector<std::string> titleLines = WrapText(p, title, width);
-    const std::vector<std::string> bodyLines = WrapText(p, body, width);
+    const std::vector<std::string> bodyLines = WrapText(p, ShortenLongWords(p, body, width), width);
     const int bodyBottom = kFooterTop - kBodyGap;
     const int textBottom = std::min(bodyBottom, kTitleTop + static_cast<int>(titleLines.size()) * kLineHeight +
                                                     kBodyGap + static_cast<int>(bodyLines.size()) * kLineHeight);

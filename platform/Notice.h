@@ -16,7 +16,13 @@ namespace korvath {
 // always ends a line.
 std::vector<std::string> WrapText(Platform& p, std::string_view text, int width);
 
-// Draws the notice: `title` in bold and centred, `body` wrapped below it and
+// The text with every word wider than `width` pixels (a long path) shortened
+// in its middle to "start...end" of that width, so that one word cannot push
+// the rest of the text off the screen. The full text goes to stderr.
+std::string ShortenLongWords(Platform& p, std::string_view text, int width);
+
+// Draws the notice: `title` in bold and centred, `body` (its long words
+// shortened) wrapped below it and
 // `footer` (what the operator can do) at the bottom. Lines that do not fit
 // the screen are left out, the last one shown ending in "...".
 void DrawNotice(Platform& p, std::string_view title, std::string_view body, std::string_view footer);

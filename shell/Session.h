@@ -38,6 +38,20 @@ public:
     // Runs the start-up; throws what FormCreate throws.
     void Start(const StartupOptions& options);
 
+    // The start-up both hosts run, in its order: Start, KeepState (when a
+    // state file is named), the identity (when asked for and the start-up
+    // went well) and Begin. Each step runs only when the one before it
+    // succeeded; a step that fails leaves the frame timer off and says why in
+    // `error`. The result names the step that failed.
+    struct PowerUpOptions {
+        StartupOptions Startup;
+        std::string StatePath;  // the state file to keep; empty: none
+        bool Identity = false;  // hash the program, comb.tab and the assets for the audit
+        std::string AssetDir;   // of the identity
+    };
+    enum class PowerUpFault { None, Cancelled, Startup, StateFile, FirstSave };
+    PowerUpFault PowerUp(const PowerUpOptions& options, std::string& error);
+
     // Keeps the machine in the state file at path: goes on from the state
     // saved there and saves after every tick. False with `error` when the file
     // cannot be used; what the restore did is reported to the operator.

@@ -9,8 +9,8 @@
 
 #include <cctype>
 #include <climits>
-#include <fstream>
-#include <sstream>
+
+#include "core/RegularFile.h"
 
 namespace korvath {
 
@@ -24,28 +24,23 @@ bool IsText(std::string_view text) {
     return true;
 }
 
-// The file's text; nothing when it is not a readable text file.
+// The file's text; nothing when it is not a readable text file. game.ini
+// is a few lines: a file far larger is not one (and /dev/zero never ends).
+constexpr size_t kIniSizeCap = 1 << 20;
+
 std::optional<std::string> ReadText(const std::string& path, std::string& problem) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        problem = std::strerror(errno);
+    std::string text;
+    FileFault fault;
+    if (!ReadRegularFile(path, kIniSizeCap, text, fault)) {
+        problem = fault.Text;
+        if (!problem.empty()) problem[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(problem[0])));
         return std::nullopt;
     }
-    if (S_ISDIR(st.st_mode)) {
-        problem = "it is a folder, not a file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf()) || in.bad()) {
-        problem = in ? "it cannot be read" : std::strerror(errno);
-        return std::nullopt;
-    }
-    if (!IsText(text.str())) {
+    if (!IsText(text)) {
         problem = "it is not a text file";
         return std::nullopt;
     }
-    return text.str();
+    return text;
 }
 
 std::string_view Trim(std::string_view s) {

@@ -11,6 +11,7 @@
 
 #include "core/FileError.h"
 #include "core/MachineState.h"
+#include "core/RegularFile.h"
 #include "core/Report.h"
 #include "math/CombTable.h"
 #include "state/Config.h"
@@ -20,10 +21,14 @@ namespace korvath {
 namespace {
 
 
-std::string IoFault(const std::string& path, const char* doing, int err) {
-    return path + ": " + FileErrorText(err) + " (while " + doing +
+std::string IoFault(const std::string& path, const char* doing, const std::string& what) {
+    return path + ": " + what + " (while " + doing +
            "). The machine keeps its credit and meters in this file: check the storage and that the folder "
            "is writable, or name another file with \"statefile\" in game.ini";
+}
+
+std::string IoFault(const std::string& path, const char* doing, int err) {
+    return IoFault(path, doing, FileErrorText(err));
 }
 
 bool ReadAll(int fd, std::vector<uint8_t>& out, int& err) {
@@ -123,9 +128,10 @@ void StateKeeper::Close() {
 bool StateKeeper::Open(const std::string& path, std::string& error) {
     Close();
     path_ = path;
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    FileFault fault;
+    fd_ = OpenRegularFile(path, O_RDWR | O_CREAT, fault).Release();
     if (fd_ < 0) {
-        error = IoFault(path, "opening it", errno);
+        error = IoFault(path, "opening it", fault.Text);
         return false;
     }
     // One machine per state file: a second program would overwrite the first
@@ -249,9 +255,10 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     std::vector<uint8_t> payload = EncodeSavedState(m, a);
     if (payload == saved_ && a.LastEventSeq == savedEventSeq_ && a.GameRecall.LastNumber == savedGame_) return true;
     if (fd_ < 0) {
-        fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        FileFault fault;
+        fd_ = OpenRegularFile(path_, O_RDWR | O_CREAT, fault).Release();
         if (fd_ < 0) {
-            error = IoFault(path_, "opening it", errno);
+            error = IoFault(path_, "opening it", fault.Text);
             return false;
         }
         flock(fd_, LOCK_EX | LOCK_NB);

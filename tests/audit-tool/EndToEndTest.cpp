@@ -102,6 +102,14 @@ TEST(AuditEndToEnd, TheToolPrintsWhatTheRunDid) {
     EXPECT_EQ(lifetime["bills_in_money"].U64(), static_cast<uint64_t>(bills[0] + bills[1] + bills[2]));
     EXPECT_EQ(lifetime["test_bills_count"].U64(), 0u);
     EXPECT_EQ(lifetime["power_ups"].U64(), 1u);
+    // The money identity from the JSON alone, with the counters the meters began at.
+    const json::Value& began = machine["meters_began"];
+    EXPECT_EQ(lifetime["coin_in"].U64(), static_cast<uint64_t>(machine["total_in"].I64() - began["total_in"].I64()));
+    EXPECT_EQ(lifetime["coin_out"].U64(), static_cast<uint64_t>(machine["total_out"].I64() - began["total_out"].I64()));
+    EXPECT_EQ(machine["credit"].I64() - began["credit"].I64(),
+              static_cast<int64_t>(lifetime["bills_in_money"].U64() - lifetime["coin_in"].U64() +
+                                   lifetime["coin_out"].U64() - lifetime["attendant_payouts_money"].U64() -
+                                   lifetime["money_discarded"].U64()));
     // A first run: the period is the whole life.
     for (const auto& [name, value] : lifetime.O) EXPECT_EQ(audit["meters"]["period"][name].U64(), value.U64()) << name;
 

@@ -46,6 +46,9 @@ AuditReport Fixture() {
         {45, 1797608603, 18, static_cast<EventCode>(999), -7, ""},
     };
     r.A.LastEventSeq = 45;
+    r.A.StartCredit = 3000;
+    r.A.StartTotalIn = -2000000000;
+    r.A.StartTotalOut = 77;
     MachineIdentity& id = r.A.Identity;
     id.Version = "1.0.0";
     id.Commit = "0123456789abcdef0123456789abcdef01234567";
@@ -88,6 +91,11 @@ TEST(AuditJson, EveryFieldReadsBack) {
     EXPECT_EQ(m["total_in"].I64(), 123456789);
     EXPECT_EQ(m["total_out"].I64(), -5);
     EXPECT_EQ(m["last_event_seq"].U64(), 45u);
+    ASSERT_EQ(m["meters_began"].O.size(), 3u);
+    EXPECT_EQ(m["meters_began"]["credit"].I64(), 3000);
+    EXPECT_EQ(m["meters_began"]["total_in"].I64(), -2000000000);
+    EXPECT_EQ(m["meters_began"]["total_out"].I64(), 77);
+    EXPECT_EQ(m.O.back().first, "meters_began") << "the last key of the machine, after the earlier ones";
 
     // Every meter under its own name, in the order of the list, in both sets.
     for (const char* set : {"lifetime", "period"}) {

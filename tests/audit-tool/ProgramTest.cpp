@@ -18,6 +18,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "state/StateKeeper.h"
 #include "tests/audit-tool/Json.h"
+#include "tests/support/OddFiles.h"
 
 namespace korvath {
 namespace {
@@ -45,11 +46,15 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the program with `args` in the folder `cwd`.
-    Result Run(const std::vector<std::string>& args, const fs::path& cwd, const std::string& program = KORVATH_AUDIT) {
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    // Its standard output goes to `out` (a file of the test by default).
+    Result Run(const std::vector<std::string>& args, const fs::path& cwd, const std::string& program = KORVATH_AUDIT,
+               fs::path out = {}) {
+        const bool toFile = out.empty();
+        if (toFile) out = dir_ / "stdout";
+        const fs::path err = dir_ / "stderr";
         const pid_t pid = fork();
         if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int o = toFile ? open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : open(out.c_str(), O_WRONLY);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(127);
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -61,7 +66,7 @@ protected:
         Result r;
         int status = 0;
         if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
-        r.out = Slurp(out);
+        if (toFile) r.out = Slurp(out);
         r.err = Slurp(err);
         return r;
     }
@@ -132,7 +137,7 @@ TEST_F(AuditProgram, FilesItCannotAuditAreNamedWithWhatToDo) {
         {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a state file"},
         {"notes.txt", "KVSTATE\nis what the game writes\n", "not a usable state file"},
         {"cut.state", good.substr(0, 30), "cut short"},
-        {"damaged.state", damaged, "damaged"},
+        {"damaged.state", damaged, "damaged.state.bad and locks up until the attendant"},
     };
     for (const auto& c : cases) {
         const fs::path path = dir_ / c.name;
@@ -148,6 +153,45 @@ TEST_F(AuditProgram, FilesItCannotAuditAreNamedWithWhatToDo) {
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
         }
     }
+}
+
+// A named pipe, a folder, a device and links to them: refused at once with
+// their kind (a pipe would keep the tool waiting for ever), left untouched.
+TEST_F(AuditProgram, FilesThatAreNoRegularFileAreRefusedAtOnce) {
+    for (const test::OddFile& f : test::MakeOddFiles(dir_.string())) {
+        struct stat before {};
+        ASSERT_EQ(lstat(f.Path.c_str(), &before), 0);
+        alarm(30);  // a tool waiting on the pipe fails the test
+        const Result r = Run({"--json", f.Path}, dir_);
+        alarm(0);
+        EXPECT_EQ(r.status, 1) << f.Kind << "\n" << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("korvath-audit: " + f.Path + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(f.Says), std::string::npos) << r.err;
+        EXPECT_TRUE(test::SameNode(f.Path, before)) << f.Kind;
+    }
+}
+
+// A report that cannot be written (a full disk) fails with a message,
+// whether it fits the output buffer or not.
+TEST_F(AuditProgram, AReportThatCannotBeWrittenFails) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    const std::unique_ptr<StateKeeper> keeper = GameState(dir_ / "small.state", 100);
+    for (int i = 0; i < 300; ++i) audit_.Log(1797608547 + i, EventCode::bill, 1000);
+    const std::unique_ptr<StateKeeper> large = GameState(dir_ / "large.state", 100);
+    for (const char* name : {"small.state", "large.state"})
+        for (const bool json : {false, true}) {
+            const std::string path = (dir_ / name).string();
+            const std::vector<std::string> args = json ? std::vector<std::string>{"--json", path}
+                                                       : std::vector<std::string>{path};
+            const size_t size = Run(args, dir_).out.size();
+            const Result r = Run(args, dir_, KORVATH_AUDIT, "/dev/full");
+            EXPECT_EQ(r.status, 1) << name << (json ? " --json, " : ", ") << size << " bytes";
+            EXPECT_EQ(r.err, "korvath-audit: the report could not be written to the standard output: Disk full; "
+                             "make room on the disk, or send the report where it can be written\n");
+        }
+    EXPECT_LT(Run({(dir_ / "small.state").string()}, dir_).out.size(), 4096u);
+    EXPECT_GT(Run({"--json", (dir_ / "large.state").string()}, dir_).out.size(), 16384u);
 }
 
 // While the game holds its file (and its lock), the tool reads the newest
@@ -217,6 +261,8 @@ TEST_F(AuditProgram, ReadsTheGamesFileWhileTheGameHoldsItAndNeverWritesIt) {
 TEST_F(AuditProgram, FileOfTheEarlierFormat) {
     GameState(dir_ / "scratch.state", 0);
     machine_->Credit = 2500;
+    machine_->TotalIn = 345670;  // played before the upgrade
+    machine_->TotalOut = 234560;
     const std::vector<uint8_t> slot = MakeStateSlotV1(7, EncodeMachineState(*machine_));
     std::ofstream(dir_ / "old.state", std::ios::binary)
         .write(reinterpret_cast<const char*>(slot.data()), static_cast<std::streamsize>(slot.size()));
@@ -226,6 +272,12 @@ TEST_F(AuditProgram, FileOfTheEarlierFormat) {
     EXPECT_EQ(doc["machine"]["credit"].I64(), 2500);
     for (const auto& [name, value] : doc["meters"]["lifetime"].O) EXPECT_EQ(value.U64(), 0u) << name;
     EXPECT_TRUE(doc["events"].A.empty());
+    // The meters begin at what the machine held, as the game's upgrade has
+    // them: the identity holds from the JSON alone.
+    const json::Value& began = doc["machine"]["meters_began"];
+    EXPECT_EQ(began["credit"].I64(), 2500);
+    EXPECT_EQ(began["total_in"].I64(), machine_->TotalIn);
+    EXPECT_EQ(began["total_out"].I64(), machine_->TotalOut);
 }
 
 // Without STATEFILE: "statefile" of the game.ini next to the program,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -242,10 +243,20 @@ TEST(Shards, ReadingRefusesFilesThatAreNotWholeShards) {
     } cases[] = {
         {good.substr(0, good.size() / 2), "not a korvath-sim shard file"},
         {"[1, 2]", "not a korvath-sim shard file"},
-        {replaced("\"paid_games\": 300", "\"paid_games\": 299"), "holds 299 paid games, but shard 1 of 2 plays 300"},
+        {[] {
+             std::string deep;
+             for (int i = 0; i < 50000; ++i) deep += "{\"a\": ";
+             return deep;
+         }(),
+         "nested more than 4 deep"},
+        {replaced("\"paid_games\": 300", "\"paid_games\": 299"), "checksum of its figures does not match"},
+        {replaced("\"returned\": ", "\"returned\": 1"), "checksum of its figures does not match"},
+        {replaced("\"seed\": 1", "\"seed\": 2"), "checksum of its figures does not match"},
+        {replaced("\"checksum\"", "\"check\""), "\"checksum\" is missing"},
         {replaced("\"hits\": ", "\"hats\": "), "\"figures.hits\" is missing"},
         {replaced("\"spins\": ", "\"spins\": -"), "\"figures.spins\" is -"},
-        {replaced("korvath-sim shard 1", "korvath-sim shard 0"), "another format"},
+        {replaced("korvath-sim shard 2", "korvath-sim shard 1"), "earlier korvath-sim, whose shard files carry no checksum"},
+        {replaced("korvath-sim shard 2", "korvath-sim shard 0"), "another format"},
     };
     for (const auto& c : cases) {
         try {
@@ -257,6 +268,80 @@ TEST(Shards, ReadingRefusesFilesThatAreNotWholeShards) {
         }
     }
     EXPECT_EQ(ParseShard(good, "x.json").Sheet.PaidGames, 300u);
+}
+
+// Figures edited and the checksum made again, as by someone who edits with
+// care: each disagreement between the figures is still found.
+void MoreReturned(ParSheet& s) {
+    s.Returned += 5000000;
+    s.Batches.Y += 5000000;
+    s.BatchesStored.Y += 5000000;
+    s.FromLines += 5000000;
+}
+
+TEST(Shards, EditedFiguresAreRefusedEvenWithTheirChecksumMadeAgain) {
+    SimOptions o;
+    o.Games = 1500;
+    o.Lanes = 2;
+    o.Shards = 2;
+    o.BatchGames = 200;
+    const ShardOrigin origin{"korvath-sim test", "0123"};
+    const ParSheet good = Simulate(o, Table());
+    ASSERT_GT(good.Hits, 0u);
+    ASSERT_GT(good.LineWins[2][0].Count, 0u);
+    const struct {
+        const char* what;
+        std::function<void(ParSheet&)> edit;
+        const char* message;
+    } cases[] = {
+        {"returned + 5,000,000", [](ParSheet& s) { s.Returned += 5000000; }, "the batches' returns"},
+        {"returned = -5", [](ParSheet& s) { s.Returned = -5; }, "the batches' returns"},
+        {"returned + 5,000,000 and its batches and a source", MoreReturned, "sums of squares of the batches"},
+        {"the same, with the squares",
+         [](ParSheet& s) {
+             MoreReturned(s);
+             s.Batches.YY *= 1000000;
+             s.BatchesStored.YY *= 1000000;
+             s.ReturnedSq *= 1000000;
+         },
+         "is more than"},
+        {"a source", [](ParSheet& s) { s.FromBonus += 10; }, "the returns by source add up to"},
+        {"hits + 1", [](ParSheet& s) { ++s.Hits; }, "do not add up to the paid games"},
+        {"a game from band 0 to band 1",
+         [](ParSheet& s) {
+             --s.WinBands[0];
+             ++s.WinBands[1];
+         },
+         "do not add up to the paid games"},
+        {"a win band + 1", [](ParSheet& s) { ++s.WinBands[3]; }, "the win bands hold"},
+        {"returned_sq = 0", [](ParSheet& s) { s.ReturnedSq = 0; }, "returned_sq 0 is not a sum of squares"},
+        {"largest win x 10", [](ParSheet& s) { s.LargestWin *= 10; }, "largest win"},
+        {"largest win = -1", [](ParSheet& s) { s.LargestWin = -1; }, "largest win -1"},
+        {"staked = -1", [](ParSheet& s) { s.Staked = -1; }, "staked -1"},
+        {"a batch more", [](ParSheet& s) { ++s.Batches.N; }, "the batches are"},
+        {"a free spin more", [](ParSheet& s) { ++s.FreeSpins; }, "not paid_games + free_spins"},
+        {"a line pay", [](ParSheet& s) { s.LineWins[2][0].Max = 3; }, "line wins of symbol 2 x3"},
+        {"a line sum", [](ParSheet& s) { s.LineWins[2][0].Sum = 1; }, "line wins of symbol 2 x3"},
+        {"a feature case", [](ParSheet& s) { ++s.FeatureCases[0][0]; }, "feature cases count"},
+        {"prizes cancelled", [](ParSheet& s) { s.PrizesCancelled = s.PrizesDrawn + 1; }, "more prizes"},
+        {"a checkpoint", [](ParSheet& s) { ++s.Checkpoints[0].Games; }, "checkpoint 0"},
+        {"a bonus tally", [](ParSheet& s) { s.BonusGames = Tally{0, 50, 50}; }, "bonus_games"},
+        {"a double-up of a player who never doubles", [](ParSheet& s) { ++s.DoubleWon; }, "never doubles"},
+    };
+    for (const auto& c : cases) {
+        ParSheet edited = good;
+        c.edit(edited);
+        try {
+            ParseShard(FormatShard(edited, o, origin), "x.json");
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const ShardError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("x.json: its figures do not agree ("), std::string::npos) << c.what << ": " << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << c.what << ": " << what;
+            EXPECT_NE(what.find("play shard 1 of 2 again"), std::string::npos) << c.what << ": " << what;
+        }
+    }
+    EXPECT_NO_THROW(ParseShard(FormatShard(good, o, origin), "x.json"));
 }
 
 TEST(Page, XmlCheckFindsTheFaultsOfBrokenSvg) {

@@ -34,6 +34,38 @@ refuse "different runs (seed 31 against 32)" "$work/s1.json" "$work/other.json" 
 refuse "cannot read the shard file" "$work/s1.json" "$work/nothing.json"
 echo '{"format": "korvath-sim shard 1"' >"$work/torn.json"
 refuse "torn.json is not a korvath-sim shard file" "$work/torn.json"
+sed 's/"returned": /"returned": 5/' "$work/s1.json" >"$work/edited.json"
+refuse "edited.json: the checksum of its figures does not match them" "$work/s2.json" "$work/edited.json" "$work/s3.json"
+
+# A named pipe would keep merge waiting for ever, /dev/zero never ends, a
+# file larger than any shard is not read: each is refused at once.
+mkfifo "$work/pipe.json"
+timeout 20 "$sim" merge "$work/pipe.json" >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "merge of a named pipe did not exit 1"
+grep -q "pipe.json: It is a named pipe (FIFO), not a regular file" "$work/err" || fail "pipe: $(cat "$work/err")"
+timeout 20 "$sim" merge /dev/zero >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "merge of /dev/zero did not exit 1"
+grep -q "/dev/zero: It is a character device" "$work/err" || fail "/dev/zero: $(cat "$work/err")"
+truncate -s 2M "$work/large.json"
+refuse "large.json: It is larger than 1048576 bytes" "$work/large.json"
+
+# A report, JSON, shard or merge that cannot be written fails with a message.
+if [ -w /dev/full ]; then
+    for args in "--games 100 --machines 1 --quiet" "--games 100 --machines 1 --json --quiet" \
+                "--games 100 --machines 2 --shard 1/2 --quiet" \
+                "merge $work/s1.json $work/s2.json $work/s3.json" "merge --json $work/s1.json $work/s2.json $work/s3.json"; do
+        "$sim" $args >/dev/full 2>"$work/err" && fail "$args to a full disk exited 0"
+        grep -q "^korvath-sim: the report could not be written to the standard output: Disk full" "$work/err" ||
+            fail "$args to a full disk: $(cat "$work/err")"
+    done
+fi
+
+# A number out of range is refused naming both limits.
+for args in "--games 0" "--games 1000000000001" "--rng-draws 1000000000001"; do
+    "$sim" $args >/dev/null 2>"$work/err"
+    [ $? -eq 2 ] || fail "$args did not exit 2"
+    grep -q "takes a number .*from 1.* to 1000000000000 (10^12)" "$work/err" || fail "$args: $(cat "$work/err")"
+done
 
 "$sim" --games 100 --machines 2 --shard 3/2 >/dev/null 2>&1 && fail "--shard 3/2 was accepted"
 "$sim" --games 100 --machines 2 --shard 1/3 --quiet >/dev/null 2>"$work/err" && fail "3 shards of 2 machines were accepted"

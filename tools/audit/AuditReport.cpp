@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "core/FileError.h"
+#include "core/RegularFile.h"
 #include "state/Config.h"
 #include "state/Paths.h"
 #include "state/StateFile.h"
@@ -31,21 +32,19 @@ std::string Fault(const std::string& path, const std::string& what, const std::s
 // is absent, a folder, empty or no state file at all. Looks at the mark of
 // the first slot only; opened for reading and never locked.
 bool CheckStateFile(const std::string& path, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int err = errno;
-        error = Fault(path, FileErrorText(err),
-                      err == ENOENT ? "give the state file the game keeps (\"statefile\" in game.ini, korvath.state "
-                                      "in the game's folder by default)"
-                                    : "check the path and that this user may read it");
+    FileFault fault;
+    const FileHandle file = OpenRegularFile(path, O_RDONLY, fault);
+    if (!file) {
+        const int err = fault.Errno;
+        error = Fault(path, fault.Text,
+                      err == EISDIR ? "give the path of the state file in it"
+                      : err == ENOENT || err == 0
+                          ? "give the state file the game keeps (\"statefile\" in game.ini, korvath.state in the "
+                            "game's folder by default)"
+                          : "check the path and that this user may read it");
         return false;
     }
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        error = Fault(path, "It is a folder, not a file", "give the path of the state file in it");
-        return false;
-    }
+    const int fd = file.Get();
     char mark[sizeof kStateMark - 1];
     size_t got = 0;
     while (got < sizeof mark) {
@@ -53,14 +52,12 @@ bool CheckStateFile(const std::string& path, std::string& error) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int err = errno;
-            close(fd);
             error = Fault(path, FileErrorText(err) + " while reading it", "check the storage and try again");
             return false;
         }
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
-    close(fd);
     if (got == 0) {
         error = Fault(path, "the file is empty: the game has saved nothing into it yet",
                       "audit it after the game has run, or give another state file");
@@ -179,7 +176,7 @@ bool ReadAuditReport(const std::string& path, AuditReport& report, std::string& 
         // The reader's words begin with the path and say what is damaged.
         if (error.rfind(path + ": ", 0) != 0) error = path + ": the state file is damaged: " + error;
         error += "; keep a copy for the inspection (the game itself keeps such a file as " + path +
-                 ".bad and starts afresh)";
+                 ".bad and locks up until the attendant checks the credit and clears the memory)";
         return false;
     }
     report.Path = path;
@@ -413,6 +410,10 @@ std::string FormatJson(const AuditReport& r) {
     out += ", \"total_in\": " + std::to_string(m.TotalIn);
     out += ", \"total_out\": " + std::to_string(m.TotalOut);
     out += ", \"last_event_seq\": " + std::to_string(a.LastEventSeq);
+    // The money counters when the meters began, for the credit identity.
+    out += ", \"meters_began\": {\"credit\": " + std::to_string(a.StartCredit) +
+           ", \"total_in\": " + std::to_string(a.StartTotalIn) + ", \"total_out\": " + std::to_string(a.StartTotalOut) +
+           "}";
     out += "},\n \"meters\": {";
     const auto meters = [&out](const char* name, const MeterSet& set) {
         out += JsonString(name) + ": {";

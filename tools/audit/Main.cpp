@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Output.h"
 #include "tools/audit/AuditReport.h"
 
 using namespace korvath::audit_tool;
@@ -27,7 +28,7 @@ const char kUsage[] =
     "  --help      this text\n"
     "\n"
     "Exit status: 0 printed, 1 the file is absent, unreadable, damaged or not a\n"
-    "state file, 2 bad arguments.\n";
+    "state file, or the report could not be written, 2 bad arguments.\n";
 
 int Usage(const std::string& problem) {
     std::cerr << "korvath-audit: " << problem << "\n\n" << kUsage;
@@ -77,9 +78,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string text = json ? FormatJson(report) : FormatText(report);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0) {
-        std::perror("korvath-audit: writing the report");
+    if (!korvath::WriteAll(stdout, text, error) || !korvath::CloseOutput(stdout, error)) {
+        std::cerr << "korvath-audit: the report could not be written to the standard output: " << error
+                  << "; make room on the disk, or send the report where it can be written\n";
         return 1;
     }
     return 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Output.h"
+#include "core/RegularFile.h"
 #include "core/Sha256.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
@@ -88,17 +90,24 @@ void ProgressBar(uint64_t done, uint64_t total) {
 }
 
 std::string ReadFile(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        std::fprintf(stderr, "korvath-sim: cannot read the shard file %s: %s; check the name\n", path,
-                     std::strerror(errno));
+    std::string text;
+    FileFault fault;
+    if (!ReadRegularFile(path, kShardSizeCap, text, fault)) {
+        std::fprintf(stderr, "korvath-sim: cannot read the shard file %s: %s; give the files that korvath-sim "
+                     "--shard wrote\n", path, fault.Text.c_str());
         std::exit(1);
     }
-    std::string text;
-    char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    std::fclose(f);
     return text;
+}
+
+// Writes the report to the standard output and closes it, or says why it
+// could not.
+bool WriteReport(const std::string& text) {
+    std::string error;
+    if (WriteAll(stdout, text, error) && CloseOutput(stdout, error)) return true;
+    std::fprintf(stderr, "korvath-sim: the report could not be written to the standard output: %s; make room on "
+                 "the disk, or send the report where it can be written\n", error.c_str());
+    return false;
 }
 
 // Writes the page, or says why it could not.
@@ -132,8 +141,8 @@ int Merge(int argc, char** argv) {
         }
         const ShardFile run = MergeShards(shards);
         const std::string out = json ? FormatJson(run.Sheet, run.Options) : FormatTable(run.Sheet, run.Options);
-        std::fputs(out.c_str(), stdout);
-        if (!WriteHtml(html, run.Sheet, run.Options)) return 1;
+        const bool wrote = WriteReport(out);
+        if (!WriteHtml(html, run.Sheet, run.Options) || !wrote) return 1;
     } catch (const ShardError& e) {
         std::fprintf(stderr, "korvath-sim: %s\n", e.what());
         return 1;
@@ -161,7 +170,7 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (arg == "--games") {
-            if (!ParseNumber(value(), 1, 1000000000000LL, n)) Fail("--games takes a number of games from 1 up");
+            if (!ParseNumber(value(), 1, 1000000000000LL, n)) Fail("--games takes a number of games from 1 to 1000000000000 (10^12)");
             options.Games = static_cast<uint64_t>(n);
         } else if (arg == "--lines") {
             if (!ParseNumber(value(), 1, 9, n) || n % 2 == 0) Fail("--lines takes 1, 3, 5, 7 or 9");
@@ -197,7 +206,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--rng-test") {
             rngTest = true;
         } else if (arg == "--rng-draws") {
-            if (!ParseNumber(value(), 1000, 1000000000000LL, n)) Fail("--rng-draws takes a number from 1000 up");
+            if (!ParseNumber(value(), 1000, 1000000000000LL, n)) Fail("--rng-draws takes a number from 1000 to 1000000000000 (10^12)");
             rngDraws = static_cast<uint64_t>(n);
         } else if (arg == "--html") {
             html = value();
@@ -210,8 +219,7 @@ int main(int argc, char** argv) {
 
     if (rngTest) {
         const auto results = TestMachineGenerator(rngDraws, options.Seed, options.Threads);
-        std::fputs(FormatRngReport(results, rngDraws, options.Seed).c_str(), stdout);
-        return 0;
+        return WriteReport(FormatRngReport(results, rngDraws, options.Seed)) ? 0 : 1;
     }
     if (options.Shards > 1 && !html.empty())
         Fail("--html makes the page of a whole run: give it to 'korvath-sim merge' with the shard files");
@@ -242,7 +250,7 @@ int main(int argc, char** argv) {
     } else {
         out = json ? FormatJson(sheet, options) : FormatTable(sheet, options);
     }
-    std::fputs(out.c_str(), stdout);
+    const bool wrote = WriteReport(out);
     if (options.Shards == 1 && !WriteHtml(html, sheet, options)) return 1;
-    return 0;
+    return wrote ? 0 : 1;
 }

@@ -7,6 +7,9 @@
 #include <map>
 #include <type_traits>
 
+#include "core/Sha256.h"
+#include "tools/sim/ShardChecks.h"
+
 namespace korvath::sim {
 
 namespace {
@@ -30,7 +33,10 @@ std::string Quote(const std::string& s) {
 }
 
 // A small reader for the shard files' JSON: objects of objects, strings and
-// numbers, flattened to "outer.inner" keys; numbers keep their text.
+// numbers, flattened to "outer.inner" keys; numbers keep their text. A shard
+// nests objects two deep; the reader goes no deeper than kMaxDepth.
+constexpr int kMaxDepth = 4;
+
 class FlatJson {
 public:
     FlatJson(const std::string& text, const std::string& name) : t_(text), name_(name) {
@@ -65,7 +71,8 @@ private:
         ++i_;
         return s;
     }
-    void Object(const std::string& prefix) {
+    void Object(const std::string& prefix, int depth = 1) {
+        if (depth > kMaxDepth) Fail("objects nested more than " + std::to_string(kMaxDepth) + " deep");
         Expect('{');
         Space();
         if (i_ < t_.size() && t_[i_] == '}') {
@@ -79,7 +86,7 @@ private:
             if (i_ >= t_.size()) Fail("missing value");
             if (values_.count(key)) Fail("key " + key + " twice");
             if (t_[i_] == '{') {
-                Object(key + ".");
+                Object(key + ".", depth + 1);
             } else if (t_[i_] == '"') {
                 values_[key] = String();
             } else {
@@ -120,6 +127,36 @@ std::vector<std::pair<std::string, std::string>> RunOptions(const SimOptions& o)
     };
 }
 
+std::string Seconds(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
+// The text the checksum is taken of: everything the file says but the
+// checksum, one "name=value" a line in the file's order, each value in the
+// form the writer gives it, so that the same figures give the same text.
+std::string CanonicalText(const ParSheet& sheet, const SimOptions& options, const ShardOrigin& origin) {
+    std::string t = "format=korvath-sim shard " + std::to_string(kShardFormat) + "\n";
+    t += "program=" + origin.Program + "\ncomb_sha256=" + origin.CombSha256 + "\n";
+    t += "shard=" + std::to_string(options.Shard + 1) + "\nshards=" + std::to_string(options.Shards) + "\n";
+    for (const auto& [k, v] : RunOptions(options)) t += "options." + k + "=" + v + "\n";
+    t += "seconds=" + Seconds(sheet.Seconds) + "\n";
+    ForEachFigure(sheet, [&](const std::string& name, const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, Wide>)
+            t += "figures." + name + "=" + WideText(v) + "\n";
+        else
+            t += "figures." + name + "=" + std::to_string(v) + "\n";
+    });
+    return t;
+}
+
+std::string Checksum(const ParSheet& sheet, const SimOptions& options, const ShardOrigin& origin) {
+    const std::string text = CanonicalText(sheet, options, origin);
+    return ToHex(Sha256::Of(text.data(), text.size()));
+}
+
 }  // namespace
 
 std::string FormatShard(const ParSheet& sheet, const SimOptions& options, const ShardOrigin& origin) {
@@ -136,9 +173,7 @@ std::string FormatShard(const ParSheet& sheet, const SimOptions& options, const 
         first = false;
     }
     j += "},\n";
-    char seconds[64];
-    std::snprintf(seconds, sizeof seconds, "%.3f", sheet.Seconds);
-    j += std::string("  \"seconds\": ") + seconds + ",\n";
+    j += "  \"seconds\": " + Seconds(sheet.Seconds) + ",\n";
     j += "  \"figures\": {";
     first = true;
     ForEachFigure(sheet, [&](const std::string& name, const auto& v) {
@@ -150,7 +185,8 @@ std::string FormatShard(const ParSheet& sheet, const SimOptions& options, const 
         else
             j += Quote(name) + ": " + std::to_string(v);
     });
-    j += "\n  }\n}\n";
+    j += "\n  },\n";
+    j += "  \"checksum\": \"sha256:" + Checksum(sheet, options, origin) + "\"\n}\n";
     return j;
 }
 
@@ -172,6 +208,9 @@ ShardFile ParseShard(const std::string& text, const std::string& name) {
         return w;
     };
     const std::string format = get("format");
+    if (format == "korvath-sim shard 1")
+        throw ShardError(name + " was written by an earlier korvath-sim, whose shard files carry no checksum of "
+                                "their figures; play the shards again with this program");
     if (format != "korvath-sim shard " + std::to_string(kShardFormat))
         throw ShardError(name + " is a shard file of another format (\"" + format + "\"); this merge reads \"" +
                          "korvath-sim shard " + std::to_string(kShardFormat) +
@@ -202,6 +241,13 @@ ShardFile ParseShard(const std::string& text, const std::string& name) {
         field = static_cast<T>(w);
     });
     f.Sheet.Seconds = std::strtod(get("seconds").c_str(), nullptr);
+    if (!(f.Sheet.Seconds >= 0 && f.Sheet.Seconds < 1e12))
+        throw ShardError(name + ": \"seconds\" is " + get("seconds") +
+                         ", which no shard file holds; give the files that korvath-sim --shard wrote, unchanged");
+    const std::string part = "shard " + std::to_string(o.Shard + 1) + " of " + std::to_string(o.Shards);
+    if (get("checksum") != "sha256:" + Checksum(f.Sheet, f.Options, f.Origin))
+        throw ShardError(name + ": the checksum of its figures does not match them: the file was altered or "
+                                "damaged after korvath-sim wrote it; play " + part + " again");
     // The shard must hold exactly the games of its machines.
     int first = 0, last = 0;
     ShardLanes(o, first, last);
@@ -211,6 +257,10 @@ ShardFile ParseShard(const std::string& text, const std::string& name) {
         throw ShardError(name + " holds " + std::to_string(f.Sheet.PaidGames) + " paid games, but shard " +
                          std::to_string(o.Shard + 1) + " of " + std::to_string(o.Shards) + " plays " +
                          std::to_string(games) + "; the file is cut short or altered: play that shard again");
+    // And its figures agree with each other.
+    if (const std::string fault = ShardFiguresFault(f.Sheet, f.Options); !fault.empty())
+        throw ShardError(name + ": its figures do not agree (" + fault + "); the file was altered or damaged: play " +
+                         part + " again");
     return f;
 }
 

@@ -3,6 +3,7 @@
 // whole run's par sheet.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@
 
 namespace korvath::sim {
 
-constexpr int kShardFormat = 1;
+// 2: with the checksum of the figures; 1, without, is refused.
+constexpr int kShardFormat = 2;
+// A shard file is about 9 kB; merge reads none larger than this.
+constexpr size_t kShardSizeCap = size_t{1} << 20;
 
 // What a shard was played with besides its options.
 struct ShardOrigin {

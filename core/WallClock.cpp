@@ -1,0 +1,22 @@
+#include "core/WallClock.h"
+
+namespace korvath {
+
+namespace {
+
+struct timespec Now(ClockSource source) {
+    struct timespec ts {};
+    if (source(CLOCK_REALTIME, &ts) != 0) ts = {};
+    return ts;
+}
+
+}  // namespace
+
+int64_t WallSeconds(ClockSource source) { return static_cast<int64_t>(Now(source).tv_sec); }
+
+int64_t WallMilliseconds(ClockSource source) {
+    const struct timespec ts = Now(source);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace korvath

@@ -1,0 +1,39 @@
+// The wall clock past the end of a nanosecond count (2262) and as the
+// system has it now.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "core/WallClock.h"
+
+namespace korvath {
+namespace {
+
+// 2300-01-01T00:00:00.789Z, beyond 2^63 nanoseconds after 1970.
+int Year2300(clockid_t, struct timespec* ts) {
+    ts->tv_sec = 10413792000;
+    ts->tv_nsec = 789000000;
+    return 0;
+}
+
+int Broken(clockid_t, struct timespec*) { return -1; }
+
+TEST(WallClock, ReadsTimesPastTheYear2262) {
+    EXPECT_EQ(WallSeconds(Year2300), 10413792000);
+    EXPECT_EQ(WallMilliseconds(Year2300), 10413792000789);
+    EXPECT_EQ(WallSeconds(Broken), 0);
+}
+
+TEST(WallClock, IsTheSystemsClock) {
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const int64_t seconds = WallSeconds();
+    const int64_t ms = WallMilliseconds();
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+    EXPECT_GE(ms / 1000, before);
+    EXPECT_LE(ms / 1000, after);
+}
+
+}  // namespace
+}  // namespace korvath
