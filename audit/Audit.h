@@ -160,6 +160,12 @@ struct Audit {
     int32_t BonusWinBefore = 0;  // Win when the bonus game began
     int32_t DoubleUpStake = 0;   // Win risked in the running double-up round
 
+    // The wins of the free-game series running now (money): on the credit,
+    // but not counted in coin_out, because the series' end takes them back
+    // to offer them as one win for the double-up (counted when that win is
+    // collected). Part of the money identity; 0 outside a series.
+    uint64_t HeldWin = 0;
+
     // The lockup the machine is in, with its reason (at most kLockupTextSize
     // bytes); none with an empty text when it plays.
     Lockup Locked = Lockup::none;

@@ -98,7 +98,7 @@ const char* RoundResultName(RoundResult r) {
     return "?";
 }
 
-void RecallTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
+void RecallTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now, uint64_t paid) {
     Recall& r = a.GameRecall;
     const uint8_t was = b.GameState, is = m.GameState;
 
@@ -132,7 +132,9 @@ void RecallTick(const AuditWatch& b, const Machine& m, Audit& a, int64_t now) {
     }
     if (!r.InGame) return;
     RecallGame& g = r.Current;
-    g.Win = WrapAdd(g.Win, WrapSub(m.TotalOut, b.TotalOut));
+    // What reached the credit for good: a free game's own win is held for
+    // the series' end, whose win counts in the series' last game.
+    g.Win = WrapAdd(g.Win, static_cast<int32_t>(paid));
 
     if (was == gsSpin && is != gsSpin) ReelsStopped(m, g);
     if (is == gsFreeScatter && m.FreeGames > b.FreeGames) {

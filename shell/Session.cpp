@@ -114,6 +114,7 @@ bool Session::SelfAudit() {
         {"coin_in", static_cast<int64_t>(l[Meter::coin_in])},
         {"TotalIn", m_.TotalIn},
         {"coin_out", static_cast<int64_t>(l[Meter::coin_out])},
+        {"HeldWin", static_cast<int64_t>(audit_.HeldWin)},
         {"TotalOut", m_.TotalOut},
         {"bills_in_money", static_cast<int64_t>(l[Meter::bills_in_money])},
         {"MoneyInserted", m_.MoneyInserted},

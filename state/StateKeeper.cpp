@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "audit/Auditor.h"
 #include "core/FileError.h"
 #include "core/MachineState.h"
 #include "core/RegularFile.h"
@@ -179,6 +180,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
                 audit.StartCredit = m.Credit;
                 audit.StartTotalIn = m.TotalIn;
                 audit.StartTotalOut = m.TotalOut;
+                HoldRunningSeries(m, audit);
                 // The first save goes to the slot that does not overlap the
                 // earlier format's, which stays whole until it is written.
                 nextSlot_ = 1;

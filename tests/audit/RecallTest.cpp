@@ -343,10 +343,11 @@ TEST(Recall, AStateFileFromBeforeTheRecallGivesAnEmptyRecall) {
     Audit audit;
     std::string error;
     ASSERT_TRUE(ReadSavedState(s.dir / "korvath.state", m, audit, error)) << error;
-    // The payload as it was before the recall: without the recall's part.
+    // The payload as it was before the recall: without the recall's part
+    // (nor the held free-game wins after it).
     std::vector<uint8_t> payload = EncodeSavedState(m, audit);
     const size_t recallPart = 8 + 1 + 8 + 2 + 1 + RecallGameSize();
-    payload.resize(payload.size() - recallPart);
+    payload.resize(payload.size() - recallPart - 8);
     Machine old = m;
     Audit oldAudit;
     ASSERT_TRUE(DecodeSavedState(payload, old, oldAudit, error)) << error;

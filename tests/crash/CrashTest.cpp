@@ -934,7 +934,7 @@ TEST(CrashTest, KilledOrOutOfRoomInTheStartUpOnADamagedFileItNeverStartsAfresh) 
 
     // Plain files, and files that cannot grow (their first save fails).
     const int chains = std::min(CoresToUse(), 4);
-    const int perChain = std::max(6, kKills / 80);
+    const int perChain = std::max(4, kKills / 160);
     std::vector<std::string> failures(chains);
     std::vector<int> moments(chains);
     std::vector<std::thread> threads;

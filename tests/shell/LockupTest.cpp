@@ -350,7 +350,7 @@ TEST(LockupMeters, MetersThatDisagreeLockBeforeASpinOrAPayout) {
             figures += e.Code == EventCode::meter_figure;
         }
         EXPECT_TRUE(error);
-        EXPECT_EQ(figures, 11);
+        EXPECT_EQ(figures, 12);
 
         // After a restart still locked; the RAM clear lets it play again.
         EXPECT_EQ(run.Go(), 3);

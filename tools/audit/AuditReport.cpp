@@ -414,6 +414,7 @@ std::string FormatJson(const AuditReport& r) {
     out += ", \"meters_began\": {\"credit\": " + std::to_string(a.StartCredit) +
            ", \"total_in\": " + std::to_string(a.StartTotalIn) + ", \"total_out\": " + std::to_string(a.StartTotalOut) +
            "}";
+    out += ", \"free_games_held\": " + std::to_string(a.HeldWin);
     out += "},\n \"meters\": {";
     const auto meters = [&out](const char* name, const MeterSet& set) {
         out += JsonString(name) + ": {";
