@@ -94,7 +94,8 @@ struct MeterSet {
     X(period_meter, 17)     /* one period meter before a reset; Text: its name */ \
     X(ram_clear, 18)        /* the attendant cleared the memory; Amount: the credit cleared; Text: the lockup */ \
     X(meter_error, 19)      /* the self-audit failed; Amount: the money imbalance; Text: the reason */ \
-    X(meter_figure, 20)     /* one figure of a meter error, after it; Text: its name; Amount: its value */
+    X(meter_figure, 20)     /* one figure of a meter error, after it; Text: its name; Amount: its value */ \
+    X(bill_refused, 21)     /* a bill the machine could not take; Amount: money; Text: why */
 
 enum class EventCode : uint16_t {
 #define KORVATH_EVENT_ENUM(name, code) name = code,
@@ -170,6 +171,12 @@ struct Audit {
     // What the auditor remembers between ticks.
     int32_t BonusWinBefore = 0;  // Win when the bonus game began
     int32_t DoubleUpStake = 0;   // Win risked in the running double-up round
+
+    // The wins of the free-game series running now (money): on the credit,
+    // but not counted in coin_out, because the series' end takes them back
+    // to offer them as one win for the double-up (counted when that win is
+    // collected). Part of the money identity; 0 outside a series.
+    uint64_t HeldWin = 0;
 
     // The lockup the machine is in, with its reason (at most kLockupTextSize
     // bytes); none with an empty text when it plays.

@@ -291,7 +291,7 @@ void GamesPage(Sheet& sh, const AuditView& v) {
 
 bool IsMoneyEvent(EventCode c) {
     return c == EventCode::bill || c == EventCode::test_bill || c == EventCode::attendant_payout ||
-           c == EventCode::credit_cleared;
+           c == EventCode::credit_cleared || c == EventCode::bill_refused;
 }
 
 bool IsFaultEvent(EventCode c) {

@@ -1,6 +1,9 @@
 #include "audit/Auditor.h"
 
+#include <algorithm>
+
 #include "core/Ids.h"
+#include "core/MachineState.h"
 #include "core/Wrap.h"
 
 namespace korvath {
@@ -99,31 +102,56 @@ void AuditTick(const TickEvents& events, const TickBefore& b, const Machine& m, 
             default: break;
         }
     }
-    // coin_out follows TotalOut: a free-game series' win is taken back from
-    // the credit at the series' end, offered as one win and paid again when
-    // it is collected.
-    if (m.TotalOut != b.TotalOut) {
-        const int32_t change = WrapSub(m.TotalOut, b.TotalOut);
-        a.Lifetime[Meter::coin_out] += static_cast<uint64_t>(static_cast<int64_t>(change));
-        a.Period[Meter::coin_out] += static_cast<uint64_t>(static_cast<int64_t>(change));
+    // coin_out counts the money that reached the credit for good. The wins
+    // of a running free-game series are held instead: the series' end takes
+    // them back from the credit (TotalOut falls) and offers them as one win,
+    // counted when it is collected and never when the double-up loses it.
+    // So coin_out only counts up, whatever a period reset meets.
+    uint64_t paid = 0;
+    if (const int32_t change = WrapSub(m.TotalOut, b.TotalOut); change > 0) {
+        if (m.FreeGames > 0) {
+            a.HeldWin += static_cast<uint64_t>(change);
+        } else {
+            paid = static_cast<uint64_t>(change);
+            a.Count(Meter::coin_out, paid);
+        }
+    } else if (change < 0) {
+        // More taken back than held only from counters that disagree with
+        // the meters: the self-audit says so before the next spin.
+        a.HeldWin -= std::min(a.HeldWin, static_cast<uint64_t>(-static_cast<int64_t>(change)));
     }
 
-    RecallTick(events, b, m, a, now);
+    RecallTick(events, b, m, a, now, paid);
 }
 
 std::string CheckMeters(const Machine& m, const Audit& a) {
     const MeterSet& l = a.Lifetime;
     if (static_cast<uint32_t>(l[Meter::coin_in]) != static_cast<uint32_t>(WrapSub(m.TotalIn, a.StartTotalIn)))
         return "coin_in " + std::to_string(l[Meter::coin_in]) + " does not follow TotalIn " + std::to_string(m.TotalIn);
-    if (static_cast<uint32_t>(l[Meter::coin_out]) != static_cast<uint32_t>(WrapSub(m.TotalOut, a.StartTotalOut)))
-        return "coin_out " + std::to_string(l[Meter::coin_out]) + " does not follow TotalOut " +
-               std::to_string(m.TotalOut);
-    const __int128 credit = static_cast<__int128>(l[Meter::bills_in_money]) - l[Meter::coin_in] + l[Meter::coin_out] -
-                            l[Meter::attendant_payouts_money] - l[Meter::money_discarded];
+    if (static_cast<uint32_t>(l[Meter::coin_out] + a.HeldWin) !=
+        static_cast<uint32_t>(WrapSub(m.TotalOut, a.StartTotalOut)))
+        return "coin_out " + std::to_string(l[Meter::coin_out]) + " with the held free-game wins " +
+               std::to_string(a.HeldWin) + " does not follow TotalOut " + std::to_string(m.TotalOut);
+    const __int128 credit = static_cast<__int128>(l[Meter::bills_in_money]) - l[Meter::coin_in] + l[Meter::coin_out] +
+                            a.HeldWin - l[Meter::attendant_payouts_money] - l[Meter::money_discarded];
     if (credit != static_cast<__int128>(m.Credit) - a.StartCredit)
-        return "the meters' money (bills - coin_in + coin_out - payouts - discarded = " +
+        return "the meters' money (bills - coin_in + coin_out + held - payouts - discarded = " +
                std::to_string(static_cast<int64_t>(credit)) + ") is not the credit " + std::to_string(m.Credit);
     return {};
+}
+
+void HoldRunningSeries(const Machine& m, Audit& a) {
+    if (m.FreeGames <= 0) return;
+    // The series' wins counted so far, and the rest of a win being counted
+    // (on the credit since the collect began).
+    int32_t credits = m.FreeGamesWin;
+    if (m.GameState == gsCollect && m.StateTicks > 0 && m.DifferencePrize > 0)
+        credits = WrapAdd(credits, m.DifferencePrize);
+    const int32_t money = CreditsToMoney(m, credits);
+    if (money <= 0) return;
+    a.HeldWin += static_cast<uint64_t>(money);
+    a.StartTotalOut = WrapSub(a.StartTotalOut, money);
+    a.StartCredit = WrapSub(a.StartCredit, money);
 }
 
 }  // namespace korvath

@@ -20,13 +20,23 @@ void AuditTick(const TickEvents& events, const TickBefore& before, const Machine
 void AuditTick(const TickBefore& before, const Machine& after, Audit& audit, int64_t now);
 
 // Records the tick in the audit's game recall; AuditTick calls it after the
-// meters have moved, so that a spin start's game has its number.
-void RecallTick(const TickEvents& events, const TickBefore& before, const Machine& after, Audit& audit, int64_t now);
+// meters have moved, so that a spin start's game has its number. `paid`:
+// what the tick counted in coin_out.
+void RecallTick(const TickEvents& events, const TickBefore& before, const Machine& after, Audit& audit, int64_t now,
+                uint64_t paid);
 
-// Checks the meters against the machine's counters: coin_in and coin_out
-// follow TotalIn and TotalOut (modulo 2^32), and the money of the lifetime
-// meters balances the credit in 64 bits. Empty when they agree, else what
+// Checks the meters against the machine's counters: coin_in follows TotalIn,
+// coin_out with the held wins of a running free-game series follows
+// TotalOut (modulo 2^32), and the money of the lifetime meters with the held
+// wins balances the credit in 64 bits. Empty when they agree, else what
 // disagrees, in plain words.
 std::string CheckMeters(const Machine& m, const Audit& audit);
+
+// For an audit that did not hold a running series' wins (one begun from a
+// state file of the earlier format, or a slot saved before the held term):
+// holds the wins of the series running in m, which its coin_out already
+// counted, and moves the start values by them, so that the identity holds
+// and no meter goes back when the series' end takes them back.
+void HoldRunningSeries(const Machine& m, Audit& audit);
 
 }  // namespace korvath

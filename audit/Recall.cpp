@@ -84,7 +84,8 @@ const char* RoundResultName(RoundResult r) {
     return "?";
 }
 
-void RecallTick(const TickEvents& events, const TickBefore& b, const Machine& m, Audit& a, int64_t now) {
+void RecallTick(const TickEvents& events, const TickBefore& b, const Machine& m, Audit& a, int64_t now,
+                uint64_t paid) {
     using K = TickEventKind;
     Recall& r = a.GameRecall;
     const uint8_t was = b.GameState, is = m.GameState;
@@ -120,7 +121,9 @@ void RecallTick(const TickEvents& events, const TickBefore& b, const Machine& m,
     }
     if (!r.InGame) return;
     RecallGame& g = r.Current;
-    g.Win = WrapAdd(g.Win, WrapSub(m.TotalOut, b.TotalOut));
+    // What reached the credit for good: a free game's own win is held for
+    // the series' end, whose win counts in the series' last game.
+    g.Win = WrapAdd(g.Win, static_cast<int32_t>(paid));
 
     if (events.Has(K::ReelsStopped)) ReelsStopped(events, m, g);
     if (const TickEvent* award = events.Find(K::FreeGamesAwarded)) {

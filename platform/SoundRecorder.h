@@ -1,5 +1,7 @@
 // A platform that passes every call to the one underneath and notes the
-// sounds started and stopped, for the trace.
+// sounds started and stopped, for the trace. The sounds themselves are held
+// back until the host says the state that asks for them is saved: a sound
+// is something shown, like the frame.
 #pragma once
 
 #include <string_view>
@@ -14,7 +16,8 @@ struct SoundEvent {
     int Index;
 };
 
-// Passes every call to the platform underneath and notes the sounds.
+// Passes every call to the platform underneath and notes the sounds; holds
+// their start and stop until StartHeld.
 class SoundRecorder : public Platform {
 public:
     explicit SoundRecorder(Platform& inner) : inner_(inner) {}
@@ -27,11 +30,11 @@ public:
     int Width(ImageList list, int index) override { return inner_.Width(list, index); }
     void Play(int index) override {
         sounds_.push_back({true, index});
-        inner_.Play(index);
+        held_.push_back({true, index});
     }
     void Stop(int index) override {
         sounds_.push_back({false, index});
-        inner_.Stop(index);
+        held_.push_back({false, index});
     }
     void Text(int x, int y, std::string_view text) override { inner_.Text(x, y, text); }
     void Print(int x, int y, std::string_view text, uint32_t rgb) override { inner_.Print(x, y, text, rgb); }
@@ -40,12 +43,27 @@ public:
     int FrameRate() override { return inner_.FrameRate(); }
     void Flip() override { inner_.Flip(); }
 
+    // The sounds noted since the last ClearSounds, for the trace.
     const std::vector<SoundEvent>& Sounds() const { return sounds_; }
     void ClearSounds() { sounds_.clear(); }
+
+    // Passes the held starts and stops to the platform underneath, in order.
+    void StartHeld() {
+        for (const SoundEvent& e : held_) {
+            if (e.Play)
+                inner_.Play(e.Index);
+            else
+                inner_.Stop(e.Index);
+        }
+        held_.clear();
+    }
+    // Forgets them: what asked for them was never saved.
+    void DropHeld() { held_.clear(); }
 
 private:
     Platform& inner_;
     std::vector<SoundEvent> sounds_;
+    std::vector<SoundEvent> held_;  // not yet passed on
 };
 
 }  // namespace korvath

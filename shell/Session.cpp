@@ -114,6 +114,7 @@ bool Session::SelfAudit() {
         {"coin_in", static_cast<int64_t>(l[Meter::coin_in])},
         {"TotalIn", m_.TotalIn},
         {"coin_out", static_cast<int64_t>(l[Meter::coin_out])},
+        {"HeldWin", static_cast<int64_t>(audit_.HeldWin)},
         {"TotalOut", m_.TotalOut},
         {"bills_in_money", static_cast<int64_t>(l[Meter::bills_in_money])},
         {"MoneyInserted", m_.MoneyInserted},
@@ -226,14 +227,34 @@ bool Session::Begin(std::string& error, const MachineIdentity& identity) {
     if (keeping_ && m_.TimerEnabled && !keeper_.Save(m_, audit_, error)) {
         m_.TimerEnabled = false;
         platform_.ClearSounds();
+        platform_.DropHeld();
         return false;
     }
+    // The music of a restored state starts once that state is saved again.
+    platform_.StartHeld();
     if (m_.TimerEnabled) trace_.Write(tick_, m_, platform_.Sounds());
     platform_.ClearSounds();
     return true;
 }
 
+void Session::RefuseBill(uint16_t key) {
+    const char* why = !m_.TimerEnabled ? "the machine did not start"
+                      : auditOpen_     ? "the audit screens are open"
+                                       : "the machine is locked up";
+    const int64_t money = key == vkF9 ? 1000 : 100;
+    audit_.Log(Now(), EventCode::bill_refused, money, why);
+    Report(err_, std::string("a bill of ") + (key == vkF9 ? "100" : "10") + " was refused and not credited: " + why +
+                     ". Give it back to the player; the machine takes bills again when it plays");
+}
+
 FormAction Session::KeyDown(uint16_t key, uint8_t shift) {
+    // A bill the machine cannot take now is refused, in the log: none is
+    // kept waiting or dropped in silence.
+    const bool bill = key == vkC || (key == vkF9 && m_.TestMode == TestModeCode);
+    if (bill && (!m_.TimerEnabled || auditOpen_ || Locked())) {
+        RefuseBill(key);
+        return FormAction::None;
+    }
     if (key == vkF2) {
         if (auditOpen_) {
             auditOpen_ = false;
@@ -261,10 +282,12 @@ FormAction Session::KeyDown(uint16_t key, uint8_t shift) {
     return FormAction::None;
 }
 
-// A tick of a machine standing still: the screen, and the save of what the
-// attendant did; during a save failure the save is tried about once a
+// A tick of a machine standing still: the save of what the attendant did,
+// then the screen; during a save failure the save is tried about once a
 // second.
 void Session::FrozenTick() {
+    if (saveFault_.empty() || ++sinceSaveTry_ >= kSaveRetryTicks) Save();
+    if (saveFault_.empty()) platform_.StartHeld();
     if (m_.TimerEnabled && platform_.CanDraw()) {
         if (auditOpen_)
             DrawAuditScreen(platform_, screen_, AuditView{m_, audit_, Now()});
@@ -273,7 +296,6 @@ void Session::FrozenTick() {
                        "The game stands still. The audit key (F2) opens the audit screens.");
         platform_.Flip();
     }
-    if (saveFault_.empty() || ++sinceSaveTry_ >= kSaveRetryTicks) Save();
     platform_.ClearSounds();
 }
 
@@ -293,12 +315,19 @@ void Session::Tick() {
         return noteLockup();
     }
     const TickBefore before = TickBefore::Of(m_);
-    DXTimer1Timer(m_);
+    const bool ran = TickLogic(m_);
     if (m_.TimerEnabled) {
         events_ = ReadTick(before, m_, audit_.GameRecall.InGame);
         AuditTick(events_, before, m_, audit_, Now());
     }
-    Save();
+    // Nothing of the tick is shown before it is saved: an attendant who sees
+    // a payout, or a player who sees a bill credited, must find it there
+    // after a power cut. A tick whose save failed is never shown (its sounds
+    // wait for a save that succeeds; the lockup screen follows).
+    if (Save()) {
+        if (ran) TickDrawing(m_);
+        platform_.StartHeld();
+    }
     noteLockup();
     trace_.Write(++tick_, m_, platform_.Sounds());
     platform_.ClearSounds();
@@ -306,6 +335,7 @@ void Session::Tick() {
 
 bool Session::Close(std::string& error) {
     FormClose(m_);
+    platform_.DropHeld();
     return trace_.Close(error);
 }
 

@@ -67,11 +67,14 @@ public:
 
     // A key-down from the cabinet, before the next tick. The audit key (F2)
     // opens and closes the audit screens; while they are open every key goes
-    // to them and none reaches the game.
+    // to them and none reaches the game. A bill while the machine cannot take
+    // it (the audit screens open, a lockup, a start-up that failed) is
+    // refused: logged (bill_refused) and reported, never credited later.
     FormAction KeyDown(uint16_t key, uint8_t shift);
 
-    // One frame timer tick: the game's tick, the audit, the save, the trace
-    // line. While the audit screens are open or the machine is locked up it
+    // One frame timer tick: the game's logic, the audit, the save, then the
+    // frame drawn and flipped and the tick's sounds started (only once the
+    // save succeeded: nothing is shown before it is saved), the trace line. While the audit screens are open or the machine is locked up it
     // stands still: no game tick, no trace line, only the audit screen or the
     // lockup screen drawn. Before a tick that may start a spin or pay out
     // (the idle and the payout states) the meters are checked against the
@@ -110,6 +113,7 @@ private:
     bool SelfAudit();
     void RamClear();
     void FrozenTick();
+    void RefuseBill(uint16_t key);
 
     std::ostream& err_;
     std::function<int64_t()> clock_;

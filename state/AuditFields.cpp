@@ -1,5 +1,6 @@
 #include "state/AuditFields.h"
 
+#include "audit/Auditor.h"
 #include "state/FieldCodec.h"
 
 namespace korvath {
@@ -28,6 +29,7 @@ std::vector<uint8_t> EncodeSavedState(const Machine& m, const Audit& a) {
     AuditFields(const_cast<Audit&>(a), e);
     RecallFields(const_cast<Recall&>(a.GameRecall), e);
     BillFields(const_cast<Audit&>(a), e);
+    HeldFields(const_cast<Audit&>(a), e);
     return out;
 }
 
@@ -44,6 +46,10 @@ bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, st
     AuditFields(next, d);
     if (!d.AtEnd()) RecallFields(next.GameRecall, d);
     if (!d.AtEnd()) BillFields(next, d);
+    if (!d.AtEnd())
+        HeldFields(next, d);
+    else
+        HoldRunningSeries(nextMachine, next);  // saved before the held term
     if (!ReadWhole(d, "audit", error)) return false;
     if (std::string e = CheckRecallGame(next.GameRecall.Current); !e.empty()) {
         error = e;

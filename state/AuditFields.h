@@ -123,6 +123,14 @@ void BillFields(A& a, V& v) {
     v.U64("LastBillSeq", a.LastBillSeq);
 }
 
+// The held wins of a running free-game series, after the recall's part. A
+// slot written before them ends without it; its running series is held as
+// the earlier version counted it (HoldRunningSeries).
+template <class A, class V>
+void HeldFields(A& a, V& v) {
+    v.U64("HeldWin", a.HeldWin);
+}
+
 // A card code of a recalled round, an object kind of a pick: what the
 // game's values can be, or none; empty when they are.
 std::string CheckRecallGame(const RecallGame& g);

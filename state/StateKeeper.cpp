@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ostream>
 
+#include "audit/Auditor.h"
 #include "core/FileError.h"
 #include "core/MachineState.h"
 #include "core/RegularFile.h"
@@ -46,6 +48,65 @@ bool ReadAll(int fd, std::vector<uint8_t>& out, int& err) {
         // A state file is two slots; anything far longer is not one.
         if (out.size() > 4 * kStateFileSizeWithBills) return true;
     }
+}
+
+// Keeps a copy of a damaged state file's bytes beside it, as PATH.bad (or
+// PATH.bad2 and on, never over another file; a copy already kept of the same
+// bytes is used again). Returns the copy's path, empty when none could be
+// kept; `kept` says what was done, in plain words.
+std::string KeepCopy(const std::string& path, const std::vector<uint8_t>& bytes, std::string& kept) {
+    int err = 0;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string bad = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
+        const int fd = open(bad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                err = errno;
+                break;
+            }
+            // One made by an earlier start-up on the same file?
+            const int old = open(bad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            struct stat st {};
+            std::vector<uint8_t> there;
+            int readErr = 0;
+            const bool same = old >= 0 && fstat(old, &st) == 0 && S_ISREG(st.st_mode) &&
+                              static_cast<size_t>(st.st_size) == bytes.size() && ReadAll(old, there, readErr) &&
+                              there == bytes;
+            if (old >= 0) close(old);
+            if (same) {
+                kept = "a copy of it is kept as " + bad;
+                return bad;
+            }
+            continue;
+        }
+        bool written = true;
+        for (size_t done = 0; written && done < bytes.size();) {
+            const ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                err = w < 0 ? errno : ENOSPC;
+                written = false;
+            } else {
+                done += static_cast<size_t>(w);
+            }
+        }
+        if (written && fsync(fd) != 0) {
+            err = errno;
+            written = false;
+        }
+        if (close(fd) != 0 && written) {
+            err = errno;
+            written = false;
+        }
+        if (written) {
+            kept = "a copy of it was kept as " + bad;
+            return bad;
+        }
+        unlink(bad.c_str());
+        break;
+    }
+    kept = err ? "no copy of it could be kept (" + FileErrorText(err) + ")" : "no copy of it could be kept (too many earlier copies)";
+    return {};
 }
 
 }  // namespace
@@ -91,11 +152,14 @@ bool StateKeeper::Open(const std::string& path, std::string& error) {
         return false;
     }
     contents_ = ParseStateFile(bytes);
+    raw_ = std::move(bytes);
     return true;
 }
 
 StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& message) {
     message.clear();
+    const std::vector<uint8_t> raw = std::move(raw_);
+    raw_.clear();
     kept_.clear();
     fault_.clear();
     if (contents_.Newest >= 0) {
@@ -117,6 +181,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
                 audit.StartCredit = m.Credit;
                 audit.StartTotalIn = m.TotalIn;
                 audit.StartTotalOut = m.TotalOut;
+                HoldRunningSeries(m, audit);
                 // The first save goes to the slot that does not overlap the
                 // earlier format's, which stays whole until it is written.
                 nextSlot_ = 1;
@@ -153,29 +218,24 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
     savedBillSeq_ = 0;
     if (contents_.Empty) return Restored::FirstStart;
 
-    // Keep the damaged file for the operator (never over an earlier one) and
-    // begin a fresh one. The old file stays open and locked until the new one
-    // is, so no other program can take the state file meanwhile.
-    std::string bad = path_ + ".bad";
-    for (int n = 2; n < 1000 && access(bad.c_str(), F_OK) == 0; ++n) bad = path_ + ".bad" + std::to_string(n);
-    std::string kept = "the damaged file was kept as " + bad;
-    // Only the file itself is moved, never a link to it nor what took its place.
-    errno = 0;
-    if (PathIsOpenFile(path_, fd_) && std::rename(path_.c_str(), bad.c_str()) == 0) {
-        const int fresh = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fresh >= 0) flock(fresh, LOCK_EX | LOCK_NB);
-        Close();
-        fd_ = fresh;
-        kept_ = bad;
-    } else {
-        // The saves overwrite its slots in place.
-        kept = errno ? "the damaged file could not be kept (" + FileErrorText(errno) + ") and is written over"
-                     : std::string("the damaged file is reached through a link, so it is not moved but written over");
-    }
-    fault_ = path_ + ": " + contents_.Fault + ". The" + kept.substr(3) + ".";
+    // The damaged file stays where it is, open and locked, and the saves
+    // write the locked-up machine over its slots: until the first of them has
+    // reached the storage every start-up finds the file damaged again, so no
+    // kill, full disk or failed save can make it a first start; only the
+    // attendant's RAM clear starts from the start values. A copy is kept
+    // beside it for the operator.
+    std::string kept;
+    const std::string copy = KeepCopy(path_, raw, kept);
+    kept_ = copy;
+    // As a sentence on the lockup screen: "A copy of it was kept as ...".
+    fault_ = path_ + ": " + contents_.Fault + ". " + static_cast<char>(std::toupper(static_cast<unsigned char>(kept[0]))) +
+             kept.substr(1) + ".";
     message = path_ + ": " + contents_.Fault + ". The credit and the meters could not be restored; " + kept +
               ". The machine is locked up: call the attendant, who can check the credit and start it from the "
               "start values with the RAM clear of the audit screens";
+    // The saves write over the damaged slots in place: a first save that is
+    // cut off leaves a file that is still damaged.
+    sequence_ = std::max(contents_.Slots[0].Sequence, contents_.Slots[1].Sequence);
     contents_ = StateFileContents{};
     contents_.Empty = true;
     return Restored::Damaged;

@@ -35,13 +35,14 @@ public:
         FirstStart,  // no saved state: the machine is as start-up left it
         Restored,    // the newest sound slot was put into the machine
         Upgraded,    // a slot of the earlier format: the machine, with the audit begun afresh
-        Damaged,     // nothing usable: the file was kept as PATH.bad, a fresh one begun;
+        Damaged,     // nothing usable: a copy was kept as PATH.bad, the file itself stays
+                     // until the saves of the locked-up machine write over its slots;
                      // the machine must lock up until the attendant clears it
     };
     // After a successful start-up: puts the newest sound slot into m and its
     // audit with its log into a, keeping the generator start-up seeded (the
     // host restarts the state's looped music). `message` says what happened,
-    // for the operator (empty on a first start); `kept` names the damaged file kept.
+    // for the operator (empty on a first start).
     Restored Restore(Machine& m, Audit& a, std::string& message);
 
     // After every tick: writes the events logged since the last save to the
@@ -53,7 +54,7 @@ public:
 
     uint64_t Sequence() const { return sequence_; }  // of the slot last written or restored
     const std::string& Path() const { return path_; }
-    const std::string& Kept() const { return kept_; }  // the damaged file kept, after Restore
+    const std::string& Kept() const { return kept_; }  // the copy of a damaged file kept, after Restore
     // After a Damaged restore: what was wrong with the file and where it was
     // kept, in plain words.
     const std::string& Fault() const { return fault_; }
@@ -64,6 +65,7 @@ private:
     int fd_ = -1;
     std::string path_;
     StateFileContents contents_;
+    std::vector<uint8_t> raw_;  // the file as Open read it, until Restore
     uint64_t sequence_ = 0;
     int nextSlot_ = 0;
     std::vector<uint8_t> saved_;  // payload of the slot last written or restored

@@ -278,6 +278,9 @@ void SdlPlatform::Run(const Handlers& handlers) {
             const bool repeat = s.rawKeys.TakeRepeat().value_or(ev.key.repeat != 0);
             uint16_t vk = VirtualKey(ev.key.keysym);
             if (vk) s.keys.KeyDown(vk, ShiftByte(ev.key.keysym.mod), repeat, handlers.KeyDown);
+            // Without the timer no tick takes the waiting keys: they reach
+            // the handler at once, which refuses the bills among them.
+            if (!s.timerEnabled) s.keys.Flush(handlers.KeyDown);
         }
     };
     SDL_Event ev;
@@ -308,6 +311,15 @@ void SdlPlatform::Run(const Handlers& handlers) {
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(leftUs));
         }
+    }
+    // Bills still waiting when the window closes (Esc, the close button,
+    // SIGTERM) are money the acceptor has taken: the ticks that hand them to
+    // the machine run first, at the timer's pace, focus or not, with the keys
+    // before them in their order. One key goes each tick, so this ends.
+    while (s.timerEnabled && handlers.Tick && s.keys.BillsWaiting() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(s.intervalMs));
+        s.keys.BeforeTick(handlers.KeyDown);
+        handlers.Tick();
     }
 }
 

@@ -47,8 +47,9 @@ public:
 
     // The form's event handlers. KeyDown receives the key-downs as virtual-key
     // code and shift byte through the key queue (platform/KeyQueue.h): other
-    // keys at once, auto-repeats included; bill keys one per tick just before
-    // it, never repeated. Tick is the frame timer.
+    // keys at once, auto-repeats included, unless keys wait; bill keys, and
+    // the keys behind them, one per tick just before it, bills never
+    // repeated (all at once while the timer is off). Tick is the frame timer.
     struct Handlers {
         std::function<void(uint16_t key, uint8_t shift)> KeyDown;
         std::function<void()> Tick;
@@ -56,7 +57,8 @@ public:
     // Runs the message loop until the window is closed (Close, or the close
     // button). Tick is called at least `intervalMs` after the previous call,
     // only while the timer is enabled and the window has the focus (or
-    // always, with Setup::AlwaysActive).
+    // always, with Setup::AlwaysActive). Bill keys still waiting at the close
+    // get their ticks before it returns.
     void Run(const Handlers& handlers);
     void SetTimer(int intervalMs, bool enabled);
     void Close();

@@ -105,10 +105,12 @@ TEST(AuditEndToEnd, TheToolPrintsWhatTheRunDid) {
     // The money identity from the JSON alone, with the counters the meters began at.
     const json::Value& began = machine["meters_began"];
     EXPECT_EQ(lifetime["coin_in"].U64(), static_cast<uint64_t>(machine["total_in"].I64() - began["total_in"].I64()));
-    EXPECT_EQ(lifetime["coin_out"].U64(), static_cast<uint64_t>(machine["total_out"].I64() - began["total_out"].I64()));
+    const uint64_t held = machine["free_games_held"].U64();
+    EXPECT_EQ(lifetime["coin_out"].U64() + held,
+              static_cast<uint64_t>(machine["total_out"].I64() - began["total_out"].I64()));
     EXPECT_EQ(machine["credit"].I64() - began["credit"].I64(),
               static_cast<int64_t>(lifetime["bills_in_money"].U64() - lifetime["coin_in"].U64() +
-                                   lifetime["coin_out"].U64() - lifetime["attendant_payouts_money"].U64() -
+                                   lifetime["coin_out"].U64() + held - lifetime["attendant_payouts_money"].U64() -
                                    lifetime["money_discarded"].U64()));
     // A first run: the period is the whole life.
     for (const auto& [name, value] : lifetime.O) EXPECT_EQ(audit["meters"]["period"][name].U64(), value.U64()) << name;

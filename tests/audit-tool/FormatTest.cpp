@@ -49,6 +49,7 @@ AuditReport Fixture() {
     r.A.StartCredit = 3000;
     r.A.StartTotalIn = -2000000000;
     r.A.StartTotalOut = 77;
+    r.A.HeldWin = 640;
     MachineIdentity& id = r.A.Identity;
     id.Version = "1.0.0";
     id.Commit = "0123456789abcdef0123456789abcdef01234567";
@@ -96,7 +97,8 @@ TEST(AuditJson, EveryFieldReadsBack) {
     EXPECT_EQ(m["meters_began"]["credit"].I64(), 3000);
     EXPECT_EQ(m["meters_began"]["total_in"].I64(), -2000000000);
     EXPECT_EQ(m["meters_began"]["total_out"].I64(), 77);
-    EXPECT_EQ(m.O.back().first, "meters_began") << "the last key of the machine, after the earlier ones";
+    EXPECT_EQ(m["free_games_held"].U64(), 640u);
+    EXPECT_EQ(m.O.back().first, "free_games_held") << "the last key of the machine, after the earlier ones";
 
     // Every meter under its own name, in the order of the list, in both sets.
     for (const char* set : {"lifetime", "period"}) {

@@ -347,10 +347,10 @@ TEST(Recall, AStateFileFromBeforeTheRecallGivesAnEmptyRecall) {
     std::string error;
     ASSERT_TRUE(ReadSavedState(s.dir / "korvath.state", m, audit, error)) << error;
     // The payload as it was before the recall: without the recall's part
-    // and the bill log's after it.
+    // and the bill log's and the held free-game wins after it.
     std::vector<uint8_t> payload = EncodeSavedState(m, audit);
-    const size_t recallPart = 8 + 1 + 8 + 2 + 1 + RecallGameSize(), billPart = 8;
-    payload.resize(payload.size() - recallPart - billPart);
+    const size_t recallPart = 8 + 1 + 8 + 2 + 1 + RecallGameSize(), billPart = 8, heldPart = 8;
+    payload.resize(payload.size() - recallPart - billPart - heldPart);
     Machine old = m;
     Audit oldAudit;
     ASSERT_TRUE(DecodeSavedState(payload, old, oldAudit, error)) << error;

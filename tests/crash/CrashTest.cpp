@@ -11,6 +11,7 @@
 // power cut does to a half-written slot is tested on the file format itself.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -877,6 +879,171 @@ TEST(CrashTest, KilledDuringAMeterLockupNothingIsLostAndTheRamClearPlaysOn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     again->KillAndWait();
     ExpectSound(ReadState(rig.State()), "killed after the clear");
+}
+
+// ------------------------------------------------------ damaged state files
+
+// A state file of random bytes: the program, killed at a random moment of
+// its start-up (often between keeping the copy and the first save) or
+// running out of room for its first save, must leave a file that is still
+// damaged or that holds the lockup; a restart is locked up, never a first
+// start with the start credit. `limit`: the most the file may grow to, 0 for
+// no limit (then the whole program runs under prlimit).
+struct DamagedCase {
+    fs::path Dir;        // its folder: comb.tab, the keys, stderr
+    fs::path State;      // the state file, maybe on another file system
+    uint64_t Limit = 0;  // a file size limit for the program (as a full disk), 0 for none
+};
+
+// Writes `bytes` random bytes as the state file; returns them.
+std::string WriteNoise(const fs::path& p, size_t bytes, Dice& dice) {
+    std::string noise(bytes, '\0');
+    for (char& c : noise) c = static_cast<char>(dice.Between(0, 255));
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << noise;
+    return noise;
+}
+
+std::vector<std::string> DamagedArgs(const DamagedCase& c, int64_t ticks) {
+    std::vector<std::string> args;
+    if (c.Limit > 0) args = {"/usr/bin/prlimit", "--fsize=" + std::to_string(c.Limit)};
+    args.insert(args.end(), {kProgram, "--headless", "--ticks", ticks < 0 ? kTicksForever : std::to_string(ticks),
+                             "--seed", "3", "--keys", "keys.txt", "--state", c.State.string()});
+    return args;
+}
+
+// The state after a kill or a failed start: still damaged, or the lockup
+// saved, and no bill taken. Empty when so, else what is wrong.
+std::string DamagedStillLocked(const DamagedCase& c) {
+    const SavedState s = ReadState(c.State);
+    if (s.Size == 0) return "the state file is empty: the next start would be a first start";
+    if (!s.Valid()) return {};
+    if (s.A.Locked != Lockup::memory) return "the saved machine is not locked up";
+    if (s.M.MoneyInserted != 0) return "a bill was taken";
+    if (s.A.Lifetime[Meter::state_faults] == 0) return "state_faults is 0";
+    return {};
+}
+
+TEST(CrashTest, KilledOrOutOfRoomInTheStartUpOnADamagedFileItNeverStartsAfresh) {
+    ASSERT_TRUE(fs::exists(kCombTab)) << kCombTab << " is missing: run the test through ctest";
+    uint64_t seed = std::random_device{}();
+    if (const char* e = std::getenv("KORVATH_CRASH_SEED"); e && *e) seed = std::strtoull(e, nullptr, 10);
+    std::cout << "damaged files: seed " << seed << " (KORVATH_CRASH_SEED)" << std::endl;
+    const fs::path base = WorkBase() / ("korvath-damaged-" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::remove_all(base, ec);
+
+    // Plain files, and files that cannot grow (their first save fails).
+    const int chains = std::min(CoresToUse(), 4);
+    const int perChain = std::max(4, kKills / 160);
+    std::vector<std::string> failures(chains);
+    std::vector<int> moments(chains);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < chains; ++t) {
+        threads.emplace_back([&, t] {
+            Dice dice(seed + 104729 * static_cast<uint64_t>(t + 1));
+            DamagedCase c;
+            c.Dir = base / ("chain" + std::to_string(t));
+            c.State = c.Dir / kStateName;
+            fs::create_directories(c.Dir);
+            fs::create_symlink(kCombTab, c.Dir / "comb.tab");
+            std::ofstream(c.Dir / "keys.txt") << Bills(100000);
+            const size_t sizes[] = {100, kStateSlotSize, 2 * kStateSlotSize, kStateFileSizeWithRecall};
+            double startUp = 0.3;  // seconds from the spawn to the copy kept, averaged
+            for (int i = 0; i < perChain && failures[t].empty(); ++i) {
+                const size_t size = sizes[dice.Between(0, 3)];
+                c.Limit = dice.Chance(0.3) ? size : 0;
+                const std::string what = "run " + std::to_string(i) + " on " + std::to_string(size) +
+                                         " random bytes" + (c.Limit ? ", the file unable to grow" : "");
+                fs::remove(c.State, ec);
+                for (const auto& e : fs::directory_iterator(c.Dir))
+                    if (e.path().filename().string().rfind(std::string(kStateName) + ".bad", 0) == 0) fs::remove(e, ec);
+                WriteNoise(c.State, size, dice);
+                {
+                    // Killed at a random moment of the start-up, or just after
+                    // the copy was kept (before or in the first save).
+                    const Clock::time_point spawned = Clock::now();
+                    Child child(DamagedArgs(c, -1), c.Dir, c.Dir / "stderr.txt");
+                    if (dice.Chance(0.5)) {
+                        std::this_thread::sleep_for(microseconds(static_cast<int64_t>(dice.Real(0, startUp) * 1e6)));
+                    } else {
+                        int status = 0;
+                        while (!fs::exists(c.State.string() + ".bad") && !child.Ended(status) &&
+                               Clock::now() - spawned < std::chrono::seconds(60))
+                            std::this_thread::sleep_for(microseconds(200));
+                        startUp = 0.8 * startUp + 0.2 * std::chrono::duration<double>(Clock::now() - spawned).count();
+                        std::this_thread::sleep_for(microseconds(dice.Between(0, 15000)));
+                        ++moments[t];
+                    }
+                    child.KillAndWait();
+                }
+                if (const std::string fault = DamagedStillLocked(c); !fault.empty()) {
+                    failures[t] = c.Dir.string() + ": " + what + ", killed: " + fault;
+                    break;
+                }
+                // Started again and let run: locked up (status 3), or, when
+                // the file cannot grow to hold the first save's events past
+                // the slots, a first save that fails (status 1).
+                const int status = Child(DamagedArgs(c, 200), c.Dir, c.Dir / "stderr.txt").Wait();
+                const int want = c.Limit && size <= kEventRingOffset ? 1 : 3;
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != want) {
+                    failures[t] = c.Dir.string() + ": " + what + ", restarted: " + StatusText(status) + ", expected " +
+                                  std::to_string(want) + "; " + ReadText(c.Dir / "stderr.txt");
+                } else if (const std::string fault = DamagedStillLocked(c); !fault.empty()) {
+                    failures[t] = c.Dir.string() + ": " + what + ", restarted: " + fault;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    bool failed = false;
+    int nearSave = 0;
+    for (int t = 0; t < chains; ++t) {
+        nearSave += moments[t];
+        if (!failures[t].empty()) {
+            ADD_FAILURE() << failures[t];
+            failed = true;
+        }
+    }
+    std::cout << "damaged files: " << chains * perChain << " kills, " << nearSave
+              << " of them just after the copy was kept" << std::endl;
+    if (!failed) fs::remove_all(base, ec);
+}
+
+// A damaged file on a full file system (a 4 KiB RAM disk, mounted as root):
+// the first save fails, the file stays damaged, and once there is room again
+// the machine locks up.
+TEST(CrashTest, ADamagedFileOnAFullDiskStaysDamagedUntilThereIsRoom) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small RAM disk needs root; the file size limit of the test "
+                                        "above stands in for it";
+    ASSERT_TRUE(fs::exists(kCombTab)) << kCombTab << " is missing: run the test through ctest";
+    const fs::path base = fs::temp_directory_path() / ("korvath-fulldisk-" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    fs::create_directories(base / "disk");
+    if (mount("tmpfs", (base / "disk").c_str(), "tmpfs", 0, "size=4k") != 0)
+        GTEST_SKIP() << "cannot mount a RAM disk here: " << std::strerror(errno);
+    DamagedCase c;
+    c.Dir = base;
+    c.State = base / "disk" / kStateName;
+    fs::create_symlink(kCombTab, base / "comb.tab");
+    std::ofstream(base / "keys.txt") << Bills(100000);
+    Dice dice(5);
+    const std::string noise = WriteNoise(c.State, 3000, dice);
+    const int status = Child(DamagedArgs(c, 200), c.Dir, c.Dir / "stderr.txt").Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << StatusText(status);
+    const std::string err = ReadText(base / "stderr.txt");
+    EXPECT_NE(err.find("Disk full (while saving the event log)"), std::string::npos) << err;
+    EXPECT_NE(err.find("no copy of it could be kept"), std::string::npos) << err;
+    EXPECT_EQ(ReadText(c.State), noise) << "the damaged file is left as it was";
+
+    // Room again.
+    EXPECT_EQ(mount("tmpfs", (base / "disk").c_str(), "tmpfs", MS_REMOUNT, "size=1m"), 0) << std::strerror(errno);
+    const int again = Child(DamagedArgs(c, 200), c.Dir, c.Dir / "stderr.txt").Wait();
+    EXPECT_TRUE(WIFEXITED(again) && WEXITSTATUS(again) == 3) << StatusText(again) << ReadText(base / "stderr.txt");
+    EXPECT_EQ(DamagedStillLocked(c), "");
+    EXPECT_TRUE(ReadState(c.State).Valid()) << "the lockup is saved";
+    umount2((base / "disk").c_str(), MNT_DETACH);
+    if (!::testing::Test::HasFailure()) fs::remove_all(base, ec);
 }
 
 }  // namespace

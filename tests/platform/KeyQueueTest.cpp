@@ -1,6 +1,6 @@
 // The window's key queue in front of the form's latch: bills are never lost
-// under other keys nor repeated by the keyboard; other keys behave as if the
-// queue were not there.
+// under other keys nor repeated by the keyboard nor overtaken by later keys;
+// other keys behave as if the queue were not there while none waits.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -24,7 +24,8 @@ namespace {
 // key's name, "-" for none, with "+bill" when the acceptor counted a bill.
 std::string Play(const std::string& script, std::vector<uint16_t>* atOnce = nullptr) {
     const std::vector<std::pair<std::string, uint16_t>> names = {
-        {"C", vkC}, {"F9", vkF9}, {"Enter", vkEnter}, {"1", vk1}, {"5", vk5}, {"Esc", vkEsc}, {"H", vkH}};
+        {"C", vkC}, {"F9", vkF9}, {"Enter", vkEnter}, {"1", vk1}, {"5", vk5}, {"Esc", vkEsc}, {"H", vkH},
+        {"F2", vkF2}};
     auto name = [&](uint16_t key) {
         for (const auto& [n, k] : names)
             if (k == key) return n;
@@ -88,21 +89,38 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{"two presses, one repeat each", "C C* | C C* | |", "C+bill C+bill -"},
         QueueCase{"other keys repeat as before", "Enter | Enter* | Enter* Enter* |", "Enter Enter Enter"},
         QueueCase{"the last other key before a tick wins", "1 5 Enter | H 1 |", "Enter 1"},
-        QueueCase{"a bill under a later key is kept", "C Enter | |", "Enter C+bill"},
+        QueueCase{"a bill before a later key goes first", "C Enter | |", "C+bill Enter"},
         QueueCase{"a bill over an earlier key is kept", "Enter C | |", "Enter C+bill"},
-        QueueCase{"bills wait in order behind other keys", "C 1 C | 5 | | |", "1 5 C+bill C+bill"},
+        QueueCase{"keys behind a bill wait in order", "C 1 C | 5 | | |", "C+bill 1 C+bill 5"},
+        QueueCase{"bills before the audit key go before it", "C C C F2 | | | |", "C+bill C+bill C+bill F2"},
+        QueueCase{"bill, audit key, in turn", "C F2 C F2 | | | |", "C+bill F2 C+bill F2"},
+        QueueCase{"Esc waits behind the bills", "C C Esc | | |", "C+bill C+bill Esc"},
         QueueCase{"F9 waits as a bill; the game credits it only in test mode", "F9 C F9* | | |", "F9 C+bill -"},
-        QueueCase{"a bill keeps its Alt bit", "Alt+C 1 | |", "1 C+bill+alt"},
+        QueueCase{"a bill keeps its Alt bit", "Alt+C 1 | |", "C+bill+alt 1"},
         QueueCase{"no key, no bill", "| |", "- -"}),
     [](const ::testing::TestParamInfo<QueueCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(KeyQueue, OtherKeysReachTheFormAtOnceAndBillsOnlyBeforeATick) {
-    // Esc and Alt+Enter act on the key-down, also while no tick runs (a
-    // start-up that failed keeps the window open without ticks).
+    // With no key waiting, Esc acts on the key-down; behind a bill it waits
+    // its turn.
     std::vector<uint16_t> seen;
-    EXPECT_EQ(Play("C Esc C | | |", &seen), "Esc C+bill C+bill");
-    const std::vector<uint16_t> want = {vkEsc, 0, 0, vkC, 0, vkC};  // 0: a tick
+    EXPECT_EQ(Play("Esc C | C Esc | | |", &seen), "Esc C+bill C+bill Esc");
+    const std::vector<uint16_t> want = {vkEsc, 0, 0, vkC, 0, vkC, 0, vkEsc};  // 0: a tick
     EXPECT_EQ(seen, want);
+}
+
+TEST(KeyQueue, WithoutTicksTheWaitingKeysGoAtOnceInOrder) {
+    // A start-up that failed keeps the window open without ticks: the keys
+    // reach the handler (which refuses the bills), Esc among them.
+    KeyQueue queue;
+    std::vector<uint16_t> seen;
+    const KeyQueue::Deliver deliver = [&](uint16_t key, uint8_t) { seen.push_back(key); };
+    for (const uint16_t key : {vkC, vkF2, vkC, vkEsc}) queue.KeyDown(key, 0, false, deliver);
+    EXPECT_EQ(queue.Waiting(), 4u);
+    EXPECT_EQ(queue.BillsWaiting(), 2u);
+    queue.Flush(deliver);
+    EXPECT_EQ(seen, (std::vector<uint16_t>{vkC, vkF2, vkC, vkEsc}));
+    EXPECT_EQ(queue.Waiting(), 0u);
 }
 
 TEST(RawKeyRepeat, HeldKeyRepeatsFastPressesDoNot) {

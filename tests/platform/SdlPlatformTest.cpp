@@ -89,16 +89,18 @@ TEST_F(SdlPlatformTest, TicksComeAtLeastAnIntervalApartAndAreCounted) {
 }
 
 TEST_F(SdlPlatformTest, KeyDownsReachTheHandlerThroughTheKeyQueue) {
-    // Other keys at once, auto-repeats included; the bill key C before a
-    // tick no other key has claimed, its auto-repeat dropped.
+    // Other keys at once, auto-repeats included, unless a bill waits: then
+    // behind it; the bill key C before a tick no other key has claimed, its
+    // auto-repeat dropped.
     std::vector<std::pair<uint16_t, uint8_t>> keys;
     SdlPlatform::Handlers h;
     int ticks = 0;
     h.KeyDown = [&](uint16_t k, uint8_t s) { keys.emplace_back(k, s); };
     h.Tick = [&] {
         keys.emplace_back(0, 0);  // the tick
-        if (++ticks == 2) platform->Close();
+        if (++ticks == 3) platform->Close();
     };
+    Push(KeyDown(SDLK_RETURN, KMOD_NONE));
     Push(KeyDown(SDLK_c, KMOD_LSHIFT));
     Push(KeyDown(SDLK_c, KMOD_LSHIFT, true));
     Push(KeyDown(SDLK_VOLUMEUP, KMOD_NONE));  // no virtual-key code: not delivered
@@ -106,7 +108,43 @@ TEST_F(SdlPlatformTest, KeyDownsReachTheHandlerThroughTheKeyQueue) {
     Push(KeyDown(SDLK_RETURN, KMOD_LALT, true));
     platform->SetTimer(27, true);
     platform->Run(h);
-    const std::vector<std::pair<uint16_t, uint8_t>> want = {{13, 2}, {13, 2}, {0, 0}, {67, 1}, {0, 0}};
+    const std::vector<std::pair<uint16_t, uint8_t>> want = {{13, 0}, {0, 0}, {67, 1}, {0, 0}, {13, 2}, {0, 0}};
+    EXPECT_EQ(keys, want);
+}
+
+TEST_F(SdlPlatformTest, BillsWaitingAtTheCloseGetTheirTicksFirst) {
+    // The close (SIGTERM arrives as a quit event) with three bills and the
+    // audit key between them waiting: every bill gets its tick, in order,
+    // before Run returns; nothing after the last bill is handed over.
+    std::vector<std::pair<uint16_t, uint8_t>> keys;
+    SdlPlatform::Handlers h;
+    h.KeyDown = [&](uint16_t k, uint8_t s) { keys.emplace_back(k, s); };
+    h.Tick = [&] { keys.emplace_back(0, 0); };
+    for (const SDL_Keycode k : {SDLK_c, SDLK_c, SDLK_F2, SDLK_c, SDLK_RETURN}) Push(KeyDown(k, KMOD_NONE));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    platform->SetTimer(27, true);
+    platform->Run(h);
+    const std::vector<std::pair<uint16_t, uint8_t>> want = {{67, 0}, {0, 0}, {67, 0}, {0, 0}, {113, 0},
+                                                            {0, 0},  {67, 0}, {0, 0}};
+    EXPECT_EQ(keys, want);
+}
+
+TEST_F(SdlPlatformTest, WithoutTheTimerEveryKeyGoesAtOnce) {
+    // A start-up that failed: no tick ever takes a bill, so the handler gets
+    // it at once (and refuses it); Esc works as ever.
+    std::vector<std::pair<uint16_t, uint8_t>> keys;
+    SdlPlatform::Handlers h;
+    h.KeyDown = [&](uint16_t k, uint8_t s) {
+        keys.emplace_back(k, s);
+        if (k == 27) platform->Close();
+    };
+    h.Tick = [&] { keys.emplace_back(0, 0); };
+    for (const SDL_Keycode k : {SDLK_c, SDLK_F2, SDLK_ESCAPE}) Push(KeyDown(k, KMOD_NONE));
+    platform->SetTimer(27, false);
+    platform->Run(h);
+    const std::vector<std::pair<uint16_t, uint8_t>> want = {{67, 0}, {113, 0}, {27, 0}};
     EXPECT_EQ(keys, want);
 }
 

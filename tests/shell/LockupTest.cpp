@@ -246,6 +246,53 @@ TEST(LockupMemory, ADamagedStateFileLocksUntilTheAttendantClearsIt) {
     EXPECT_EQ(CheckMeters(s.M, s.A), "");
 }
 
+// A damaged file stays damaged until a save of the locked-up machine has
+// written over it: a first save that fails (here a file size limit, as a full
+// disk) leaves it as it was, and the next start locks up again. Never a first
+// start with the start credit.
+TEST(LockupMemory, AFailedFirstSaveOnADamagedFileLeavesItDamaged) {
+    std::vector<uint8_t> noise(8192);
+    uint32_t x = 12345;
+    for (uint8_t& b : noise) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"8192 random bytes", noise},
+        {"100 random bytes", std::vector<uint8_t>(noise.begin(), noise.begin() + 100)},
+        {"two slots of zeros", std::vector<uint8_t>(2 * kStateSlotSize, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateRun run(300);
+        run.options.TracePath.clear();  // the trace would meet the limit as well
+        std::ofstream(run.state, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        int status = 0;
+        {
+            FileSizeLimit limit(c.bytes.size());
+            status = run.Go();
+        }
+        EXPECT_EQ(status, 1) << run.err.str();
+        EXPECT_TRUE(Has(run.err.str(), "The machine is locked up: call the attendant")) << run.err.str();
+        EXPECT_EQ(test::ReadFile(run.state), std::string(c.bytes.begin(), c.bytes.end()))
+            << "the damaged file is left as it was";
+        EXPECT_EQ(test::ReadFile(run.state + ".bad"), std::string(c.bytes.begin(), c.bytes.end()));
+
+        // Room again: it locks up, and the lockup is saved.
+        EXPECT_EQ(run.Go("1 67 0\n"), 3) << run.err.str();
+        EXPECT_TRUE(Has(run.err.str(), "neither saved state is usable")) << run.err.str();
+        EXPECT_TRUE(Has(run.err.str(), "a copy of it is kept as " + run.state + ".bad")) << run.err.str();
+        EXPECT_FALSE(fs::exists(run.state + ".bad2")) << "the same bytes are not copied twice";
+        const Saved s = ReadSaved(run.state);
+        EXPECT_EQ(s.A.Locked, Lockup::memory);
+        EXPECT_EQ(s.A.Lifetime[Meter::state_faults], 1u);
+        EXPECT_EQ(s.M.MoneyInserted, 0) << "no bill taken while locked";
+        EXPECT_EQ(run.Go(), 3) << run.err.str();
+        EXPECT_TRUE(Has(run.err.str(), "still locked up. Memory error")) << run.err.str();
+    }
+}
+
 // The self-audit before a spin start or a payout: meters that disagree with
 // the machine lock it up, with the figures in the log.
 TEST(LockupMeters, MetersThatDisagreeLockBeforeASpinOrAPayout) {
@@ -309,7 +356,7 @@ TEST(LockupMeters, MetersThatDisagreeLockBeforeASpinOrAPayout) {
             figures += e.Code == EventCode::meter_figure;
         }
         EXPECT_TRUE(error);
-        EXPECT_EQ(figures, 11);
+        EXPECT_EQ(figures, 12);
 
         // After a restart still locked; the RAM clear lets it play again.
         EXPECT_EQ(run.Go(), 3);

@@ -23,6 +23,7 @@ namespace {
 // A complete game's stake, win and features against what the meters moved
 // over it, from the tick it began to the tick it was complete.
 std::string CheckRecalledGame(const RecallGame& g, const MeterSet& from, const MeterSet& to) {
+    if (g.Win < 0) return "its win is " + std::to_string(g.Win) + ", below zero";
     auto grew = [&](Meter meter) { return static_cast<int64_t>(to[meter] - from[meter]); };
     int64_t picked = 0;
     for (size_t i = 0; i < g.RoundsKept(); ++i) picked += g.Rounds[i].Pick > 0;
@@ -180,6 +181,11 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
         r.TicksRun = tick;
         if (std::string fault = CheckMachine(m); !fault.empty()) return fail(tick, fault);
         if (std::string fault = CheckMeters(m, audit); !fault.empty()) return fail(tick, "the audit meters disagree: " + fault);
+        for (int i = 0; i < kMeterCount; ++i)
+            if (audit.Lifetime.Values[i] < metersBefore.Values[i])
+                return fail(tick, std::string("the meter ") + MeterName(static_cast<Meter>(i)) + " went back");
+        if (m.FreeGames == 0 && audit.HeldWin != 0)
+            return fail(tick, "free-game wins held (" + std::to_string(audit.HeldWin) + ") with no series running");
         if (audit.GameRecall.LastNumber != lastGame && gameStarted == audit.GameRecall.LastNumber) {
             if (std::string fault = CheckRecalledGame(audit.GameRecall.Games.back(), gameStart, audit.Lifetime);
                 !fault.empty())

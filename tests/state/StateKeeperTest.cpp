@@ -184,7 +184,7 @@ TEST_F(Keeper, OneDamagedSlotTheOtherIsUsed) {
     }
 }
 
-TEST_F(Keeper, BothSlotsDamagedTheFileIsKeptAndAFreshOneBegun) {
+TEST_F(Keeper, BothSlotsDamagedACopyIsKeptAndTheFileStaysUntilASaveWritesOverIt) {
     {
         StateKeeper keeper;
         std::string error;
@@ -205,14 +205,13 @@ TEST_F(Keeper, BothSlotsDamagedTheFileIsKeptAndAFreshOneBegun) {
     EXPECT_EQ(EncodeMachineState(s.m), startValues) << "the machine starts from the start values";
     EXPECT_TRUE(StartsWith(message, path + ": neither saved state is usable: in slot 1 its checksum does not match"))
         << message;
-    EXPECT_TRUE(Has(message, "the damaged file was kept as " + path + ".bad")) << message;
+    EXPECT_TRUE(Has(message, "a copy of it was kept as " + path + ".bad")) << message;
     EXPECT_TRUE(Has(message, "call the attendant")) << message;
-    EXPECT_EQ(ReadBytes(path + ".bad"), bytes) << "the damaged file is kept as it was";
-    ASSERT_TRUE(fs::exists(path));
-    EXPECT_EQ(fs::file_size(path), 0u);
-    EXPECT_EQ(keeper.Sequence(), 0u);
+    EXPECT_EQ(keeper.Kept(), path + ".bad");
+    EXPECT_EQ(ReadBytes(path + ".bad"), bytes) << "the damaged file is copied as it was";
+    EXPECT_EQ(ReadBytes(path), bytes) << "the damaged file stays in place until a save writes over it";
 
-    // The fresh file is still this keeper's alone.
+    // The file is still this keeper's alone.
     StateKeeper second;
     std::string refused;
     EXPECT_FALSE(second.Open(path, refused));

@@ -147,7 +147,8 @@ bool AmountIsMoney(const AuditEvent& e) {
         case EventCode::bill:
         case EventCode::test_bill:
         case EventCode::attendant_payout:
-        case EventCode::credit_cleared: return true;
+        case EventCode::credit_cleared:
+        case EventCode::bill_refused: return true;
         case EventCode::period_meter:
             for (int i = 0; i < kMeterCount; ++i)
                 if (e.Text == MeterName(static_cast<Meter>(i))) return IsMoneyMeter(static_cast<Meter>(i));
@@ -448,6 +449,7 @@ std::string FormatJson(const AuditReport& r) {
     out += ", \"meters_began\": {\"credit\": " + std::to_string(a.StartCredit) +
            ", \"total_in\": " + std::to_string(a.StartTotalIn) + ", \"total_out\": " + std::to_string(a.StartTotalOut) +
            "}";
+    out += ", \"free_games_held\": " + std::to_string(a.HeldWin);
     out += "},\n \"meters\": {";
     const auto meters = [&out](const char* name, const MeterSet& set) {
         out += JsonString(name) + ": {";
