@@ -52,7 +52,7 @@ TEST(PeriodReset, AResetAtEveryTickLeavesEveryMeterAtOrAboveZeroAndTheIdentityTr
     for (; tick <= kMostTicks && seriesLost < 3; ++tick) {
         if (tick % 8 == 0) FormKeyDown(m, ReactiveKey(m, tick), 0);
         a.ResetPeriod(0);
-        const AuditWatch before = AuditWatch::Of(m);
+        const TickBefore before = TickBefore::Of(m);
         const MeterSet lifetime = a.Lifetime;
         DXTimer1Timer(m);
         AuditTick(before, m, a, 0);
@@ -100,7 +100,7 @@ TEST(PeriodReset, AStateSavedInASeriesBeforeTheHeldTermIsUpgraded) {
     int seriesTicks = 0, upgrades = 0;
     for (int64_t tick = 1; tick <= 1500000 && upgrades < 40; ++tick) {
         if (tick % 8 == 0) FormKeyDown(m, ReactiveKey(m, tick), 0);
-        const AuditWatch before = AuditWatch::Of(m);
+        const TickBefore before = TickBefore::Of(m);
         DXTimer1Timer(m);
         AuditTick(before, m, a, 0);
         if (m.FreeGames == 0) continue;
@@ -128,7 +128,7 @@ TEST(PeriodReset, AStateSavedInASeriesBeforeTheHeldTermIsUpgraded) {
         Machine copy = m;
         for (int64_t t = 1; t <= 3000; ++t) {
             if ((tick + t) % 8 == 0) FormKeyDown(copy, ReactiveKey(copy, tick + t), 0);
-            const AuditWatch b = AuditWatch::Of(copy);
+            const TickBefore b = TickBefore::Of(copy);
             const MeterSet lifetime = upgraded.Lifetime;
             DXTimer1Timer(copy);
             AuditTick(b, copy, upgraded, 0);
