@@ -219,7 +219,7 @@ TEST(LockupMemory, ADamagedStateFileLocksUntilTheAttendantClearsIt) {
         EXPECT_EQ(s.A.Locked, Lockup::memory);
         EXPECT_TRUE(Has(s.A.LockupText, "neither saved state is usable: in slot 1 ")) << s.A.LockupText;
         // The lockup screen shows it: sentences, the damaged file's place last.
-        EXPECT_TRUE(Has(s.A.LockupText, ". The damaged file was kept as " + run.state + ".bad.")) << s.A.LockupText;
+        EXPECT_TRUE(Has(s.A.LockupText, ". A copy of it was kept as " + run.state + ".bad.")) << s.A.LockupText;
         EXPECT_TRUE(Logged(s.A, EventCode::state_damaged));
     }
 
