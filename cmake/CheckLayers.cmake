@@ -21,6 +21,7 @@ set(KORVATH_LAYERS
   "machine:state audit features bonus poker reels screen math core assets"
   "shell:machine state audit features bonus poker reels screen math platform platform/sdl core assets"
   "assets/gen:math platform core assets"
+  "sas:core assets"
 )
 # Tools, tests and benchmarks stand above every layer and may include any.
 set(KORVATH_TOP_FOLDERS tools tests bench)
