@@ -91,7 +91,14 @@ struct MeterSet {
     X(period_meter, 17)     /* one period meter before a reset; Text: its name */ \
     X(ram_clear, 18)        /* the attendant cleared the memory; Amount: the credit cleared; Text: the lockup */ \
     X(meter_error, 19)      /* the self-audit failed; Amount: the money imbalance; Text: the reason */ \
-    X(meter_figure, 20)     /* one figure of a meter error, after it; Text: its name; Amount: its value */
+    X(meter_figure, 20)     /* one figure of a meter error, after it; Text: its name; Amount: its value */ \
+    X(floor_play_off, 40)   /* the floor system disabled play */                   \
+    X(floor_play_on, 41)    /* the floor system enabled play again */              \
+    X(floor_bills_off, 42)  /* the floor system turned the bill acceptor off */    \
+    X(floor_bills_on, 43)   /* the floor system turned the bill acceptor on */     \
+    X(floor_handpay_reset, 44) /* the floor system paid the payout call; Amount: money */ \
+    X(floor_clock_set, 45)  /* the floor system set the clock; Amount: the offset in seconds */ \
+    X(floor_bill_refused, 46) /* a bill while the floor system keeps the acceptor off; Amount: money */
 
 enum class EventCode : uint16_t {
 #define KORVATH_EVENT_ENUM(name, code) name = code,
@@ -141,6 +148,27 @@ enum class Lockup : uint8_t {
 inline constexpr uint8_t kLockupLast = 2;
 inline constexpr size_t kLockupTextSize = 400;  // of the reason kept with a lockup
 
+// ---- the floor link ---------------------------------------------------------------
+// What the floor link keeps with the machine, saved with the tick that
+// changed it: the exceptions the host has not acknowledged yet (the link's
+// own bytes), what the host turned off, the host's clock and the settings of
+// the last start.
+struct FloorLinkState {
+    std::string Exceptions;     // the exception queue's bytes; empty: none kept yet
+    bool PlayDisabled = false;  // the host disabled play
+    bool BillsDisabled = false; // the host turned the bill acceptor off
+    int64_t ClockOffset = 0;    // seconds the host's clock is ahead of the system clock
+    std::string Settings;       // the link's settings at the last start, one line
+    bool InGame = false;        // a paid game has started and is not over yet
+    uint64_t GameCoinOut = 0;   // the lifetime coin_out when that game started
+    uint64_t GamesWon = 0;      // paid games over, with a win and without
+    uint64_t GamesLost = 0;
+    uint32_t LastBillFace = 0;  // the face value of the last bill, 0 before the first
+    bool operator==(const FloorLinkState&) const = default;
+};
+inline constexpr size_t kFloorExceptionsSize = 1024;
+inline constexpr size_t kFloorSettingsSize = 200;
+
 // ---- the whole audit -------------------------------------------------------------
 struct Audit {
     MeterSet Lifetime;
@@ -166,6 +194,8 @@ struct Audit {
 
     // The last games, with the one in progress (Recall.h).
     Recall GameRecall;
+
+    FloorLinkState Floor;
 
     // Adds an event with the next sequence number; the oldest leaves the
     // log when it is full.

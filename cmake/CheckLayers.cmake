@@ -19,7 +19,8 @@ set(KORVATH_LAYERS
   "audit:screen math core assets"
   "state:audit features bonus poker reels screen math core assets"
   "machine:state audit features bonus poker reels screen math core assets"
-  "shell:machine state audit features bonus poker reels screen math platform platform/sdl core assets"
+  "floor:sas audit platform core assets"
+  "shell:floor sas machine state audit features bonus poker reels screen math platform platform/sdl core assets"
   "assets/gen:math platform core assets"
   "sas:core assets"
 )

@@ -20,6 +20,8 @@
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/Identity.h"
+#include "shell/FloorStart.h"
+#include "shell/FramePacer.h"
 #include "shell/Session.h"
 #include "state/Config.h"
 
@@ -174,6 +176,11 @@ int RunHeadless(const HeadlessOptions& options) {
         for (const std::string& f : faults) Report(err, "note: the identity lacks a figure: " + f);
     }
     {
+        FloorStartOptions floor;
+        floor.IniPath = options.IniPath;
+        floor.PortOverride = options.SasPort;
+        floor.AssetDir = options.AssetDir.empty() ? DefaultAssetDir() : options.AssetDir;
+        AttachFloorLinkFromSettings(session, floor, identity, err);
         std::string error;
         if (!session.Begin(error, identity)) return fail(error);
     }
@@ -182,7 +189,9 @@ int RunHeadless(const HeadlessOptions& options) {
     size_t nextKey = 0;
     bool closed = false;
     StopSignals stop;  // SIGTERM, SIGINT: the run ends after the tick, saved
+    FramePacer pacer(options.Realtime);
     for (int64_t tick = 1; tick <= options.Ticks && !closed && !stop.Requested(); ++tick) {
+        pacer.Wait(tick);
         // A machine locked until the attendant clears it, with no key of the
         // script left to do that, stands still for good.
         if (session.LockedUntilCleared() && !session.AuditOpen() && nextKey == keys.size()) break;
@@ -203,6 +212,7 @@ int RunHeadless(const HeadlessOptions& options) {
     }
     const bool locked = session.Locked();
     const std::string lockup = session.LockupTitle();
+    session.PowerDown();
     std::string error;
     if (!session.Close(error)) return fail(error);
     if (locked) {
@@ -214,7 +224,7 @@ int RunHeadless(const HeadlessOptions& options) {
 
 const char* HeadlessUsage() {
     return "usage: korvath --headless --ticks N [--seed S] [--keys FILE] [--trace FILE]\n"
-           "               [--ini FILE] [--state FILE] [--shot TICK:FILE.png ...]\n"
+           "               [--ini FILE] [--state FILE] [--shot TICK:FILE.png ...] [--sas PORT] [--realtime]\n"
            "\n"
            "  --headless        run start-up and N ticks without a window or sound, then exit\n"
            "  --ticks N         number of ticks to run (N >= 0)\n"
@@ -226,6 +236,8 @@ const char* HeadlessUsage() {
            "  --state FILE      keep the machine in FILE: go on from the state saved there, and save it\n"
            "                    after every tick (without it the run keeps no state)\n"
            "  --shot T:F.png    write the frame of tick T (1..N) as a PNG picture; may be repeated\n"
+           "  --sas PORT        the floor link (SAS) on the serial device PORT, over game.ini [SAS] port\n"
+           "  --realtime        run the ticks at the frame timer's pace (27 ms), as the window does\n"
            "  --help            this text\n";
 }
 
@@ -240,8 +252,12 @@ bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& op
             return true;
         }
         if (a == "--headless") continue;
+        if (a == "--realtime") {
+            options.Realtime = true;
+            continue;
+        }
         const bool takesValue = a == "--ticks" || a == "--seed" || a == "--keys" || a == "--trace" ||
-                                a == "--ini" || a == "--shot" || a == "--state";
+                                a == "--ini" || a == "--shot" || a == "--state" || a == "--sas";
         if (!takesValue) {
             error = "unknown argument \"" + a + "\"";
             return false;
@@ -272,6 +288,8 @@ bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& op
             options.IniPath = v;
         } else if (a == "--state") {
             options.StatePath = v;
+        } else if (a == "--sas") {
+            options.SasPort = v;
         } else {  // --shot
             const size_t colon = v.find(':');
             int64_t tick = 0;

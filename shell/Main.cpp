@@ -16,6 +16,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Headless.h"
 #include "shell/Identity.h"
+#include "shell/FloorStart.h"
 #include "shell/Session.h"
 #include "state/Config.h"
 #include "state/Paths.h"
@@ -94,6 +95,13 @@ int RunWindow(const WindowOptions& options) {
         identity = PowerUpIdentity(sources, faults);
         for (const std::string& f : faults) Report(std::cerr, "note: the identity lacks a figure: " + f);
     }
+    if (m.TimerEnabled) {
+        FloorStartOptions floor;
+        floor.IniPath = places.IniPath;
+        floor.PortOverride = options.SasPort;
+        floor.AssetDir = places.AssetDir;
+        AttachFloorLinkFromSettings(session, floor, identity, std::cerr);
+    }
     if (!session.Begin(error, identity)) window->ShowError(error);
     const bool started = m.TimerEnabled;
     // Under systemd (Type=notify): start-up is done; the frame loop is alive.
@@ -119,6 +127,7 @@ int RunWindow(const WindowOptions& options) {
     };
     window->SetTimer(m.TimerInterval, m.TimerEnabled);
     window->Run(handlers);
+    session.PowerDown();
     if (!session.Close(error)) {
         Report(std::cerr, error);
         return 1;

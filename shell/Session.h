@@ -13,6 +13,7 @@
 #include "audit/Audit.h"
 #include "audit/AuditScreens.h"
 #include "core/Machine.h"
+#include "floor/FloorLink.h"
 #include "machine/Form.h"
 #include "platform/SoundRecorder.h"
 #include "shell/Trace.h"
@@ -42,6 +43,13 @@ public:
     // saved there and saves after every tick. False with `error` when the file
     // cannot be used; what the restore did is reported to the operator.
     bool KeepState(const std::string& path, std::string& error);
+
+    // Puts the machine on the casino floor: the link's thread starts at
+    // Begin, and from then on the host's commands are applied at the start
+    // of each tick and what each tick did is posted to the host. Without it
+    // nothing of the link exists.
+    void AttachFloorLink(std::unique_ptr<FloorLink> link) { floor_ = std::move(link); }
+    const FloorLink* floorLink() const { return floor_.get(); }
 
     // After start-up and the state: the power-up in the audit, the first save
     // and the trace's line of tick 0, when the start-up succeeded (the frame
@@ -83,6 +91,9 @@ public:
     // Runs the close handler and closes the trace. False with `error` when
     // the trace lost lines.
     bool Close(std::string& error);
+    // The power lost (a clean stop), saved, before Close; nothing without a
+    // floor link.
+    void PowerDown();
 
 private:
     bool Save();
@@ -91,6 +102,8 @@ private:
     bool SelfAudit();
     void RamClear();
     void FrozenTick();
+    void Post(uint8_t floorCode);
+    void Present();
 
     std::ostream& err_;
     std::function<int64_t()> clock_;
@@ -106,7 +119,10 @@ private:
     bool auditOpen_ = false;
     AuditScreenState screen_;
     int64_t tick_ = 0;
-    int sinceSaveTry_ = 0;  // frozen ticks since the last save tried during a save failure
+    int sinceSaveTry_ = 0;
+    std::unique_ptr<FloorLink> floor_;
+    MachineIdentity previousIdentity_;  // of the state restored
+    bool restoredDamaged_ = false;  // frozen ticks since the last save tried during a save failure
 };
 
 }  // namespace korvath

@@ -334,6 +334,22 @@ void RecallFields(R& r, V& v) {
     RecallGameFields(r.Current, v);
 }
 
+// The floor link's part, after the recall. A slot written before the link
+// ends without it.
+template <class F, class V>
+void FloorFields(F& f, V& v) {
+    v.Str("floor Exceptions", f.Exceptions, kFloorExceptionsSize);
+    v.Bool("floor PlayDisabled", f.PlayDisabled);
+    v.Bool("floor BillsDisabled", f.BillsDisabled);
+    v.I64("floor ClockOffset", f.ClockOffset);
+    v.Str("floor Settings", f.Settings, kFloorSettingsSize);
+    v.Bool("floor InGame", f.InGame);
+    v.U64("floor GameCoinOut", f.GameCoinOut);
+    v.U64("floor GamesWon", f.GamesWon);
+    v.U64("floor GamesLost", f.GamesLost);
+    v.U32("floor LastBillFace", f.LastBillFace);
+}
+
 // Rules that tie fields together: each game knows its own.
 std::string CheckTogether(const Machine& m) {
     if (std::string e = CheckReelsGame(m); !e.empty()) return e;
@@ -397,6 +413,7 @@ std::vector<uint8_t> EncodeSavedState(const Machine& m, const Audit& a) {
     Encoder e(out);
     AuditFields(const_cast<Audit&>(a), e);
     RecallFields(const_cast<Recall&>(a.GameRecall), e);
+    FloorFields(const_cast<FloorLinkState&>(a.Floor), e);
     return out;
 }
 
@@ -412,6 +429,7 @@ bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, st
     Decoder d(payload.subspan(machineSize));
     AuditFields(next, d);
     if (!d.AtEnd()) RecallFields(next.GameRecall, d);
+    if (!d.AtEnd()) FloorFields(next.Floor, d);
     if (!ReadWhole(d, "audit", error)) return false;
     if (std::string e = CheckRecallGame(next.GameRecall.Current); !e.empty()) {
         error = e;
