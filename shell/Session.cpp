@@ -210,7 +210,10 @@ bool Session::Begin(std::string& error, const MachineIdentity& identity) {
         platform_.ClearSounds();
         return false;
     }
-    if (m_.TimerEnabled) trace_.Write(tick_, m_, platform_.Sounds());
+    if (m_.TimerEnabled) {
+        if (floor_) floor_->Publish(m_, audit_, 0);
+        trace_.Write(tick_, m_, platform_.Sounds());
+    }
     platform_.ClearSounds();
     return true;
 }
