@@ -19,10 +19,10 @@ set(KORVATH_LAYERS
   "audit:screen math core assets"
   "state:audit features bonus poker reels screen math core assets"
   "machine:state audit features bonus poker reels screen math core assets"
+  "sas:core assets"
   "floor:sas audit platform core assets"
   "shell:floor sas machine state audit features bonus poker reels screen math platform platform/sdl core assets"
-  "assets/gen:math platform core assets"
-  "sas:core assets"
+  "tools/assetgen:math platform core assets"
 )
 # Tools, tests and benchmarks stand above every layer and may include any.
 set(KORVATH_TOP_FOLDERS tools tests bench)

@@ -1,6 +1,6 @@
 // Loading and checking the cabinet's pictures, sounds and its two fonts.
 //
-// Every file is read in one go and decoded by the small readers below (24-bit
+// Every file is read in one go and decoded by the readers of assets/ (24-bit
 // uncompressed BMP, 8-bit mono PCM WAVE). The items are independent, so the
 // loader spreads them over a few threads; start-up waits for all of them and
 // reports the first bad item in catalogue order.
@@ -18,7 +18,9 @@
 #include <functional>
 #include <sstream>
 
+#include "assets/Bmp.h"
 #include "assets/Catalogue.h"
+#include "assets/Wave.h"
 #include "core/WorkerPool.h"
 
 namespace korvath {
@@ -64,49 +66,11 @@ Bytes ReadWhole(const std::string& path, const std::string& item) {
     return b;
 }
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-// The pixel rows of a 24-bit BMP: row y (top = 0) starts at Row(y).
-struct BmpView {
-    int Width = 0;
-    int Height = 0;
-    const uint8_t* First = nullptr;  // the row stored first in the file
-    size_t Stride = 0;
-    bool TopDown = false;
-    const uint8_t* Row(int y) const { return First + Stride * static_cast<size_t>(TopDown ? y : Height - 1 - y); }
-};
-
-BmpView ParseBmp(const Bytes& b, const std::string& item, const std::string& path) {
-    const uint8_t* d = b.Data.get();
-    if (b.Size < 54 || d[0] != 'B' || d[1] != 'M') Fail(item, path, "is not a BMP picture");
-    uint32_t offBits = U32(d + 10);
-    uint32_t dibSize = U32(d + 14);
-    if (dibSize < 40) Fail(item, path, "has an unsupported BMP header (an old OS/2 format)");
-    int32_t width = static_cast<int32_t>(U32(d + 18));
-    int32_t height = static_cast<int32_t>(U32(d + 22));
-    uint16_t bpp = U16(d + 28);
-    uint32_t compression = U32(d + 30);
-    if (bpp != 24 || compression != 0)
-        Fail(item, path,
-             "is a " + std::to_string(bpp) + "-bit BMP" + (compression ? " with compression" : "") +
-                 ", expected 24-bit uncompressed");
-    if (width <= 0 || height == 0 || height == INT32_MIN || width > 1 << 15 || std::abs(height) > 1 << 15)
-        Fail(item, path, "has an impossible size " + std::to_string(width) + "x" + std::to_string(height));
+// The header of the BMP in b; fails the item when it is no picture of ours.
+BmpView ReadBmp(const Bytes& b, const std::string& item, const std::string& path) {
     BmpView v;
-    v.Width = width;
-    v.Height = std::abs(height);
-    v.TopDown = height < 0;
-    v.Stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-    size_t need = static_cast<size_t>(offBits) + v.Stride * static_cast<size_t>(v.Height - 1) +
-                  static_cast<size_t>(width) * 3;
-    if (offBits < 54 || need > b.Size)
-        Fail(item, path, "is cut short (" + std::to_string(b.Size) + " bytes, its pixels need " +
-                             std::to_string(need) + ")");
-    v.First = d + offBits;
+    std::string why;
+    if (!ParseBmp(b.Data.get(), b.Size, v, why)) Fail(item, path, why);
     return v;
 }
 
@@ -163,7 +127,7 @@ Picture MakePicture(int width, int height, const uint32_t* rgb, bool transparent
 Picture LoadPicture(const std::string& path, const std::string& item, int width, int height, bool transparent,
                     uint32_t key) {
     Bytes b = ReadWhole(path, item);
-    BmpView v = ParseBmp(b, item, path);
+    BmpView v = ReadBmp(b, item, path);
     if (v.Width != width || v.Height != height)
         Fail(item, path, "is " + Size(v.Width, v.Height) + " pixels, expected " + Size(width, height));
     Picture p = Blank(width, height, transparent);
@@ -184,36 +148,20 @@ Picture LoadPicture(const std::string& path, const std::string& item, int width,
 
 Sound LoadSound(const std::string& path, const std::string& item, bool looped, double duration) {
     Bytes b = ReadWhole(path, item);
-    const uint8_t* d = b.Data.get();
-    if (b.Size < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0)
-        Fail(item, path, "is not a RIFF WAVE sound");
-    bool haveFormat = false;
-    const uint8_t* samples = nullptr;
-    size_t count = 0;
-    for (size_t at = 12; at + 8 <= b.Size;) {
-        const uint8_t* c = d + at;
-        size_t size = U32(c + 4);
-        size_t body = at + 8;
-        if (size > b.Size - body) Fail(item, path, "is cut short (a chunk runs past the end of the file)");
-        if (std::memcmp(c, "fmt ", 4) == 0) {
-            if (size < 16) Fail(item, path, "has a damaged format chunk");
-            uint16_t format = U16(c + 8), channels = U16(c + 10), bits = U16(c + 22);
-            uint32_t rate = U32(c + 12);
-            if (format != 1 || channels != 1 || bits != 8 || rate != static_cast<uint32_t>(kWaveRate)) {
-                std::ostringstream what;
-                what << "is format " << format << ", " << channels << " channel(s), " << bits << " bit, " << rate
-                     << " Hz; expected PCM (1), mono, 8 bit, " << kWaveRate << " Hz";
-                Fail(item, path, what.str());
-            }
-            haveFormat = true;
-        } else if (std::memcmp(c, "data", 4) == 0) {
-            samples = d + body;
-            count = size;
-        }
-        at = body + size + (size & 1);
+    WaveView w;
+    std::string why;
+    if (!ParseWave(b.Data.get(), b.Size, w, why)) Fail(item, path, why);
+    if (w.HaveFormat && (w.Format != 1 || w.Channels != 1 || w.Bits != 8 || w.Rate != static_cast<uint32_t>(kWaveRate))) {
+        std::ostringstream what;
+        what << "is format " << w.Format << ", " << w.Channels << " channel(s), " << w.Bits << " bit, " << w.Rate
+             << " Hz; expected PCM (1), mono, 8 bit, " << kWaveRate << " Hz";
+        Fail(item, path, what.str());
     }
-    if (!haveFormat) Fail(item, path, "has no format chunk");
-    if (!samples) Fail(item, path, "has no sound data");
+    if (w.CutShort) Fail(item, path, "is cut short (a chunk runs past the end of the file)");
+    if (!w.HaveFormat) Fail(item, path, "has no format chunk");
+    if (!w.Samples) Fail(item, path, "has no sound data");
+    const uint8_t* samples = w.Samples;
+    const size_t count = w.Bytes;
     double seconds = static_cast<double>(count) / kWaveRate;
     if (std::fabs(seconds - duration) > 0.010 + 1e-9) {
         char what[128];
@@ -242,7 +190,7 @@ OverlayFont LoadOverlayFont(const std::string& bmpPath, const std::string& txtPa
         f.Advance[code - 32] = advance;
     }
     Bytes b = ReadWhole(bmpPath, item);
-    BmpView v = ParseBmp(b, item, bmpPath);
+    BmpView v = ReadBmp(b, item, bmpPath);
     if (v.Height != f.Height)
         Fail(item, bmpPath, "is " + std::to_string(v.Height) + " pixels high, its glyph table says " +
                                 std::to_string(f.Height));

@@ -20,7 +20,7 @@
 // its newest event; records past it belong to no saved state and are
 // ignored. A recall record is kRecallRecordSize bytes at kRecallRingOffset +
 // (game number mod kRecallRingSize) * kRecallRecordSize:
-//   "KVGM"  the game's fields (RecallGameFields in StateFile.cpp)  CRC-32 u32
+//   "KVGM"  the game's fields (RecallGameFields in AuditFields.h)  CRC-32 u32
 // A slot's recall is the records of the kRecallGames numbers up to its newest
 // complete game; the game in progress is in the slot itself. All numbers are little-endian. The configuration read from
 // game.ini, the platform, the combination table and the frame timer are not

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "assets/Catalogue.h"
-#include "assets/gen/ArtScenes.h"
-#include "assets/gen/Kit.h"
-#include "assets/gen/Output.h"
-#include "assets/gen/Painter.h"
+#include "tools/assetgen/ArtScenes.h"
+#include "tools/assetgen/Kit.h"
+#include "tools/assetgen/Output.h"
+#include "tools/assetgen/Painter.h"
 #include "core/Machine.h"
 #include "reels/vReels.h"
 #include "screen/CrazyFigure.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "assets/Catalogue.h"
-#include "assets/gen/Output.h"
+#include "tools/assetgen/Output.h"
 #include "platform/Assets.h"
 
 namespace korvath {

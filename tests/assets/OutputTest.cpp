@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "assets/gen/Output.h"
+#include "tools/assetgen/Output.h"
 
 namespace korvath::gen {
 namespace {

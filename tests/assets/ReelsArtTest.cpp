@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "assets/Catalogue.h"
-#include "assets/gen/Output.h"
+#include "tools/assetgen/Output.h"
 #include "math/ReelsMath.h"
 
 namespace korvath {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/LittleEndian.h"
 #include "platform/Assets.h"
 
 namespace korvath::test {
@@ -39,14 +40,8 @@ private:
     std::string path_;
 };
 
-inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
+inline void Put16(std::vector<uint8_t>& b, uint32_t v) { StoreU16(b, v); }
+inline void Put32(std::vector<uint8_t>& b, uint32_t v) { StoreU32(b, v); }
 
 // A 24-bit BMP of 0xRRGGBB pixels (row-major, top row first).
 inline std::vector<uint8_t> MakeBmp(int w, int h, const std::vector<uint32_t>& rgb, bool topDown = false,

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/Bmp.h"
 #include "assets/Catalogue.h"
+#include "assets/Wave.h"
 
 // Fontconfig keeps its pattern caches until the process ends; with the leak
 // checker of a sanitizer build those would count as leaks and fail the run.
@@ -34,44 +36,30 @@ struct Bmp {
     std::vector<uint32_t> Rgb;  // 0xRRGGBB, top row first
 };
 
-// Reads an uncompressed 24-bit BMP (bottom-up or top-down); empty on failure.
-bool ReadBmp(const std::string& path, Bmp& out, std::string& why) {
+// The whole file; false with "missing" when it cannot be read.
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& d, std::string& why) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         why = "missing";
         return false;
     }
-    std::vector<uint8_t> d;
+    d.clear();
     uint8_t buf[65536];
     for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) d.insert(d.end(), buf, buf + n);
     std::fclose(f);
-    auto u16 = [&d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8); };
-    auto u32 = [&](size_t i) { return u16(i) | u16(i + 2) << 16; };
-    if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') {
-        why = "not a BMP";
-        return false;
-    }
-    const uint32_t offset = u32(10);
-    const int w = static_cast<int>(u32(18));
-    const int h = static_cast<int>(u32(22));
-    if (u16(28) != 24 || u32(30) != 0 || w <= 0 || h == 0) {
-        why = "not an uncompressed 24-bit BMP";
-        return false;
-    }
-    const int rows = std::abs(h);
-    const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
-    if (offset + stride * rows > d.size()) {
-        why = "truncated";
-        return false;
-    }
-    out.Width = w;
-    out.Height = rows;
-    out.Rgb.resize(static_cast<size_t>(w) * rows);
-    for (int y = 0; y < rows; ++y) {
-        const uint8_t* p = d.data() + offset + stride * (h > 0 ? rows - 1 - y : y);
-        for (int x = 0; x < w; ++x, p += 3)
-            out.Rgb[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
-    }
+    return true;
+}
+
+// Reads a picture of ours (assets/Bmp.h); false with the reason on failure.
+bool ReadBmp(const std::string& path, Bmp& out, std::string& why) {
+    std::vector<uint8_t> d;
+    BmpView v;
+    if (!ReadWhole(path, d, why) || !ParseBmp(d.data(), d.size(), v, why)) return false;
+    out.Width = v.Width;
+    out.Height = v.Height;
+    out.Rgb.resize(static_cast<size_t>(v.Width) * v.Height);
+    for (int y = 0; y < v.Height; ++y)
+        for (int x = 0; x < v.Width; ++x) out.Rgb[static_cast<size_t>(y) * v.Width + x] = v.Rgb(x, y);
     return true;
 }
 
@@ -112,33 +100,22 @@ void Label(cairo_t* cr, const std::string& text, double x, double y, double widt
     g_object_unref(layout);
 }
 
-// Reads the samples of an 8-bit mono WAVE file; false with a reason on failure.
+// Reads the samples of a sound of ours (assets/Wave.h); false with the
+// reason on failure.
 bool ReadWav(const std::string& path, std::vector<uint8_t>& samples, std::string& why) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        why = "missing";
-        return false;
-    }
     std::vector<uint8_t> d;
-    uint8_t buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) d.insert(d.end(), buf, buf + n);
-    std::fclose(f);
-    auto u32 = [&d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8 | d[i + 2] << 16 | d[i + 3] << 24); };
-    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
-        why = "not a RIFF WAVE file";
+    WaveView w;
+    if (!ReadWhole(path, d, why) || !ParseWave(d.data(), d.size(), w, why)) return false;
+    if (w.CutShort) {
+        why = "is cut short";
         return false;
     }
-    for (size_t i = 12; i + 8 <= d.size();) {
-        const size_t size = u32(i + 4);
-        if (std::memcmp(d.data() + i, "data", 4) == 0) {
-            const size_t end = std::min(d.size(), i + 8 + size);
-            samples.assign(d.begin() + static_cast<long>(i + 8), d.begin() + static_cast<long>(end));
-            return true;
-        }
-        i += 8 + size + (size & 1);
+    if (!w.Samples) {
+        why = "has no sound data";
+        return false;
     }
-    why = "no sound data";
-    return false;
+    samples.assign(w.Samples, w.Samples + w.Bytes);
+    return true;
 }
 
 // One sheet of all sounds: each as its waveform (minimum to maximum per
