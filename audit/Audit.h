@@ -164,6 +164,16 @@ struct FloorLinkState {
     uint64_t GamesWon = 0;      // paid games over, with a win and without
     uint64_t GamesLost = 0;
     uint32_t LastBillFace = 0;  // the face value of the last bill, 0 before the first
+    // The link as the machine last saw it, for the audit screens and
+    // korvath-audit: its port and address, the framing in use (0 the port is
+    // not open, 1 bytes, 2 uart), whether the host polls it, the host's
+    // time of its last poll (0 never) and the host's commands so far.
+    std::string Port;
+    uint8_t Address = 0;
+    uint8_t Framing = 0;
+    bool Up = false;
+    int64_t LastPoll = 0;
+    uint64_t HostCommands = 0;
     bool operator==(const FloorLinkState&) const = default;
 };
 inline constexpr size_t kFloorExceptionsSize = 1024;

@@ -82,6 +82,8 @@ void FloorLink::PowerUp(Audit& a, const MachineIdentity& previous, const Machine
     const std::string settings = FloorSettingsLine(setup_.Config).substr(0, kFloorSettingsSize);
     if (!a.Floor.Settings.empty() && a.Floor.Settings != settings) q.Post(floorcode::kOptionsChanged);
     a.Floor.Settings = settings;
+    a.Floor.Port = setup_.Config.port.substr(0, kFloorSettingsSize);
+    a.Floor.Address = setup_.Config.address;
     Store(a, q);
 
     sas::LinkThreadSetup link;
@@ -96,6 +98,11 @@ void FloorLink::PowerDown(Audit& a) { Post(a, floorcode::kPowerLost); }
 
 void FloorLink::ApplyHostCommands(Machine& m, Audit& a, int64_t now, bool gameRuns) {
     if (thread_) {
+        const sas::LinkStatus status = thread_->Status();
+        a.Floor.Framing = !status.portOpen ? 0 : status.framing == sas::Framing::Uart ? 2 : 1;
+        a.Floor.Up = status.up;
+        if (status.lastPollSeconds) a.Floor.LastPoll = *status.lastPollSeconds;
+        a.Floor.HostCommands = status.commandsReceived;
         sas::SasFeedback feedback = thread_->Take();
         if (!feedback.exceptions.Empty()) {
             sas::ExceptionQueue q = Queue(a);

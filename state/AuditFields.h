@@ -128,6 +128,12 @@ void FloorFields(F& f, V& v) {
     v.U64("floor GamesWon", f.GamesWon);
     v.U64("floor GamesLost", f.GamesLost);
     v.U32("floor LastBillFace", f.LastBillFace);
+    v.Str("floor Port", f.Port, kFloorSettingsSize);
+    v.U8("floor Address", f.Address, 0, 127);
+    v.U8("floor Framing", f.Framing, 0, 2);
+    v.Bool("floor Up", f.Up);
+    v.I64("floor LastPoll", f.LastPoll);
+    v.U64("floor HostCommands", f.HostCommands);
 }
 
 // A card code of a recalled round, an object kind of a pick: what the
