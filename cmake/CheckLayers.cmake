@@ -20,6 +20,7 @@ set(KORVATH_LAYERS
   "shell:audit features bonus poker reels screen math platform platform/sdl core assets"
   "assets/gen:math platform core assets"
   "sas:core assets"
+  "aft:sas core assets"
 )
 # Tools, tests and benchmarks stand above every layer and may include any.
 set(KORVATH_TOP_FOLDERS tools tests bench)
