@@ -69,6 +69,9 @@ void PollToAnswer(benchmark::State& state) {
     link.Publish(BenchView());
     if (!ReadByte(master, 3000)) {
         state.SkipWithError("no chirp");
+        link.Stop();
+        ::close(held);
+        ::close(master);
         return;
     }
     const uint8_t sync[] = {0x80, 0x81};
