@@ -20,8 +20,9 @@ set(KORVATH_LAYERS
   "state:audit features bonus poker reels screen math core assets"
   "machine:state audit features bonus poker reels screen math core assets"
   "sas:core assets"
-  "floor:sas audit platform core assets"
-  "shell:floor sas machine state audit features bonus poker reels screen math platform platform/sdl core assets"
+  "aft:sas core assets"
+  "floor:aft sas audit platform core assets"
+  "shell:floor aft sas machine state audit features bonus poker reels screen math platform platform/sdl core assets"
   "tools/assetgen:math platform core assets"
 )
 # Tools, tests and benchmarks stand above every layer and may include any.

@@ -12,7 +12,9 @@ Link::Link(uint8_t address, Framing framing, PollHandler& handler, Time start, L
       nextChirp_(start) {}
 
 void Link::Receive(const RxByte* bytes, size_t size, Time now, std::vector<TxMessage>& out) {
-    Advance(now, out);
+    // The timers, but no chirp ahead of an answer to what is arriving.
+    framer_.Expire(now);
+    if (up_ && lastPolled_ && now - *lastPolled_ >= timing_.downAfter) GoDown(now);
     for (size_t i = 0; i < size; ++i) {
         std::optional<Frame> frame = framer_.Push(bytes[i], now);
         if (frame) OnFrame(*frame, now, out);

@@ -117,6 +117,24 @@ TEST(Link, TheSamePollAgainGetsTheSameAnswerAndADifferentOneAcknowledges) {
     EXPECT_NE(r.Send("01 1A"), first);  // after another poll it is asked afresh
 }
 
+TEST(Link, PollsOfOtherAddressesAreNotAnswered) {
+    LinkRig r;
+    EXPECT_EQ(r.Send("82"), Sent{});
+    EXPECT_EQ(r.Send("02 1A"), Sent{});
+    EXPECT_EQ(r.Send("7F 1A"), Sent{});
+    EXPECT_EQ(r.Send("FF"), Sent{});  // the general poll of address 127
+    EXPECT_EQ(r.handler.generalPolls + r.handler.longPolls, 0);
+    EXPECT_EQ(r.Send("81"), Sent{"41"});
+}
+
+TEST(Link, NoChirpAheadOfTheAnswerToAPollThatEndsTheSilence) {
+    LinkRig r;
+    r.Send("81");
+    r.now = Time{} + 6s;  // down by now, a chirp due
+    EXPECT_EQ(r.Send("80 81"), Sent{"42"});
+    EXPECT_TRUE(r.link.Up());
+}
+
 TEST(Link, ABadCrcIsNeitherAnsweredNorAnAcknowledgement) {
     LinkRig r;
     r.Send("80");

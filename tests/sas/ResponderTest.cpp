@@ -74,8 +74,8 @@ TEST(Responder, BusyUntilTheMachinePublishes) {
     std::vector<RxByte> rx = {{0x80, false}, {0x01, false}, {0x1A, false}};
     std::vector<TxMessage> out;
     link.Receive(rx.data(), rx.size(), Time{}, out);
-    ASSERT_EQ(out.size(), 2u);  // the start-up chirp, the answer
-    EXPECT_EQ(ToHex(out[1].bytes), "01 00");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(ToHex(out[0].bytes), "01 00");
 }
 
 TEST(Responder, HostCommandsInTheOrderTheyCame) {
