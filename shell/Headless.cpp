@@ -13,14 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "core/BuildConfig.h"
 #include "core/Report.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Identity.h"
-#include "shell/FloorStart.h"
 #include "shell/FramePacer.h"
 #include "shell/Session.h"
 #include "state/Config.h"
@@ -53,8 +52,9 @@ std::vector<std::string_view> Fields(std::string_view line) {
 class ProgressLine {
 public:
     ProgressLine(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+    // A line left open (a build that stopped short) is ended.
     ~ProgressLine() {
-        if (terminal_ && shown_ >= 0) err_ << std::endl;
+        if (terminal_ && shown_ >= 0 && shown_ < 100) err_ << std::endl;
     }
     bool Show(double fraction) {
         const int percent = std::clamp(static_cast<int>(fraction * 100.0), 0, 100);
@@ -62,7 +62,7 @@ public:
         if (step != shown_) {
             shown_ = step;
             err_ << (terminal_ ? "\r" : "") << "Building the combination table (comb.tab): " << step << "%"
-                 << (terminal_ ? "" : "\n") << std::flush;
+                 << (terminal_ && step < 100 ? "" : "\n") << std::flush;
         }
         return true;
     }
@@ -146,45 +146,30 @@ int RunHeadless(const HeadlessOptions& options) {
         if (!session.OpenTrace(options.TracePath, false, error)) return fail(error);
     }
 
-    StartupOptions startup;
-    startup.IniPath = options.IniPath;
-    startup.CombPath = options.CombPath;
-    startup.Seed = options.Seed;
-    try {
-        ProgressLine progress(err, options.Err == nullptr && isatty(STDERR_FILENO));
-        startup.Progress = [&progress](double f) { return progress.Show(f); };
-        session.Start(startup);
-    } catch (const std::exception& e) {
-        return fail(std::string("start-up failed: ") + e.what());
-    }
-
-    if (!options.StatePath.empty()) {
-        std::string error;
-        if (!session.KeepState(options.StatePath, error)) return fail(error);
-    }
-    MachineIdentity identity;
+    Session::PowerUpOptions powerUp;
+    powerUp.Startup.IniPath = options.IniPath;
+    powerUp.Startup.CombPath = options.CombPath;
+    powerUp.Startup.Seed = options.Seed;
+    powerUp.StatePath = options.StatePath;
     // The identity is kept in the state file; without one there is no use
     // in hashing the program and the assets at every start.
-    if (options.Identity && !options.StatePath.empty() && m.TimerEnabled) {
-        IdentitySources sources;
-        sources.CombPath = options.CombPath;
-        sources.AssetDir = options.AssetDir.empty() ? DefaultAssetDir() : options.AssetDir;
-        sources.StatePath = options.StatePath;
-        sources.TestMode = m.TestMode == TestModeCode;
-        std::vector<std::string> faults;
-        identity = PowerUpIdentity(sources, faults);
-        for (const std::string& f : faults) Report(err, "note: the identity lacks a figure: " + f);
-    }
+    powerUp.Identity = options.Identity && !options.StatePath.empty();
+    powerUp.AssetDir = options.AssetDir.empty() ? DefaultAssetDir() : options.AssetDir;
+    powerUp.SasPort = options.SasPort;
     {
-        FloorStartOptions floor;
-        floor.IniPath = options.IniPath;
-        floor.PortOverride = options.SasPort;
-        floor.AssetDir = options.AssetDir.empty() ? DefaultAssetDir() : options.AssetDir;
-        AttachFloorLinkFromSettings(session, floor, identity, err);
+        std::optional<ProgressLine> progress(std::in_place, err, options.Err == nullptr && isatty(STDERR_FILENO));
+        powerUp.Startup.Progress = [&progress](double f) { return progress->Show(f); };
         std::string error;
-        if (!session.Begin(error, identity)) return fail(error);
+        const Session::PowerUpFault fault = session.PowerUp(powerUp, error);
+        progress.reset();  // the progress line ends before anything else is said
+        switch (fault) {
+            case Session::PowerUpFault::None: break;
+            case Session::PowerUpFault::Cancelled:
+            case Session::PowerUpFault::Startup: return fail("start-up failed: " + error);
+            case Session::PowerUpFault::StateFile:
+            case Session::PowerUpFault::FirstSave: return fail(error);
+        }
     }
-
     int status = 0;
     size_t nextKey = 0;
     bool closed = false;

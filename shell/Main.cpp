@@ -15,8 +15,6 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "shell/CommandLine.h"
 #include "shell/Headless.h"
-#include "shell/Identity.h"
-#include "shell/FloorStart.h"
 #include "shell/Session.h"
 #include "state/Config.h"
 #include "state/Paths.h"
@@ -60,49 +58,28 @@ int RunWindow(const WindowOptions& options) {
     }
     Machine& m = session.machine();
 
-    StartupOptions startup;
-    startup.IniPath = places.IniPath;
-    startup.CombPath = places.CombPath;
+    Session::PowerUpOptions powerUp;
+    powerUp.Startup.IniPath = places.IniPath;
+    powerUp.Startup.CombPath = places.CombPath;
     if (const std::string problem = IniProblem(places.IniPath, false); !problem.empty()) Report(std::cerr, problem);
-    startup.Progress = [&window](double f) { return window->ShowProgress("Building the combination table", f); };
-    try {
-        session.Start(startup);
-    } catch (const BuildCancelled& e) {
-        Report(std::cerr, std::string(e.what()) + "; start the program again to build it");
-        return 1;
-    } catch (const std::exception& e) {
-        // The window stays open without ticks until it is closed.
-        error = e.what();
-        window->ShowError(error);
-    }
+    powerUp.Startup.Progress = [&window](double f) { return window->ShowProgress("Building the combination table", f); };
     // The credit and the meters live in the state file.
-    const std::string statePath =
-        m.TimerEnabled ? StatePathFor(places, options.StatePath, StateFileSetting(places.IniPath)) : std::string();
-    if (!statePath.empty() && !session.KeepState(statePath, error)) {
-        // Without its state file the machine could lose a player's credit:
-        // it does not start, as after any failed start-up.
-        window->ShowError(error);
-        m.TimerEnabled = false;
+    powerUp.StatePath = StatePathFor(places, options.StatePath, StateFileSetting(places.IniPath));
+    powerUp.Identity = true;
+    powerUp.AssetDir = places.AssetDir;
+    powerUp.SasPort = options.SasPort;
+    switch (session.PowerUp(powerUp, error)) {
+        case Session::PowerUpFault::None: break;
+        case Session::PowerUpFault::Cancelled:
+            Report(std::cerr, error + "; start the program again to build it");
+            return 1;
+        case Session::PowerUpFault::Startup:
+        case Session::PowerUpFault::StateFile:
+        case Session::PowerUpFault::FirstSave:
+            // The window stays open without ticks until it is closed.
+            window->ShowError(error);
+            break;
     }
-    MachineIdentity identity;
-    if (m.TimerEnabled) {
-        IdentitySources sources;
-        sources.CombPath = places.CombPath;
-        sources.AssetDir = places.AssetDir;
-        sources.StatePath = statePath;
-        sources.TestMode = m.TestMode == TestModeCode;
-        std::vector<std::string> faults;
-        identity = PowerUpIdentity(sources, faults);
-        for (const std::string& f : faults) Report(std::cerr, "note: the identity lacks a figure: " + f);
-    }
-    if (m.TimerEnabled) {
-        FloorStartOptions floor;
-        floor.IniPath = places.IniPath;
-        floor.PortOverride = options.SasPort;
-        floor.AssetDir = places.AssetDir;
-        AttachFloorLinkFromSettings(session, floor, identity, std::cerr);
-    }
-    if (!session.Begin(error, identity)) window->ShowError(error);
     const bool started = m.TimerEnabled;
     // Under systemd (Type=notify): start-up is done; the frame loop is alive.
     // A start-up that failed is not reported ready: the error stays on the

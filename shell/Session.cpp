@@ -6,10 +6,14 @@
 #include <ostream>
 
 #include "audit/Auditor.h"
+#include "core/BuildConfig.h"
 #include "core/CashMeters.h"
 #include "core/Report.h"
 #include "machine/Dispatch.h"
+#include "math/ReelsMath.h"
 #include "platform/Notice.h"
+#include "shell/FloorStart.h"
+#include "shell/Identity.h"
 
 namespace korvath {
 
@@ -54,6 +58,43 @@ void Session::Start(const StartupOptions& options) {
     combExisted_ = m_.CombTable != nullptr || ::stat(options.CombPath.c_str(), &st) == 0;
     FormCreate(m_, options);
     startValues_ = m_;
+}
+
+Session::PowerUpFault Session::PowerUp(const PowerUpOptions& options, std::string& error) {
+    try {
+        Start(options.Startup);
+    } catch (const BuildCancelled& e) {
+        error = e.what();
+        return PowerUpFault::Cancelled;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return PowerUpFault::Startup;
+    }
+    if (m_.TimerEnabled && !options.StatePath.empty() && !KeepState(options.StatePath, error)) {
+        // Without its state file the machine could lose a player's credit:
+        // it does not start, as after any failed start-up.
+        m_.TimerEnabled = false;
+        return PowerUpFault::StateFile;
+    }
+    MachineIdentity identity;
+    if (options.Identity && m_.TimerEnabled) {
+        IdentitySources sources;
+        sources.CombPath = options.Startup.CombPath;
+        sources.AssetDir = options.AssetDir;
+        sources.StatePath = options.StatePath;
+        sources.TestMode = m_.TestMode == TestModeCode;
+        std::vector<std::string> faults;
+        identity = PowerUpIdentity(sources, faults);
+        for (const std::string& f : faults) Report(err_, "note: the identity lacks a figure: " + f);
+    }
+    if (m_.TimerEnabled) {
+        FloorStartOptions floor;
+        floor.IniPath = options.Startup.IniPath;
+        floor.PortOverride = options.SasPort;
+        floor.AssetDir = options.AssetDir;
+        AttachFloorLinkFromSettings(*this, floor, identity, err_);
+    }
+    return Begin(error, identity) ? PowerUpFault::None : PowerUpFault::FirstSave;
 }
 
 std::string Session::LockupTitle() const {

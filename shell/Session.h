@@ -8,6 +8,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audit/Audit.h"
@@ -38,6 +39,21 @@ public:
 
     // Runs the start-up; throws what FormCreate throws.
     void Start(const StartupOptions& options);
+
+    // The start-up both hosts run, in its order: Start, KeepState (when a
+    // state file is named), the identity (when asked for and the start-up
+    // went well) and Begin. Each step runs only when the one before it
+    // succeeded; a step that fails leaves the frame timer off and says why in
+    // `error`. The result names the step that failed.
+    struct PowerUpOptions {
+        StartupOptions Startup;
+        std::string StatePath;  // the state file to keep; empty: none
+        bool Identity = false;  // hash the program, comb.tab and the assets for the audit
+        std::string AssetDir;   // of the identity and the floor link's ROM signature
+        std::optional<std::string> SasPort;  // the floor link's port over game.ini's [SAS] port
+    };
+    enum class PowerUpFault { None, Cancelled, Startup, StateFile, FirstSave };
+    PowerUpFault PowerUp(const PowerUpOptions& options, std::string& error);
 
     // Keeps the machine in the state file at path: goes on from the state
     // saved there and saves after every tick. False with `error` when the file
