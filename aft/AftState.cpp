@@ -152,6 +152,20 @@ std::vector<uint8_t> AftState::Serialise() const {
     return w.out;
 }
 
+std::vector<uint8_t> SerialiseRecord(const AftRecord& record) {
+    Writer w;
+    Put(w, record);
+    return w.out;
+}
+
+std::optional<AftRecord> RestoreRecord(const std::vector<uint8_t>& bytes) {
+    Reader r(bytes);
+    AftRecord record;
+    if (!Get(r, record) || !r.AtEnd()) return std::nullopt;
+    if (record.position < 1 || record.position > AftState::kHistory) return std::nullopt;
+    return record;
+}
+
 std::optional<AftState> AftState::Restore(const std::vector<uint8_t>& bytes, std::string* error) {
     auto fail = [error](const char* why) -> std::optional<AftState> {
         if (error) *error = why;

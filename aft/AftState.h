@@ -131,4 +131,10 @@ struct AftState {
     bool operator==(const AftState&) const = default;
 };
 
+// One transfer of the history on its own, for a store that keeps the
+// history apart from the rest; a record that is cut short, overlong or of
+// no history position reads as nothing.
+std::vector<uint8_t> SerialiseRecord(const AftRecord& record);
+std::optional<AftRecord> RestoreRecord(const std::vector<uint8_t>& bytes);
+
 }  // namespace korvath::aft

@@ -98,7 +98,10 @@ struct MeterSet {
     X(floor_bills_on, 43)   /* the floor system turned the bill acceptor on */     \
     X(floor_handpay_reset, 44) /* the floor system paid the payout call; Amount: money */ \
     X(floor_clock_set, 45)  /* the floor system set the clock; Amount: the offset in seconds */ \
-    X(floor_bill_refused, 46) /* a bill while the floor system keeps the acceptor off; Amount: money */
+    X(floor_bill_refused, 46) /* a bill while the floor system keeps the acceptor off; Amount: money */ \
+    X(aft_in, 47)           /* a cashless transfer onto the machine; Amount: money; Text: its ID */ \
+    X(aft_out, 48)          /* a cashless transfer to the host; Amount: money; Text: its ID */ \
+    X(aft_note, 49)         /* the cashless link: a registration, a lock, a refusal; Text: what */
 
 enum class EventCode : uint16_t {
 #define KORVATH_EVENT_ENUM(name, code) name = code,
@@ -149,6 +152,14 @@ inline constexpr uint8_t kLockupLast = 2;
 inline constexpr size_t kLockupTextSize = 400;  // of the reason kept with a lockup
 
 // ---- the floor link ---------------------------------------------------------------
+// One cashless transfer of the history: its number (from 1, never
+// repeated) and the link's bytes of it.
+struct FloorTransfer {
+    uint64_t Seq = 0;
+    std::string Record;
+    bool operator==(const FloorTransfer&) const = default;
+};
+
 // What the floor link keeps with the machine, saved with the tick that
 // changed it: the exceptions the host has not acknowledged yet (the link's
 // own bytes), what the host turned off, the host's clock and the settings of
@@ -174,10 +185,30 @@ struct FloorLinkState {
     bool Up = false;
     int64_t LastPoll = 0;
     uint64_t HostCommands = 0;
+    // Cashless transfers (when on): the transfer record without its
+    // history (the link's own bytes; empty: never on), the number of the
+    // newest transfer in the history, and the history itself, newest last
+    // (records of the transfer ring after the slots, not in the slot).
+    std::string Aft;
+    uint64_t AftSeq = 0;
+    std::vector<FloorTransfer> AftHistory;
+    // The transfers' meters, in tenths of the currency unit as the money
+    // meters; they begin again with the others at a RAM clear.
+    uint64_t AftInMoney = 0, AftInCount = 0, AftOutMoney = 0, AftOutCount = 0;
+    // The registration as the screens and the tool show it (SAS 73 status:
+    // 00 ready, 01 registered, 80 not registered) and its POS ID.
+    uint8_t AftRegistration = 0x80;
+    uint32_t AftPosId = 0;
+    // The money transfers moved onto the machine, less what they took off.
+    int64_t AftNetIn() const { return static_cast<int64_t>(AftInMoney) - static_cast<int64_t>(AftOutMoney); }
     bool operator==(const FloorLinkState&) const = default;
 };
+inline constexpr size_t kFloorTransferRecordMax = 128;  // of a transfer's bytes
+inline constexpr size_t kFloorAftSize = 256;            // of the transfer record without its history
+inline constexpr size_t kFloorTransfersKept = 32;
 inline constexpr size_t kFloorExceptionsSize = 1024;
 inline constexpr size_t kFloorSettingsSize = 200;
+inline constexpr size_t kFloorPortSize = 128;  // of the port as the screens show it
 
 // ---- the whole audit -------------------------------------------------------------
 struct Audit {

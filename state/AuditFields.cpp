@@ -28,6 +28,8 @@ std::vector<uint8_t> EncodeSavedState(const Machine& m, const Audit& a) {
     AuditFields(const_cast<Audit&>(a), e);
     RecallFields(const_cast<Recall&>(a.GameRecall), e);
     FloorFields(const_cast<FloorLinkState&>(a.Floor), e);
+    // A machine that never had the transfers on writes its slot as before.
+    if (!a.Floor.Aft.empty() || a.Floor.AftSeq != 0) AftFields(const_cast<FloorLinkState&>(a.Floor), e);
     return out;
 }
 
@@ -44,6 +46,8 @@ bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, st
     AuditFields(next, d);
     if (!d.AtEnd()) RecallFields(next.GameRecall, d);
     if (!d.AtEnd()) FloorFields(next.Floor, d);
+    // The transfers' part is there when at least its fixed fields are.
+    if (d.Left() >= 2 + 5 * 8 + 1 + 4) AftFields(next.Floor, d);
     if (!ReadWhole(d, "audit", error)) return false;
     if (std::string e = CheckRecallGame(next.GameRecall.Current); !e.empty()) {
         error = e;
@@ -52,6 +56,7 @@ bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, st
     m = std::move(nextMachine);
     next.Events = std::move(a.Events);
     next.GameRecall.Games = std::move(a.GameRecall.Games);
+    next.Floor.AftHistory = std::move(a.Floor.AftHistory);
     a = std::move(next);
     return true;
 }

@@ -141,6 +141,7 @@ StateFileContents ParseStateFile(std::span<const uint8_t> bytes) {
         DecodeSavedState(c.Slots[c.Newest].Payload, probe, audit, error);
         c.Events = ReadEventLog(bytes, audit.LastEventSeq);
         c.Games = ReadRecall(bytes, audit.GameRecall.LastNumber);
+        c.Transfers = ReadAftHistory(bytes, audit.Floor.AftSeq);
     }
     return c;
 }
@@ -151,9 +152,9 @@ bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& 
         error = path + ": " + FileErrorText(errno) + "; name the state file of the machine (korvath.state)";
         return false;
     }
-    // A state file is at most kStateFileSizeWithRecall bytes; what lies
+    // A state file is at most kStateFileSizeWithAft bytes; what lies
     // beyond is no part of it (and a huge file is read no further).
-    std::vector<uint8_t> bytes(kStateFileSizeWithRecall);
+    std::vector<uint8_t> bytes(kStateFileSizeWithAft);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(in.gcount()));
     if (in.bad()) {
@@ -185,6 +186,7 @@ bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& 
     }
     a.Events = c.Events;
     a.GameRecall.Games = c.Games;
+    a.Floor.AftHistory = c.Transfers;
     return true;
 }
 

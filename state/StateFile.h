@@ -22,7 +22,14 @@
 // (game number mod kRecallRingSize) * kRecallRecordSize:
 //   "KVGM"  the game's fields (RecallGameFields in AuditFields.h)  CRC-32 u32
 // A slot's recall is the records of the kRecallGames numbers up to its newest
-// complete game; the game in progress is in the slot itself. All numbers are little-endian. The configuration read from
+// complete game; the game in progress is in the slot itself. A transfer
+// record is kAftRecordSize bytes at kAftRingOffset + (transfer number mod
+// kAftRingSize) * kAftRecordSize:
+//   "KVAF"  number u64  length u8  the link's bytes of the transfer
+//   (kFloorTransferRecordMax, zero padded)  CRC-32 u32
+// A slot's history is the records of the kFloorTransfersKept numbers up to
+// its newest transfer; a file written before the transfers has no ring and
+// no history. All numbers are little-endian. The configuration read from
 // game.ini, the platform, the combination table and the frame timer are not
 // saved: they come from the start-up of the program that restores the state.
 //
@@ -52,6 +59,12 @@ constexpr size_t kRecallRecordSize = 768;
 constexpr size_t kRecallRingSize = 128;  // more than the kRecallGames kept
 constexpr size_t kRecallRingOffset = kStateFileSize;
 constexpr size_t kStateFileSizeWithRecall = kRecallRingOffset + kRecallRingSize * kRecallRecordSize;
+// The transfer ring after the recall ring: one record for each cashless
+// transfer.
+constexpr size_t kAftRecordSize = 160;
+constexpr size_t kAftRingSize = 64;  // more than the kFloorTransfersKept kept
+constexpr size_t kAftRingOffset = kStateFileSizeWithRecall;
+constexpr size_t kStateFileSizeWithAft = kAftRingOffset + kAftRingSize * kAftRecordSize;
 constexpr size_t kStatePathMax = 1024;  // of the state file's own path kept in it
 
 constexpr size_t kStateSlotSizeV1 = 1024;
@@ -98,6 +111,14 @@ size_t RecallRecordOffset(uint64_t number);
 std::vector<uint8_t> MakeRecallRecord(const RecallGame& g);
 bool ReadRecallRecord(std::span<const uint8_t> bytes, RecallGame& g);
 std::vector<RecallGame> ReadRecall(std::span<const uint8_t> file, uint64_t lastNumber);
+// The transfer ring: where a transfer's record lives, its bytes, reading it
+// back (false for a record that is torn, damaged or not one), and the
+// transfers of a file's ring up to lastSeq, oldest first (at most
+// kFloorTransfersKept).
+size_t AftRecordOffset(uint64_t seq);
+std::vector<uint8_t> MakeAftRecord(const FloorTransfer& t);
+bool ReadAftRecord(std::span<const uint8_t> bytes, FloorTransfer& t);
+std::vector<FloorTransfer> ReadAftHistory(std::span<const uint8_t> file, uint64_t lastSeq);
 // The size of a recalled game's fields (fixed).
 size_t RecallGameSize();
 
@@ -121,6 +142,7 @@ struct StateFileContents {
     bool EarlierFormat = false;      // the slots are of format 1: no audit, no events
     std::vector<AuditEvent> Events;  // the newest slot's log, oldest first
     std::vector<RecallGame> Games;   // the newest slot's recall, oldest first
+    std::vector<FloorTransfer> Transfers;  // the newest slot's transfer history, oldest first
 };
 
 // Reads a whole state file. A slot counts as valid only when its payload

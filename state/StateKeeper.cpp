@@ -39,7 +39,7 @@ bool ReadAll(int fd, std::vector<uint8_t>& out, int& err) {
         if (n == 0) return true;
         out.insert(out.end(), buffer, buffer + n);
         // A state file is two slots; anything far longer is not one.
-        if (out.size() > 4 * kStateFileSizeWithRecall) return true;
+        if (out.size() > 4 * kStateFileSizeWithAft) return true;
     }
 }
 
@@ -117,13 +117,16 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
                 saved_.clear();
                 savedEventSeq_ = 0;
                 savedGame_ = 0;
+                savedAftSeq_ = 0;
             } else {
                 audit.Events = contents_.Events;
                 audit.GameRecall.Games = contents_.Games;
+                audit.Floor.AftHistory = contents_.Transfers;
                 nextSlot_ = 1 - contents_.Newest;
                 saved_ = slot.Payload;
                 savedEventSeq_ = audit.LastEventSeq;
                 savedGame_ = audit.GameRecall.LastNumber;
+                savedAftSeq_ = audit.Floor.AftSeq;
             }
             a = std::move(audit);
             message = "the machine goes on from " + path_ + " (slot " + std::to_string(contents_.Newest + 1) +
@@ -141,6 +144,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
     saved_.clear();
     savedEventSeq_ = 0;
     savedGame_ = 0;
+    savedAftSeq_ = 0;
     if (contents_.Empty) return Restored::FirstStart;
 
     // Keep the damaged file for the operator (never over an earlier one) and
@@ -189,7 +193,9 @@ bool WriteAt(int fd, const std::vector<uint8_t>& bytes, off_t at) {
 
 bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     std::vector<uint8_t> payload = EncodeSavedState(m, a);
-    if (payload == saved_ && a.LastEventSeq == savedEventSeq_ && a.GameRecall.LastNumber == savedGame_) return true;
+    if (payload == saved_ && a.LastEventSeq == savedEventSeq_ && a.GameRecall.LastNumber == savedGame_ &&
+        a.Floor.AftSeq == savedAftSeq_)
+        return true;
     if (fd_ < 0) {
         fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ < 0) {
@@ -198,13 +204,16 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
         }
         flock(fd_, LOCK_EX | LOCK_NB);
     }
-    // The events first, flushed: a slot that counts an event never reaches
-    // the storage before the event's record.
-    if (a.LastEventSeq != savedEventSeq_) {
-        for (const AuditEvent& e : a.Events) {
-            if (e.Seq <= savedEventSeq_) continue;
-            if (!WriteAt(fd_, MakeEventRecord(e), static_cast<off_t>(EventRecordOffset(e.Seq)))) {
-                error = IoFault(path_, "saving the event log", errno);
+    // Each ring's new records first, flushed: a slot never names an event,
+    // a game or a transfer whose record is not on the storage (a transfer
+    // is kept whole or not at all).
+    const auto writeRing = [&](const auto& items, uint64_t newest, uint64_t saved, auto number, auto make,
+                               auto offset, const char* doing) {
+        if (newest == saved) return true;
+        for (const auto& item : items) {
+            if (number(item) <= saved) continue;
+            if (!WriteAt(fd_, make(item), static_cast<off_t>(offset(number(item))))) {
+                error = IoFault(path_, doing, errno);
                 return false;
             }
         }
@@ -212,22 +221,16 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
             error = IoFault(path_, "flushing it to the storage", errno);
             return false;
         }
-    }
-    // Likewise the games completed since: a slot never names a game whose
-    // record is not on the storage.
-    if (a.GameRecall.LastNumber != savedGame_) {
-        for (const RecallGame& g : a.GameRecall.Games) {
-            if (g.Number <= savedGame_) continue;
-            if (!WriteAt(fd_, MakeRecallRecord(g), static_cast<off_t>(RecallRecordOffset(g.Number)))) {
-                error = IoFault(path_, "saving the game recall", errno);
-                return false;
-            }
-        }
-        if (fdatasync(fd_) != 0) {
-            error = IoFault(path_, "flushing it to the storage", errno);
-            return false;
-        }
-    }
+        return true;
+    };
+    if (!writeRing(a.Events, a.LastEventSeq, savedEventSeq_, [](const AuditEvent& e) { return e.Seq; },
+                   MakeEventRecord, EventRecordOffset, "saving the event log") ||
+        !writeRing(a.GameRecall.Games, a.GameRecall.LastNumber, savedGame_,
+                   [](const RecallGame& g) { return g.Number; }, MakeRecallRecord, RecallRecordOffset,
+                   "saving the game recall") ||
+        !writeRing(a.Floor.AftHistory, a.Floor.AftSeq, savedAftSeq_, [](const FloorTransfer& t) { return t.Seq; },
+                   MakeAftRecord, AftRecordOffset, "saving the transfer history"))
+        return false;
     const std::vector<uint8_t> slot = MakeStateSlot(sequence_ + 1, payload);
     const off_t at = static_cast<off_t>(nextSlot_) * static_cast<off_t>(kStateSlotSize);
     if (!WriteAt(fd_, slot, at)) {
@@ -243,6 +246,7 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     saved_ = std::move(payload);
     savedEventSeq_ = a.LastEventSeq;
     savedGame_ = a.GameRecall.LastNumber;
+    savedAftSeq_ = a.Floor.AftSeq;
     return true;
 }
 

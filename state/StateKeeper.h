@@ -69,6 +69,7 @@ private:
     std::vector<uint8_t> saved_;  // payload of the slot last written or restored
     uint64_t savedEventSeq_ = 0;  // the newest event in the ring
     uint64_t savedGame_ = 0;      // the newest recalled game in the ring
+    uint64_t savedAftSeq_ = 0;    // the newest transfer in the transfer ring
     std::string kept_;
     std::string fault_;
 };
