@@ -363,6 +363,7 @@ void IdentityPage(Sheet& sh, const AuditView& v) {
     IdRow(sh, row++, "game number", FormatCount(v.A.GameNumber()));
     IdRow(sh, row++, "floor link", FloorLinkWhere(v.A.Floor));
     if (!v.A.Floor.Port.empty()) sh.At(kIdValueCol, row++, FloorLinkHow(v.A.Floor), kValue);
+    if (!v.A.Floor.Aft.empty()) IdRow(sh, row++, "cashless", FloorTransfersText(v.A.Floor));
 }
 
 const char* KeysOf(int page) {

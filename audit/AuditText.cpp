@@ -102,4 +102,13 @@ std::string FloorLinkHow(const FloorLinkState& f) {
            "; " + FormatCount(f.HostCommands) + " host command" + (f.HostCommands == 1 ? "" : "s");
 }
 
+std::string FloorTransfersText(const FloorLinkState& f) {
+    if (f.Aft.empty()) return "off";
+    const std::string registration = f.AftRegistration == 0x01   ? "registered, POS ID " + std::to_string(f.AftPosId)
+                                     : f.AftRegistration == 0x00 ? "registration begun"
+                                                                 : "not registered";
+    return registration + "; in " + FormatMoney(f.AftInMoney) + " (" + FormatCount(f.AftInCount) + "), out " +
+           FormatMoney(f.AftOutMoney) + " (" + FormatCount(f.AftOutCount) + ")";
+}
+
 }  // namespace korvath

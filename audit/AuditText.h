@@ -35,6 +35,9 @@ std::string FormatAverage(uint64_t sum, uint64_t count, bool money = false);
 struct FloorLinkState;
 std::string FloorLinkWhere(const FloorLinkState& f);
 std::string FloorLinkHow(const FloorLinkState& f);
+// The cashless transfers: "off", or the registration and the transfers'
+// meters ("registered, POS ID 7; in 100.00 (1), out 40.00 (1)").
+std::string FloorTransfersText(const FloorLinkState& f);
 
 // `text` right-aligned in `width` characters (longer text is kept whole).
 std::string PadLeft(const std::string& text, size_t width);

@@ -4,6 +4,7 @@
 
 #include "core/BuildConfig.h"
 #include "core/Ids.h"
+#include "core/Wrap.h"
 
 namespace korvath {
 
@@ -27,12 +28,23 @@ uint8_t DenominationCode(int32_t tenths) {
     }
 }
 
+// The frame timer's interval: the machine's clock of a transfer's lock.
+constexpr uint64_t kTickMs = 27;
+
 uint64_t Grew(const MeterSet& before, const MeterSet& after, Meter meter) { return after[meter] - before[meter]; }
 
 bool IsBillKey(const Machine& m, uint16_t key) { return key == vkC || (key == vkF9 && m.TestMode == TestModeCode); }
 bool IsPlayKey(uint16_t key) {
     return key == vkEnter || key == vk0 || key == vk1 || key == vk3 || key == vk5 || key == vk7 || key == vk9;
 }
+
+std::string Clip(std::string text) {
+    if (text.size() > kEventTextSize) text.resize(kEventTextSize);
+    return text;
+}
+
+// The money of a transfer in tenths, its cents being whole credits.
+int32_t Tenths(int64_t cents) { return static_cast<int32_t>(cents / 10); }
 
 }  // namespace
 
@@ -82,14 +94,36 @@ void FloorLink::PowerUp(Audit& a, const MachineIdentity& previous, const Machine
     const std::string settings = FloorSettingsLine(setup_.Config).substr(0, kFloorSettingsSize);
     if (!a.Floor.Settings.empty() && a.Floor.Settings != settings) q.Post(floorcode::kOptionsChanged);
     a.Floor.Settings = settings;
-    a.Floor.Port = setup_.Config.port.substr(0, kFloorSettingsSize);
+    a.Floor.Port = setup_.Config.port.substr(0, kFloorPortSize);
     a.Floor.Address = setup_.Config.address;
     Store(a, q);
+
+    if (setup_.Aft.enabled) {
+        aft_ = aft::AftState{};
+        if (!a.Floor.Aft.empty()) {
+            std::string why;
+            const std::vector<uint8_t> bytes(a.Floor.Aft.begin(), a.Floor.Aft.end());
+            if (std::optional<aft::AftState> kept = aft::AftState::Restore(bytes, &why)) {
+                aft_ = std::move(*kept);
+            } else {
+                // Not registered: no transfer until the host registers the
+                // machine again.
+                a.Log(setup_.WallClock() + a.Floor.ClockOffset, EventCode::aft_note, 0, Clip("transfers unreadable: " + why));
+            }
+        }
+        aft_.history.clear();
+        for (const FloorTransfer& t : a.Floor.AftHistory)
+            if (std::optional<aft::AftRecord> r = aft::RestoreRecord(std::vector<uint8_t>(t.Record.begin(), t.Record.end())))
+                aft_.history.push_back(*r);
+        aftLink_ = std::make_unique<aft::AftLink>(setup_.Config.address);
+        KeepTransfers(a);
+    }
 
     sas::LinkThreadSetup link;
     link.config = setup_.Config;
     link.rom = setup_.Rom;
     link.wallClock = setup_.WallClock;
+    link.extension = aftLink_.get();
     thread_ = std::make_unique<sas::LinkThread>(std::move(link));
     thread_->Start();
 }
@@ -150,12 +184,117 @@ void FloorLink::ApplyHostCommands(Machine& m, Audit& a, int64_t now, bool gameRu
     }
     commandsTaken_ -= later.size();
     waiting_ = std::move(later);
+    ApplyTransfers(m, a, now, gameRuns);
 }
 
-bool FloorLink::Refuses(const Machine& m, Audit& a, uint16_t key, uint8_t shift, int64_t now) const {
+aft::AftFacts FloorLink::Facts(const Machine& m, const Audit& a, bool gameRuns, int64_t now) const {
+    aft::AftFacts f;
+    f.asset = setup_.Config.asset;
+    f.creditCents = m.Credit > 0 ? static_cast<uint64_t>(m.Credit) * 10 : 0;
+    f.creditLimitCents = kFloorCreditLimitCents;
+    f.transferLimitCents = setup_.Aft.transferLimitCents;
+    const int32_t value = m.Denominations[m.DenominationIndex];
+    f.creditValueCents = value > 0 ? static_cast<uint64_t>(value) * 10 : 0;
+    f.canTransfer = gameRuns && FloorIdle(m) && !a.Floor.PlayDisabled && m.Credit >= 0 && !attendantDue_;
+    f.hostCashoutEnabled = setup_.Aft.hostCashout;
+    f.hostNow = sas::FromEpochSeconds(now);
+    f.nowMs = ticks_ * kTickMs;
+    return f;
+}
+
+void FloorLink::ApplyEffect(const aft::AftEffect& e, Machine& m, Audit& a, int64_t now) {
+    if (e.transfer) {
+        const int32_t tenths = Tenths(e.creditChangeCents);
+        m.Credit = WrapAdd(m.Credit, tenths);
+        const std::string& id = e.transfer->transfer.id;
+        if (tenths >= 0) {
+            a.Floor.AftInMoney += static_cast<uint64_t>(tenths);
+            ++a.Floor.AftInCount;
+            a.Log(now, EventCode::aft_in, tenths, Clip(id));
+        } else {
+            a.Floor.AftOutMoney += static_cast<uint64_t>(-static_cast<int64_t>(tenths));
+            ++a.Floor.AftOutCount;
+            a.Log(now, EventCode::aft_out, -static_cast<int64_t>(tenths), Clip(id));
+        }
+        const std::vector<uint8_t> bytes = aft::SerialiseRecord(*e.transfer);
+        a.Floor.AftHistory.push_back({++a.Floor.AftSeq, std::string(bytes.begin(), bytes.end())});
+        while (a.Floor.AftHistory.size() > kFloorTransfersKept) a.Floor.AftHistory.erase(a.Floor.AftHistory.begin());
+    }
+    Note(e, a, now);
+}
+
+void FloorLink::Note(const aft::AftEffect& e, Audit& a, int64_t now) {
+    if (!e.transfer)
+        for (const std::string& text : e.events) a.Log(now, EventCode::aft_note, 0, Clip(text));
+    if (!e.exceptions.empty()) {
+        sas::ExceptionQueue q = Queue(a);
+        for (uint8_t code : e.exceptions) q.Post(code);
+        Store(a, q);
+    }
+    if (e.hostCashoutFellBack) attendantDue_ = true;
+}
+
+void FloorLink::ApplyTransfers(Machine& m, Audit& a, int64_t now, bool gameRuns) {
+    if (!aftLink_) return;
+    ++ticks_;
+    lastGameRuns_ = gameRuns;
+    const std::vector<uint8_t> before = aft_.Serialise();
+    for (const aft::AftRequest& r : aftLink_->Take()) {
+        const aft::AftEffect e = aft::AftApply(aft_, r, Facts(m, a, gameRuns, now));
+        ApplyEffect(e, m, a, now);
+        ++aftRequestsTaken_;
+    }
+    ApplyEffect(aft::AftAdvance(aft_, Facts(m, a, gameRuns, now)), m, a, now);
+    // A cash-out the host did not take: the player's payout key, on a tick
+    // of its own, calls the attendant as without the host.
+    if (attendantDue_) {
+        if (m.Credit <= 0 || !FloorIdle(m)) {
+            attendantDue_ = false;
+        } else if (gameRuns && m.GameState == gsIdle && m.FreeGames == 0 && m.KeyLatch == 0) {
+            m.KeyLatch = vkP;
+            m.ShiftLatch = 0;
+            attendantDue_ = false;
+        }
+    }
+    if (aft_.Serialise() != before) KeepTransfers(a);
+}
+
+void FloorLink::KeepTransfers(Audit& a) const {
+    aft::AftState core = aft_;
+    core.history.clear();
+    const std::vector<uint8_t> bytes = core.Serialise();
+    a.Floor.Aft.assign(bytes.begin(), bytes.end());
+    a.Floor.AftRegistration = aft_.registration.status;
+    a.Floor.AftPosId = aft_.registration.posId;
+}
+
+bool FloorLink::TransferHolds() const {
+    return aftLink_ && (aft_.lock.status == aft::lock::kLocked || aft_.hostCashoutUntilMs != 0 || attendantDue_);
+}
+
+void FloorLink::MetersReset(Audit& a) {
+    a.Floor.AftInMoney = a.Floor.AftInCount = a.Floor.AftOutMoney = a.Floor.AftOutCount = 0;
+    aft_.hostCashoutUntilMs = 0;
+    attendantDue_ = false;
+}
+
+bool FloorLink::Refuses(const Machine& m, Audit& a, uint16_t key, uint8_t shift, int64_t now) {
     if (shift & (kShiftAlt | kShiftCtrl)) return false;  // the attendant's keys always work
     const bool bill = IsBillKey(m, key);
     const bool idle = FloorIdle(m);
+    // A transfer holds the credit: no stake, no bill, no payout meanwhile.
+    const bool held = TransferHolds() && idle;
+    if (held && (bill || IsPlayKey(key) || key == vkP)) {
+        if (bill) a.Log(now, EventCode::floor_bill_refused, key == vkF9 ? 1000 : 100);
+        return true;
+    }
+    if (aftLink_ && key == vkP && m.GameState == gsIdle && m.FreeGames == 0 && m.Credit > 0) {
+        aft::AftEffect e;
+        if (aft::AftRequestHostCashout(aft_, Facts(m, a, true, now), e)) {
+            Note(e, a, now);
+            return true;
+        }
+    }
     const bool refused = (bill && (a.Floor.BillsDisabled || (a.Floor.PlayDisabled && idle))) ||
                          (a.Floor.PlayDisabled && idle && IsPlayKey(key));
     if (refused && bill) a.Log(now, EventCode::floor_bill_refused, key == vkF9 ? 1000 : 100);
@@ -163,6 +302,14 @@ bool FloorLink::Refuses(const Machine& m, Audit& a, uint16_t key, uint8_t shift,
 }
 
 void FloorLink::DrawBanner(const Machine& m, const Audit& a, Platform& p) const {
+    if (TransferHolds() && FloorIdle(m)) {
+        static constexpr std::string_view kTitle = "TRANSFER IN PROGRESS";
+        static constexpr std::string_view kLine = "The floor system is moving credit. Please wait.";
+        p.Shade(0, 200, 640, 262);
+        p.Print((640 - p.PrintWidth(kTitle)) / 2, 208, kTitle, 0xFFD040);
+        p.Print((640 - p.PrintWidth(kLine)) / 2, 234, kLine, 0xFFFFFF);
+        return;
+    }
     if (!a.Floor.PlayDisabled || !FloorIdle(m)) return;
     static constexpr std::string_view kTitle = "OUT OF SERVICE";
     static constexpr std::string_view kLine = "This machine is closed by the floor system. Please call the attendant.";
@@ -243,8 +390,13 @@ void FloorLink::Publish(const Machine& m, const Audit& a, uint64_t tick) {
     v.playDisabled = a.Floor.PlayDisabled;
     v.billsDisabled = a.Floor.BillsDisabled;
     v.clockOffsetSeconds = a.Floor.ClockOffset;
+    s.aftCashableInCents = a.Floor.AftInMoney * 10;
+    s.aftCashableInCount = a.Floor.AftInCount;
+    s.aftCashableOutCents = a.Floor.AftOutMoney * 10;
+    s.aftCashableOutCount = a.Floor.AftOutCount;
     v.exceptions = Queue(a);
     thread_->Publish(v);
+    if (aftLink_) aftLink_->Publish({true, aft_, Facts(m, a, lastGameRuns_, setup_.WallClock() + a.Floor.ClockOffset), aftRequestsTaken_});
 }
 
 sas::LinkStatus FloorLink::Status() const { return thread_ ? thread_->Status() : sas::LinkStatus{}; }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "aft/AftConfig.h"
+#include "aft/AftLink.h"
 #include "audit/Audit.h"
 #include "core/Machine.h"
 #include "core/Platform.h"
@@ -50,8 +52,13 @@ struct FloorWatch {
     static FloorWatch Of(const Machine& m, const Audit& a) { return {m.GameState, a.Lifetime}; }
 };
 
+// The game's credit limit in cents: a credit over it is cleared, so no
+// transfer may lift the credit above it.
+inline constexpr uint64_t kFloorCreditLimitCents = 100000000;
+
 struct FloorLinkSetup {
     sas::SasConfig Config;
+    aft::AftConfig Aft;  // cashless transfers: off unless enabled
     sas::RomSignature Rom;
     std::function<int64_t()> WallClock;  // the system clock, UTC seconds; the real one when empty
 };
@@ -75,17 +82,34 @@ public:
     // At the start of every tick: the host's commands and acknowledgements
     // that came since the last. Commands that change the machine are logged.
     // A handpay reset is handed to the game as the attendant's key, on a
-    // tick where no other key is latched.
+    // tick where no other key is latched. Then the cashless transfers the
+    // host asked for, each checked again against the machine of this
+    // moment: the credit, the meters, the history, the event and the
+    // exception together, saved with this tick; and the lock's grant and
+    // timeout and the host cash-out's fallback to the attendant.
     void ApplyHostCommands(Machine& m, Audit& a, int64_t now, bool gameRuns);
 
     // Whether a key may reach the game now: with play disabled the machine
     // refuses Start, the line and bet keys and bills while no game is in
-    // progress; with the bill acceptor off it refuses bills. A refused bill
-    // is logged.
-    bool Refuses(const Machine& m, Audit& a, uint16_t key, uint8_t shift, int64_t now) const;
+    // progress; with the bill acceptor off it refuses bills; while a
+    // transfer holds the machine (the lock, a cash-out to the host) it
+    // refuses those and the payout key. A refused bill is logged. With
+    // the cash-out to the host on, the payout key asks the host to take the
+    // credit and goes no further.
+    bool Refuses(const Machine& m, Audit& a, uint16_t key, uint8_t shift, int64_t now);
     // The out-of-service banner over the frame, when play is disabled and
-    // no game is in progress.
+    // no game is in progress; the transfer banner while a transfer holds
+    // the machine.
     void DrawBanner(const Machine& m, const Audit& a, Platform& p) const;
+
+    // The attendant's RAM clear: the transfers' meters begin again with the
+    // others; the history and the registration stay.
+    void MetersReset(Audit& a);
+
+    // Whether a transfer holds the machine now (the lock, or a cash-out the
+    // host has been asked to take).
+    bool TransferHolds() const;
+    const aft::AftState& Transfers() const { return aft_; }
 
     // After a tick's logic and audit, before its save: what the tick did.
     void Observe(const FloorWatch& before, const Machine& m, Audit& a);
@@ -101,12 +125,28 @@ public:
 private:
     sas::ExceptionQueue Queue(const Audit& a) const;
     void Store(Audit& a, const sas::ExceptionQueue& q) const;
+    aft::AftFacts Facts(const Machine& m, const Audit& a, bool gameRuns, int64_t now) const;
+    void ApplyTransfers(Machine& m, Audit& a, int64_t now, bool gameRuns);
+    void ApplyEffect(const aft::AftEffect& e, Machine& m, Audit& a, int64_t now);
+    void Note(const aft::AftEffect& e, Audit& a, int64_t now);
+    void KeepTransfers(Audit& a) const;
 
     FloorLinkSetup setup_;
     std::unique_ptr<sas::LinkThread> thread_;
     std::vector<sas::SasCommand> waiting_;  // commands kept for a later tick
     uint64_t commandsTaken_ = 0;
     uint64_t gamesSincePowerUp_ = 0;
+
+    // Cashless transfers, when on: the link's side, the machine's record
+    // (kept in the audit after every change), the requests taken so far,
+    // the machine's clock of the lock (the ticks' time) and a cash-out the
+    // host did not take, waiting for a tick to call the attendant.
+    std::unique_ptr<aft::AftLink> aftLink_;
+    aft::AftState aft_;
+    uint64_t aftRequestsTaken_ = 0;
+    uint64_t ticks_ = 0;
+    bool lastGameRuns_ = false;
+    bool attendantDue_ = false;
 };
 
 // The one line of the link's settings kept in the state file, to tell a

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "aft/AftConfig.h"
 #include "core/Report.h"
 #include "sas/SasConfig.h"
 #include "state/Config.h"
@@ -36,19 +37,23 @@ std::string DefaultFloorSerial(const MachineIdentity& identity) {
 bool AttachFloorLinkFromSettings(Session& session, const FloorStartOptions& options, const MachineIdentity& identity,
                                  std::ostream& err) {
     const IniFile ini(options.IniPath.empty() ? DefaultIniPath() : options.IniPath);
-    const sas::SasConfigResult read =
-        sas::ReadSasConfig(ini.ReadSection("SAS"), options.PortOverride, DefaultFloorSerial(identity));
+    const auto section = ini.ReadSection("SAS");
+    const sas::SasConfigResult read = sas::ReadSasConfig(section, options.PortOverride, DefaultFloorSerial(identity));
     for (const std::string& e : read.errors)
         Report(err, e + ": the floor link stays off and the game plays on; correct game.ini and start again");
     if (!read.config || !read.config->Enabled()) return false;
     FloorLinkSetup setup;
     setup.Config = *read.config;
+    const aft::AftConfigResult cashless = aft::ReadAftConfig(section, kFloorCreditLimitCents);
+    for (const std::string& e : cashless.errors)
+        Report(err, e + ": cashless transfers stay off; correct game.ini and start again");
+    if (cashless.config) setup.Aft = *cashless.config;
     std::string error;
     setup.Rom = sas::RomSignature::OfFiles(SignedFiles(options), error);
     if (!error.empty()) Report(err, "note: the floor link's ROM signature lacks a file: " + error);
     session.AttachFloorLink(std::make_unique<FloorLink>(std::move(setup)));
     Report(err, "the floor link is on: SAS address " + std::to_string(read.config->address) + " on " +
-                    read.config->port);
+                    read.config->port + (setup.Aft.enabled ? ", with cashless transfers" : ""));
     return true;
 }
 

@@ -120,7 +120,7 @@ void Session::LockUp(Lockup code, const std::string& reason) {
 
 bool Session::SelfAudit() {
     std::string reason = CheckMeters(m_, audit_);
-    const int32_t imbalance = MoneyImbalance(m_);
+    const int32_t imbalance = MoneyImbalance(m_, audit_.Floor.AftNetIn());
     if (reason.empty() && imbalance != 0)
         reason = "the machine's money does not balance: off by " + std::to_string(imbalance) + " tenths";
     if (reason.empty()) return true;
@@ -141,6 +141,10 @@ bool Session::SelfAudit() {
         {"Credit", m_.Credit},
     };
     for (const auto& [name, value] : figures) audit_.Log(now, EventCode::meter_figure, value, name);
+    if (!audit_.Floor.Aft.empty()) {
+        audit_.Log(now, EventCode::meter_figure, static_cast<int64_t>(audit_.Floor.AftInMoney), "aft_in_money");
+        audit_.Log(now, EventCode::meter_figure, static_cast<int64_t>(audit_.Floor.AftOutMoney), "aft_out_money");
+    }
     LockUp(Lockup::meters, reason);
     return false;
 }
@@ -163,6 +167,7 @@ void Session::RamClear() {
     fresh.Identity = audit_.Identity;
     fresh.Floor = std::move(audit_.Floor);
     audit_ = std::move(fresh);
+    if (floor_) floor_->MetersReset(audit_);
     if (memory) Post(floorcode::kMemoryErrorReset);
     Post(floorcode::kSoftMetersReset);
     audit_.Log(Now(), EventCode::ram_clear, credit, cleared.substr(0, kEventTextSize));

@@ -395,6 +395,7 @@ std::string FormatText(const AuditReport& r) {
         field("as last seen", FloorLinkHow(f));
         field("play", f.PlayDisabled ? "disabled by the floor system" : "enabled");
         field("bill acceptor", f.BillsDisabled ? "off (the floor system)" : "on");
+        field("cashless", FloorTransfersText(f));
         field("host clock", f.ClockOffset == 0 ? "the system clock"
                                                : "the system clock " + std::string(f.ClockOffset > 0 ? "+" : "-") +
                                                      Duration(f.ClockOffset > 0 ? f.ClockOffset : -f.ClockOffset));
@@ -467,7 +468,15 @@ std::string FormatJson(const AuditReport& r) {
     out += ", \"bills_disabled\": " + flag(f.BillsDisabled);
     out += ", \"clock_offset\": " + std::to_string(f.ClockOffset);
     out += ", \"games_won\": " + std::to_string(f.GamesWon);
-    out += ", \"games_lost\": " + std::to_string(f.GamesLost) + "}}\n";
+    out += ", \"games_lost\": " + std::to_string(f.GamesLost);
+    out += ", \"aft\": {\"on\": " + flag(!f.Aft.empty());
+    out += ", \"registration\": " + JsonString(f.AftRegistration == 0x01   ? "registered"
+                                               : f.AftRegistration == 0x00 ? "ready"
+                                                                           : "not registered");
+    out += ", \"pos_id\": " + std::to_string(f.AftPosId);
+    out += ", \"in_money\": " + std::to_string(f.AftInMoney) + ", \"in_count\": " + std::to_string(f.AftInCount);
+    out += ", \"out_money\": " + std::to_string(f.AftOutMoney) + ", \"out_count\": " + std::to_string(f.AftOutCount);
+    out += ", \"transfers\": " + std::to_string(f.AftSeq) + "}}}\n";
     return out;
 }
 
