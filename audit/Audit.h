@@ -95,7 +95,17 @@ struct MeterSet {
     X(ram_clear, 18)        /* the attendant cleared the memory; Amount: the credit cleared; Text: the lockup */ \
     X(meter_error, 19)      /* the self-audit failed; Amount: the money imbalance; Text: the reason */ \
     X(meter_figure, 20)     /* one figure of a meter error, after it; Text: its name; Amount: its value */ \
-    X(bill_refused, 21)     /* a bill the machine could not take; Amount: money; Text: why */
+    X(bill_refused, 21)     /* a bill the machine could not take; Amount: money; Text: why */ \
+    X(floor_play_off, 40)   /* the floor system disabled play */                   \
+    X(floor_play_on, 41)    /* the floor system enabled play again */              \
+    X(floor_bills_off, 42)  /* the floor system turned the bill acceptor off */    \
+    X(floor_bills_on, 43)   /* the floor system turned the bill acceptor on */     \
+    X(floor_handpay_reset, 44) /* the floor system paid the payout call; Amount: money */ \
+    X(floor_clock_set, 45)  /* the floor system set the clock; Amount: the offset in seconds */ \
+    X(floor_bill_refused, 46) /* a bill while the floor system keeps the acceptor off; Amount: money */ \
+    X(aft_in, 47)           /* a cashless transfer onto the machine; Amount: money; Text: its ID */ \
+    X(aft_out, 48)          /* a cashless transfer to the host; Amount: money; Text: its ID */ \
+    X(aft_note, 49)         /* the cashless link: a registration, a lock, a refusal; Text: what */
 
 enum class EventCode : uint16_t {
 #define KORVATH_EVENT_ENUM(name, code) name = code,
@@ -152,6 +162,65 @@ enum class Lockup : uint8_t {
 inline constexpr uint8_t kLockupLast = 2;
 inline constexpr size_t kLockupTextSize = 400;  // of the reason kept with a lockup
 
+// ---- the floor link ---------------------------------------------------------------
+// One cashless transfer of the history: its number (from 1, never
+// repeated) and the link's bytes of it.
+struct FloorTransfer {
+    uint64_t Seq = 0;
+    std::string Record;
+    bool operator==(const FloorTransfer&) const = default;
+};
+
+// What the floor link keeps with the machine, saved with the tick that
+// changed it: the exceptions the host has not acknowledged yet (the link's
+// own bytes), what the host turned off, the host's clock and the settings of
+// the last start.
+struct FloorLinkState {
+    std::string Exceptions;     // the exception queue's bytes; empty: none kept yet
+    bool PlayDisabled = false;  // the host disabled play
+    bool BillsDisabled = false; // the host turned the bill acceptor off
+    int64_t ClockOffset = 0;    // seconds the host's clock is ahead of the system clock
+    std::string Settings;       // the link's settings at the last start, one line
+    bool InGame = false;        // a paid game has started and is not over yet
+    uint64_t GameCoinOut = 0;   // the lifetime coin_out when that game started
+    uint64_t GamesWon = 0;      // paid games over, with a win and without
+    uint64_t GamesLost = 0;
+    uint32_t LastBillFace = 0;  // the face value of the last bill, 0 before the first
+    // The link as the machine last saw it, for the audit screens and
+    // korvath-audit: its port and address, the framing in use (0 the port is
+    // not open, 1 bytes, 2 uart), whether the host polls it, the host's
+    // time of its last poll (0 never) and the host's commands so far.
+    std::string Port;
+    uint8_t Address = 0;
+    uint8_t Framing = 0;
+    bool Up = false;
+    int64_t LastPoll = 0;
+    uint64_t HostCommands = 0;
+    // Cashless transfers (when on): the transfer record without its
+    // history (the link's own bytes; empty: never on), the number of the
+    // newest transfer in the history, and the history itself, newest last
+    // (records of the transfer ring after the slots, not in the slot).
+    std::string Aft;
+    uint64_t AftSeq = 0;
+    std::vector<FloorTransfer> AftHistory;
+    // The transfers' meters, in tenths of the currency unit as the money
+    // meters; they begin again with the others at a RAM clear.
+    uint64_t AftInMoney = 0, AftInCount = 0, AftOutMoney = 0, AftOutCount = 0;
+    // The registration as the screens and the tool show it (SAS 73 status:
+    // 00 ready, 01 registered, 80 not registered) and its POS ID.
+    uint8_t AftRegistration = 0x80;
+    uint32_t AftPosId = 0;
+    // The money transfers moved onto the machine, less what they took off.
+    int64_t AftNetIn() const { return static_cast<int64_t>(AftInMoney) - static_cast<int64_t>(AftOutMoney); }
+    bool operator==(const FloorLinkState&) const = default;
+};
+inline constexpr size_t kFloorTransferRecordMax = 128;  // of a transfer's bytes
+inline constexpr size_t kFloorAftSize = 256;            // of the transfer record without its history
+inline constexpr size_t kFloorTransfersKept = 32;
+inline constexpr size_t kFloorExceptionsSize = 1024;
+inline constexpr size_t kFloorSettingsSize = 200;
+inline constexpr size_t kFloorPortSize = 128;  // of the port as the screens show it
+
 // ---- the whole audit -------------------------------------------------------------
 struct Audit {
     MeterSet Lifetime;
@@ -185,6 +254,8 @@ struct Audit {
 
     // The last games, with the one in progress (Recall.h).
     Recall GameRecall;
+
+    FloorLinkState Floor;
 
     // Adds an event with the next sequence number; the oldest leaves the
     // log when it is full.

@@ -412,6 +412,9 @@ void IdentityPage(Sheet& sh, const AuditView& v) {
     IdRow(sh, row++, "now", FormatUtc(v.Now) + " UTC");
     IdRow(sh, row++, "last event", FormatCount(v.A.LastEventSeq));
     IdRow(sh, row++, "game number", FormatCount(v.A.GameNumber()));
+    IdRow(sh, row++, "floor link", FloorLinkWhere(v.A.Floor));
+    if (!v.A.Floor.Port.empty()) sh.At(kIdValueCol, row++, FloorLinkHow(v.A.Floor), kValue);
+    if (!v.A.Floor.Aft.empty()) IdRow(sh, row++, "cashless", FloorTransfersText(v.A.Floor));
 }
 
 const char* KeysOf(int page) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "audit/Audit.h"
+
 namespace korvath {
 namespace {
 
@@ -86,6 +88,27 @@ std::string FormatAverage(uint64_t sum, uint64_t count, bool money) {
 
 std::string PadLeft(const std::string& text, size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string FloorLinkWhere(const FloorLinkState& f) {
+    if (f.Port.empty()) return "off";
+    static const char* const kFraming[] = {"the port is not open", "bytes framing", "uart framing"};
+    return "SAS address " + std::to_string(f.Address) + " on " + f.Port + ", " + kFraming[f.Framing > 2 ? 0 : f.Framing];
+}
+
+std::string FloorLinkHow(const FloorLinkState& f) {
+    if (f.Port.empty()) return {};
+    return std::string(f.Up ? "up" : "down") + "; last poll " + (f.LastPoll > 0 ? FormatUtc(f.LastPoll) : "never") +
+           "; " + FormatCount(f.HostCommands) + " host command" + (f.HostCommands == 1 ? "" : "s");
+}
+
+std::string FloorTransfersText(const FloorLinkState& f) {
+    if (f.Aft.empty()) return "off";
+    const std::string registration = f.AftRegistration == 0x01   ? "registered, POS ID " + std::to_string(f.AftPosId)
+                                     : f.AftRegistration == 0x00 ? "registration begun"
+                                                                 : "not registered";
+    return registration + "; in " + FormatMoney(f.AftInMoney) + " (" + FormatCount(f.AftInCount) + "), out " +
+           FormatMoney(f.AftOutMoney) + " (" + FormatCount(f.AftOutCount) + ")";
 }
 
 }  // namespace korvath

@@ -28,6 +28,17 @@ std::string FormatOneIn(uint64_t games, uint64_t events);
 // count is 0. With `money`, sum is tenths and the average is in units.
 std::string FormatAverage(uint64_t sum, uint64_t count, bool money = false);
 
+// The floor link as the machine last saw it, in two lines: where it is
+// ("SAS address 1 on /dev/ttyS0, bytes framing") and how it is ("up; last
+// poll 2026-12-18 15:32:27; 3 host commands"). "off" and an empty second
+// line for a machine without a link.
+struct FloorLinkState;
+std::string FloorLinkWhere(const FloorLinkState& f);
+std::string FloorLinkHow(const FloorLinkState& f);
+// The cashless transfers: "off", or the registration and the transfers'
+// meters ("registered, POS ID 7; in 100.00 (1), out 40.00 (1)").
+std::string FloorTransfersText(const FloorLinkState& f);
+
 // `text` right-aligned in `width` characters (longer text is kept whole).
 std::string PadLeft(const std::string& text, size_t width);
 

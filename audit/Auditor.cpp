@@ -132,10 +132,12 @@ std::string CheckMeters(const Machine& m, const Audit& a) {
         static_cast<uint32_t>(WrapSub(m.TotalOut, a.StartTotalOut)))
         return "coin_out " + std::to_string(l[Meter::coin_out]) + " with the held free-game wins " +
                std::to_string(a.HeldWin) + " does not follow TotalOut " + std::to_string(m.TotalOut);
-    const __int128 credit = static_cast<__int128>(l[Meter::bills_in_money]) - l[Meter::coin_in] + l[Meter::coin_out] +
-                            a.HeldWin - l[Meter::attendant_payouts_money] - l[Meter::money_discarded];
+    const __int128 credit = static_cast<__int128>(l[Meter::bills_in_money]) + a.Floor.AftInMoney - l[Meter::coin_in] +
+                            l[Meter::coin_out] + a.HeldWin - l[Meter::attendant_payouts_money] - a.Floor.AftOutMoney -
+                            l[Meter::money_discarded];
     if (credit != static_cast<__int128>(m.Credit) - a.StartCredit)
-        return "the meters' money (bills - coin_in + coin_out + held - payouts - discarded = " +
+        return "the meters' money (bills + transfers in - coin_in + coin_out + held - payouts - transfers out - "
+               "discarded = " +
                std::to_string(static_cast<int64_t>(credit)) + ") is not the credit " + std::to_string(m.Credit);
     return {};
 }

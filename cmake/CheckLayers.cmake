@@ -27,7 +27,10 @@ set(KORVATH_LAYERS
   "audit:screen math core assets"
   "state:audit features bonus poker reels screen math core assets"
   "machine:state audit features bonus poker reels screen math core assets"
-  "shell:machine state audit features bonus poker reels screen math platform platform/sdl core assets"
+  "sas:core assets"
+  "aft:sas core assets"
+  "floor:aft sas audit platform core assets"
+  "shell:floor aft sas machine state audit features bonus poker reels screen math platform platform/sdl core assets"
   "tools/assetgen:math platform core assets"
 )
 # Tools, tests and benchmarks stand above every layer and may include any;

@@ -4,8 +4,8 @@
 
 namespace korvath {
 
-int32_t MoneyImbalance(const Machine& m) {
-    int32_t expected = m.MoneyInserted;
+int32_t MoneyImbalance(const Machine& m, int64_t transferredIn) {
+    int32_t expected = WrapAdd(m.MoneyInserted, static_cast<int32_t>(static_cast<uint32_t>(transferredIn)));
     expected = WrapSub(expected, WrapSub(m.TotalIn, kStartTotalIn));
     expected = WrapAdd(expected, WrapSub(m.TotalOut, kStartTotalOut));
     expected = WrapSub(expected, m.MoneyPaidOut);

@@ -9,10 +9,12 @@
 
 namespace korvath {
 
-// Credit - (MoneyInserted - (TotalIn - kStartTotalIn) + (TotalOut - kStartTotalOut)
-//           - MoneyPaidOut - MoneyDiscarded), in wrapping 32-bit
-// arithmetic: 0 while no money was made or lost. The start values are those
-// of LoadCounters.
-int32_t MoneyImbalance(const Machine& m);
+// Credit - (MoneyInserted + transferredIn - (TotalIn - kStartTotalIn) +
+//           (TotalOut - kStartTotalOut) - MoneyPaidOut - MoneyDiscarded), in
+// wrapping 32-bit arithmetic: 0 while no money was made or lost. The start
+// values are those of LoadCounters. transferredIn is what cashless
+// transfers moved onto the machine less what they took off (the machine
+// itself does not count them).
+int32_t MoneyImbalance(const Machine& m, int64_t transferredIn = 0);
 
 }  // namespace korvath

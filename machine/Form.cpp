@@ -120,15 +120,19 @@ bool TickLogic(Machine& m) {
     return true;
 }
 
-void TickDrawing(Machine& m) {
+bool TickFrame(Machine& m) {
     // Back to front, when the surface can be drawn: the state's screen, the
-    // test overlay, the credit values, the banner; then the flip.
-    if (!m.Form1->CanDraw()) return;
+    // test overlay, the credit values, the banner.
+    if (!m.Form1->CanDraw()) return false;
     RunStateDrawing(m);
     if (m.TestMode == TestModeCode) DrawTestOverlay(m);
     DrawDenominations(m);
     DrawBanner(m);
-    m.Form1->Flip();
+    return true;
+}
+
+void TickDrawing(Machine& m) {
+    if (TickFrame(m)) m.Form1->Flip();
 }
 
 void DXTimer1Timer(Machine& m) {

@@ -39,6 +39,9 @@ void DXTimer1Timer(Machine& m);
 // be drawn.
 bool TickLogic(Machine& m);
 void TickDrawing(Machine& m);
+// TickDrawing without the flip, for a host that draws over the frame: false
+// when the surface cannot be drawn (nothing was drawn, nothing to flip).
+bool TickFrame(Machine& m);
 
 // The close handler: stops the frame timer.
 void FormClose(Machine& m);

@@ -30,7 +30,7 @@ bool ParseWindowArgs(const std::vector<std::string>& args, WindowOptions& option
             options.Kiosk = true;
             continue;
         }
-        const bool takesValue = a == "--trace" || a == "--ini" || a == "--state" || a == "--window-scale";
+        const bool takesValue = a == "--trace" || a == "--ini" || a == "--state" || a == "--window-scale" || a == "--sas";
         if (!takesValue) {
             error = "unknown argument \"" + a + "\"";
             return false;
@@ -46,6 +46,8 @@ bool ParseWindowArgs(const std::vector<std::string>& args, WindowOptions& option
             options.IniPath = v;
         } else if (a == "--state") {
             options.StatePath = v;
+        } else if (a == "--sas") {
+            options.SasPort = v;
         } else {  // --window-scale
             int scale = 0;
             const auto r = std::from_chars(v.data(), v.data() + v.size(), scale, 10);
@@ -73,7 +75,7 @@ std::string VersionLine() {
 
 std::string ProgramUsage() {
     return std::string(
-               "usage: korvath [--fullscreen] [--window-scale N] [--kiosk] [--ini FILE] [--state FILE]\n"
+               "usage: korvath [--fullscreen] [--window-scale N] [--kiosk] [--ini FILE] [--state FILE] [--sas PORT]\n"
                "               [--trace FILE]   the cabinet in a window\n"
                "       korvath --version | --help\n"
                "\n"
@@ -84,6 +86,7 @@ std::string ProgramUsage() {
                "                    keyboard focus (for a kiosk compositor without a keyboard)\n"
                "  --ini FILE        read FILE instead of the usual game.ini\n"
                "  --state FILE      keep the machine in FILE instead of the usual korvath.state\n"
+               "  --sas PORT        the floor link (SAS) on the serial device PORT, over game.ini [SAS] port\n"
                "  --trace FILE      write the machine after start-up and after every tick, JSON Lines\n"
                "                    (KORVATH_TRACE=FILE does the same)\n"
                "  --version         the version and the commit of the build\n"

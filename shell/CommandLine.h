@@ -16,6 +16,7 @@ struct WindowOptions {
     bool FullScreen = false;        // --fullscreen: start full screen, as after Alt+Enter
     std::optional<int> WindowScale; // --window-scale N; unset: game.ini windowscale
     bool Kiosk = false;             // --kiosk: full screen, and the window counts as always active
+    std::optional<std::string> SasPort;  // --sas PORT: the floor link's port, over game.ini [SAS] port
 };
 
 // Largest integer scale of the 640x480 window.

@@ -21,6 +21,7 @@
 #include "core/Report.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
+#include "shell/FramePacer.h"
 #include "shell/Session.h"
 #include "state/Config.h"
 
@@ -163,6 +164,7 @@ int RunHeadless(const HeadlessOptions& options) {
     // in hashing the program and the assets at every start.
     powerUp.Identity = options.Identity && !options.StatePath.empty();
     powerUp.AssetDir = options.AssetDir.empty() ? DefaultAssetDir() : options.AssetDir;
+    powerUp.SasPort = options.SasPort;
     {
         std::optional<ProgressLine> progress(std::in_place, err, options.Err == nullptr && isatty(STDERR_FILENO));
         powerUp.Startup.Progress = [&progress](double f) { return progress->Show(f); };
@@ -181,7 +183,9 @@ int RunHeadless(const HeadlessOptions& options) {
     size_t nextKey = 0;
     bool closed = false;
     StopSignals stop;  // SIGTERM, SIGINT: the run ends after the tick, saved
+    FramePacer pacer(options.Realtime);
     for (int64_t tick = 1; tick <= options.Ticks && !closed && !stop.Requested(); ++tick) {
+        pacer.Wait(tick);
         // A machine locked until the attendant clears it, with no key of the
         // script left to do that, stands still for good.
         if (session.LockedUntilCleared() && !session.AuditOpen() && nextKey == keys.size()) break;
@@ -202,6 +206,7 @@ int RunHeadless(const HeadlessOptions& options) {
     }
     const bool locked = session.Locked();
     const std::string lockup = session.LockupTitle();
+    session.PowerDown();
     std::string error;
     if (!session.Close(error)) return fail(error);
     if (locked) {
@@ -213,7 +218,7 @@ int RunHeadless(const HeadlessOptions& options) {
 
 const char* HeadlessUsage() {
     return "usage: korvath --headless --ticks N [--seed S] [--keys FILE] [--trace FILE]\n"
-           "               [--ini FILE] [--state FILE] [--shot TICK:FILE.png ...]\n"
+           "               [--ini FILE] [--state FILE] [--shot TICK:FILE.png ...] [--sas PORT] [--realtime]\n"
            "\n"
            "  --headless        run start-up and N ticks without a window or sound, then exit\n"
            "  --ticks N         number of ticks to run (N >= 0)\n"
@@ -225,6 +230,8 @@ const char* HeadlessUsage() {
            "  --state FILE      keep the machine in FILE: go on from the state saved there, and save it\n"
            "                    after every tick (without it the run keeps no state)\n"
            "  --shot T:F.png    write the frame of tick T (1..N) as a PNG picture; may be repeated\n"
+           "  --sas PORT        the floor link (SAS) on the serial device PORT, over game.ini [SAS] port\n"
+           "  --realtime        run the ticks at the frame timer's pace (27 ms), as the window does\n"
            "  --help            this text\n";
 }
 
@@ -239,8 +246,12 @@ bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& op
             return true;
         }
         if (a == "--headless") continue;
+        if (a == "--realtime") {
+            options.Realtime = true;
+            continue;
+        }
         const bool takesValue = a == "--ticks" || a == "--seed" || a == "--keys" || a == "--trace" ||
-                                a == "--ini" || a == "--shot" || a == "--state";
+                                a == "--ini" || a == "--shot" || a == "--state" || a == "--sas";
         if (!takesValue) {
             error = "unknown argument \"" + a + "\"";
             return false;
@@ -271,6 +282,8 @@ bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& op
             options.IniPath = v;
         } else if (a == "--state") {
             options.StatePath = v;
+        } else if (a == "--sas") {
+            options.SasPort = v;
         } else {  // --shot
             const size_t colon = v.find(':');
             int64_t tick = 0;

@@ -26,6 +26,8 @@ struct HeadlessOptions {
     std::string IniPath;           // empty: game.ini next to the program
     std::string StatePath;         // keep the machine in this state file; empty: keep none
     std::vector<std::pair<int64_t, std::string>> Shots;  // tick, PNG file
+    std::optional<std::string> SasPort;  // --sas PORT: the floor link's port, over game.ini's
+    bool Realtime = false;               // --realtime: the ticks at the frame timer's pace
 
     std::string CombPath = "comb.tab";
     std::string AssetDir;  // empty: the assets next to the program

@@ -83,6 +83,7 @@ int RunWindow(const WindowOptions& options) {
     powerUp.StatePath = StatePathFor(places, options.StatePath, StateFileSetting(places.IniPath));
     powerUp.Identity = true;
     powerUp.AssetDir = places.AssetDir;
+    powerUp.SasPort = options.SasPort;
     switch (session.PowerUp(powerUp, error)) {
         case Session::PowerUpFault::None: break;
         case Session::PowerUpFault::Cancelled:
@@ -123,6 +124,7 @@ int RunWindow(const WindowOptions& options) {
     };
     window->SetTimer(m.TimerInterval, m.TimerEnabled);
     window->Run(handlers);
+    session.PowerDown();
     if (!session.Close(error)) {
         Report(std::cerr, error);
         return 1;

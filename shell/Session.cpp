@@ -12,6 +12,7 @@
 #include "machine/Dispatch.h"
 #include "math/ReelsMath.h"
 #include "platform/Notice.h"
+#include "shell/FloorStart.h"
 #include "shell/Identity.h"
 
 namespace korvath {
@@ -36,7 +37,12 @@ Session::Session(Platform& platform, std::ostream& err, std::function<int64_t()>
     m_.Form1 = &platform_;
 }
 
-int64_t Session::Now() const { return clock_(); }
+// The host's clock: the system clock with the offset the floor system set.
+int64_t Session::Now() const { return clock_() + audit_.Floor.ClockOffset; }
+
+void Session::Post(uint8_t floorCode) {
+    if (floor_) floor_->Post(audit_, floorCode);
+}
 
 bool Session::OpenTrace(const std::string& path, bool flushEachLine, std::string& error) {
     if (!trace_.Open(path, error)) return false;
@@ -78,6 +84,13 @@ Session::PowerUpFault Session::PowerUp(const PowerUpOptions& options, std::strin
         identity = PowerUpIdentity(sources, faults);
         for (const std::string& f : faults) Report(err_, "note: the identity lacks a figure: " + f);
     }
+    if (m_.TimerEnabled) {
+        FloorStartOptions floor;
+        floor.IniPath = options.Startup.IniPath;
+        floor.PortOverride = options.SasPort;
+        floor.AssetDir = options.AssetDir;
+        AttachFloorLinkFromSettings(*this, floor, identity, err_);
+    }
     return Begin(error, identity) ? PowerUpFault::None : PowerUpFault::FirstSave;
 }
 
@@ -94,6 +107,7 @@ std::string Session::LockupTitle() const {
 std::string Session::LockupReason() const { return !saveFault_.empty() ? saveFault_ : audit_.LockupText; }
 
 void Session::LockUp(Lockup code, const std::string& reason) {
+    Post(floorcode::kGeneralTilt);
     audit_.Locked = code;
     audit_.LockupText = reason.substr(0, kLockupTextSize);
     Report(err_, "the machine is locked up. " + LockupTitle() + ": " + reason +
@@ -103,7 +117,7 @@ void Session::LockUp(Lockup code, const std::string& reason) {
 
 bool Session::SelfAudit() {
     std::string reason = CheckMeters(m_, audit_);
-    const int32_t imbalance = MoneyImbalance(m_);
+    const int32_t imbalance = MoneyImbalance(m_, audit_.Floor.AftNetIn());
     if (reason.empty() && imbalance != 0)
         reason = "the machine's money does not balance: off by " + std::to_string(imbalance) + " tenths";
     if (reason.empty()) return true;
@@ -125,6 +139,10 @@ bool Session::SelfAudit() {
         {"Credit", m_.Credit},
     };
     for (const auto& [name, value] : figures) audit_.Log(now, EventCode::meter_figure, value, name);
+    if (!audit_.Floor.Aft.empty()) {
+        audit_.Log(now, EventCode::meter_figure, static_cast<int64_t>(audit_.Floor.AftInMoney), "aft_in_money");
+        audit_.Log(now, EventCode::meter_figure, static_cast<int64_t>(audit_.Floor.AftOutMoney), "aft_out_money");
+    }
     LockUp(Lockup::meters, reason);
     return false;
 }
@@ -133,6 +151,7 @@ void Session::RamClear() {
     if (!LockedUntilCleared()) return;
     const int32_t credit = m_.Credit;
     const std::string cleared = LockupTitle();
+    const bool memory = audit_.Locked == Lockup::memory;
     StopLoopedMusic(m_);
     const uint32_t seed = m_.RandSeed;
     m_ = startValues_;
@@ -146,7 +165,11 @@ void Session::RamClear() {
     fresh.Bills = std::move(audit_.Bills);
     fresh.LastBillSeq = audit_.LastBillSeq;
     fresh.Identity = audit_.Identity;
+    fresh.Floor = std::move(audit_.Floor);
     audit_ = std::move(fresh);
+    if (floor_) floor_->MetersReset(audit_);
+    if (memory) Post(floorcode::kMemoryErrorReset);
+    Post(floorcode::kSoftMetersReset);
     audit_.Log(Now(), EventCode::ram_clear, credit, cleared.substr(0, kEventTextSize));
     screen_.RamClearOffered = false;
     Report(err_, "the attendant cleared the memory: the machine starts from the start values");
@@ -173,6 +196,7 @@ bool Session::KeepState(const std::string& path, std::string& error) {
             audit_.Log(now, EventCode::meters_started, static_cast<int64_t>(keeper_.Sequence()));
             break;
         case StateKeeper::Restored::Damaged:
+            restoredDamaged_ = true;
             audit_.Count(Meter::state_faults);
             audit_.Log(now, EventCode::state_damaged, 0, keeper_.Kept());
             // A fresh machine would hand out the start win again: only the
@@ -202,6 +226,7 @@ bool Session::Save() {
     }
     if (error != saveFault_) {
         if (saveFault_.empty()) {
+            Post(floorcode::kGeneralTilt);
             Report(err_, "the machine is locked up until its state can be saved: " + error);
             audit_.Log(Now(), EventCode::save_failed, 0, error.substr(0, kEventTextSize));
         } else {
@@ -216,11 +241,13 @@ bool Session::Save() {
 bool Session::Begin(std::string& error, const MachineIdentity& identity) {
     if (m_.TimerEnabled) {
         const int64_t now = Now();
+        previousIdentity_ = audit_.Identity;
         audit_.Identity = identity;
         audit_.Identity.PowerUpTime = now;
         audit_.Count(Meter::power_ups);
         audit_.Log(now, EventCode::power_up, 0, identity.Version);
         audit_.Log(now, combExisted_ ? EventCode::comb_loaded : EventCode::comb_built);
+        if (floor_) floor_->PowerUp(audit_, previousIdentity_, identity, restoredDamaged_);
     }
     // The first save belongs to the start-up: a machine that could not keep
     // a player's first bill does not start.
@@ -232,7 +259,10 @@ bool Session::Begin(std::string& error, const MachineIdentity& identity) {
     }
     // The music of a restored state starts once that state is saved again.
     platform_.StartHeld();
-    if (m_.TimerEnabled) trace_.Write(tick_, m_, platform_.Sounds());
+    if (m_.TimerEnabled) {
+        if (floor_) floor_->Publish(m_, audit_, 0);
+        trace_.Write(tick_, m_, platform_.Sounds());
+    }
     platform_.ClearSounds();
     return true;
 }
@@ -259,23 +289,34 @@ FormAction Session::KeyDown(uint16_t key, uint8_t shift) {
         if (auditOpen_) {
             auditOpen_ = false;
             audit_.Log(Now(), EventCode::audit_closed);
+            Post(floorcode::kAuditExited);
         } else if (m_.TimerEnabled && (AuditMayOpen(m_.GameState) || Locked())) {
             auditOpen_ = true;
             screen_ = AuditScreenState{};
             screen_.RamClearOffered = LockedUntilCleared();
             audit_.Count(Meter::audit_opens);
             audit_.Log(Now(), EventCode::audit_opened);
+            Post(floorcode::kAuditEntered);
         }
         return FormAction::None;
     }
-    if (!auditOpen_ && !Locked()) return FormKeyDown(m_, key, shift);
+    if (!auditOpen_ && !Locked()) {
+        if (floor_ && floor_->Refuses(m_, audit_, key, shift, Now())) return FormAction::None;
+        return FormKeyDown(m_, key, shift);
+    }
     // The audit screens and the lockup take every key, no bill among them
     // reaches the game; the program's own keys still work.
     if (key == vkEsc) return FormAction::Close;
     if ((shift & kShiftAlt) && key == vkEnter) return FormAction::SwitchScreenMode;
     if (!auditOpen_) return FormAction::None;
-    switch (AuditKeyDown(screen_, key, shift, AuditView{m_, audit_, Now()})) {
-        case AuditAction::ResetPeriod: audit_.ResetPeriod(Now()); break;
+    const int page = screen_.Page;
+    const AuditAction action = AuditKeyDown(screen_, key, shift, AuditView{m_, audit_, Now()});
+    if (screen_.Page == kAuditRecall && page != kAuditRecall) Post(floorcode::kRecallShown);
+    switch (action) {
+        case AuditAction::ResetPeriod:
+            audit_.ResetPeriod(Now());
+            Post(floorcode::kPeriodReset);
+            break;
         case AuditAction::RamClear: RamClear(); break;
         case AuditAction::None: break;
     }
@@ -296,6 +337,7 @@ void Session::FrozenTick() {
                        "The game stands still. The audit key (F2) opens the audit screens.");
         platform_.Flip();
     }
+    if (floor_) floor_->Publish(m_, audit_, static_cast<uint64_t>(tick_));
     platform_.ClearSounds();
 }
 
@@ -309,28 +351,46 @@ void Session::Tick() {
             events_.Add(e);
         }
     };
+    if (floor_ && m_.TimerEnabled) floor_->ApplyHostCommands(m_, audit_, Now(), !auditOpen_ && !Locked());
     if (!auditOpen_ && !Locked() && m_.TimerEnabled && MayStartOrPay(m_.GameState)) SelfAudit();
     if (auditOpen_ || Locked()) {
         FrozenTick();
         return noteLockup();
     }
     const TickBefore before = TickBefore::Of(m_);
+    const FloorWatch floorBefore = FloorWatch::Of(m_, audit_);
     const bool ran = TickLogic(m_);
     if (m_.TimerEnabled) {
         events_ = ReadTick(before, m_, audit_.GameRecall.InGame);
         AuditTick(events_, before, m_, audit_, Now());
+        if (floor_) floor_->Observe(floorBefore, m_, audit_);
     }
     // Nothing of the tick is shown before it is saved: an attendant who sees
     // a payout, or a player who sees a bill credited, must find it there
     // after a power cut. A tick whose save failed is never shown (its sounds
     // wait for a save that succeeds; the lockup screen follows).
     if (Save()) {
-        if (ran) TickDrawing(m_);
+        if (ran) Present();
         platform_.StartHeld();
     }
+    if (floor_) floor_->Publish(m_, audit_, static_cast<uint64_t>(tick_ + 1));
     noteLockup();
     trace_.Write(++tick_, m_, platform_.Sounds());
     platform_.ClearSounds();
+}
+
+// The tick's frame, with the floor's out-of-service banner over it.
+void Session::Present() {
+    if (!TickFrame(m_)) return;
+    if (floor_) floor_->DrawBanner(m_, audit_, platform_);
+    platform_.Flip();
+}
+
+void Session::PowerDown() {
+    if (!floor_ || !m_.TimerEnabled) return;
+    floor_->PowerDown(audit_);
+    Save();
+    floor_->Publish(m_, audit_, static_cast<uint64_t>(tick_));
 }
 
 bool Session::Close(std::string& error) {

@@ -8,12 +8,14 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audit/Audit.h"
 #include "audit/AuditScreens.h"
 #include "audit/TickEvents.h"
 #include "core/Machine.h"
+#include "floor/FloorLink.h"
 #include "machine/Form.h"
 #include "platform/SoundRecorder.h"
 #include "shell/Trace.h"
@@ -48,7 +50,8 @@ public:
         StartupOptions Startup;
         std::string StatePath;  // the state file to keep; empty: none
         bool Identity = false;  // hash the program, comb.tab and the assets for the audit
-        std::string AssetDir;   // of the identity
+        std::string AssetDir;   // of the identity and the floor link's ROM signature
+        std::optional<std::string> SasPort;  // the floor link's port over game.ini's [SAS] port
     };
     enum class PowerUpFault { None, Cancelled, Startup, StateFile, FirstSave };
     PowerUpFault PowerUp(const PowerUpOptions& options, std::string& error);
@@ -57,6 +60,13 @@ public:
     // saved there and saves after every tick. False with `error` when the file
     // cannot be used; what the restore did is reported to the operator.
     bool KeepState(const std::string& path, std::string& error);
+
+    // Puts the machine on the casino floor: the link's thread starts at
+    // Begin, and from then on the host's commands are applied at the start
+    // of each tick and what each tick did is posted to the host. Without it
+    // nothing of the link exists.
+    void AttachFloorLink(std::unique_ptr<FloorLink> link) { floor_ = std::move(link); }
+    const FloorLink* floorLink() const { return floor_.get(); }
 
     // After start-up and the state: the power-up in the audit, the first save
     // and the trace's line of tick 0, when the start-up succeeded (the frame
@@ -105,6 +115,9 @@ public:
     // Runs the close handler and closes the trace. False with `error` when
     // the trace lost lines.
     bool Close(std::string& error);
+    // The power lost (a clean stop), saved, before Close; nothing without a
+    // floor link.
+    void PowerDown();
 
 private:
     bool Save();
@@ -114,6 +127,8 @@ private:
     void RamClear();
     void FrozenTick();
     void RefuseBill(uint16_t key);
+    void Post(uint8_t floorCode);
+    void Present();
 
     std::ostream& err_;
     std::function<int64_t()> clock_;
@@ -131,6 +146,9 @@ private:
     TickEvents events_;
     int64_t tick_ = 0;
     int sinceSaveTry_ = 0;  // frozen ticks since the last save tried during a save failure
+    std::unique_ptr<FloorLink> floor_;
+    MachineIdentity previousIdentity_;  // of the state restored
+    bool restoredDamaged_ = false;
 };
 
 }  // namespace korvath

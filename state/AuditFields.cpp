@@ -30,6 +30,9 @@ std::vector<uint8_t> EncodeSavedState(const Machine& m, const Audit& a) {
     RecallFields(const_cast<Recall&>(a.GameRecall), e);
     BillFields(const_cast<Audit&>(a), e);
     HeldFields(const_cast<Audit&>(a), e);
+    FloorFields(const_cast<FloorLinkState&>(a.Floor), e);
+    // A machine that never had the transfers on writes its slot as before.
+    if (!a.Floor.Aft.empty() || a.Floor.AftSeq != 0) AftFields(const_cast<FloorLinkState&>(a.Floor), e);
     return out;
 }
 
@@ -50,6 +53,9 @@ bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, st
         HeldFields(next, d);
     else
         HoldRunningSeries(nextMachine, next);  // saved before the held term
+    if (!d.AtEnd()) FloorFields(next.Floor, d);
+    // The transfers' part is there when at least its fixed fields are.
+    if (d.Left() >= 2 + 5 * 8 + 1 + 4) AftFields(next.Floor, d);
     if (!ReadWhole(d, "audit", error)) return false;
     if (std::string e = CheckRecallGame(next.GameRecall.Current); !e.empty()) {
         error = e;
@@ -59,6 +65,7 @@ bool DecodeSavedState(std::span<const uint8_t> payload, Machine& m, Audit& a, st
     next.Events = std::move(a.Events);
     next.Bills = std::move(a.Bills);
     next.GameRecall.Games = std::move(a.GameRecall.Games);
+    next.Floor.AftHistory = std::move(a.Floor.AftHistory);
     a = std::move(next);
     return true;
 }

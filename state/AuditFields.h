@@ -131,6 +131,43 @@ void HeldFields(A& a, V& v) {
     v.U64("HeldWin", a.HeldWin);
 }
 
+// The floor link's part, after the recall. A slot written before the link
+// ends without it.
+template <class F, class V>
+void FloorFields(F& f, V& v) {
+    v.Str("floor Exceptions", f.Exceptions, kFloorExceptionsSize);
+    v.Bool("floor PlayDisabled", f.PlayDisabled);
+    v.Bool("floor BillsDisabled", f.BillsDisabled);
+    v.I64("floor ClockOffset", f.ClockOffset);
+    v.Str("floor Settings", f.Settings, kFloorSettingsSize);
+    v.Bool("floor InGame", f.InGame);
+    v.U64("floor GameCoinOut", f.GameCoinOut);
+    v.U64("floor GamesWon", f.GamesWon);
+    v.U64("floor GamesLost", f.GamesLost);
+    v.U32("floor LastBillFace", f.LastBillFace);
+    v.Str("floor Port", f.Port, kFloorPortSize);
+    v.U8("floor Address", f.Address, 0, 127);
+    v.U8("floor Framing", f.Framing, 0, 2);
+    v.Bool("floor Up", f.Up);
+    v.I64("floor LastPoll", f.LastPoll);
+    v.U64("floor HostCommands", f.HostCommands);
+}
+
+// The cashless transfers' part, after the floor link's. A slot written
+// before the transfers ends without it: no transfers. The history is not
+// here: its records are in the transfer ring after the recall ring.
+template <class F, class V>
+void AftFields(F& f, V& v) {
+    v.Str("aft Record", f.Aft, kFloorAftSize);
+    v.U64("aft Seq", f.AftSeq);
+    v.U64("aft InMoney", f.AftInMoney);
+    v.U64("aft InCount", f.AftInCount);
+    v.U64("aft OutMoney", f.AftOutMoney);
+    v.U64("aft OutCount", f.AftOutCount);
+    v.U8("aft Registration", f.AftRegistration);
+    v.U32("aft PosId", f.AftPosId);
+}
+
 // A card code of a recalled round, an object kind of a pick: what the
 // game's values can be, or none; empty when they are.
 std::string CheckRecallGame(const RecallGame& g);

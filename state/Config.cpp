@@ -136,6 +136,17 @@ void IniFile::Parse(std::string_view text) {
     }
 }
 
+std::map<std::string, std::string> IniFile::ReadSection(std::string_view section) const {
+    std::map<std::string, std::string> values;
+    const std::string s = Lower(section);
+    for (const Section& sec : sections_) {
+        if (sec.Name != s) continue;
+        for (const Entry& e : sec.Entries) values.emplace(e.Key, e.Value);
+        break;
+    }
+    return values;
+}
+
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
     // The first section of that name holds the key; later sections of the
     // same name and later copies of the key are not seen.

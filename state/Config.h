@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ public:
     std::string ReadString(std::string_view section, std::string_view key, const std::string& def) const;
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    // Every key of the first section of that name (lower case) with its
+    // value; the first copy of a key wins, as for the readers above.
+    std::map<std::string, std::string> ReadSection(std::string_view section) const;
 
 private:
     IniFile() = default;

@@ -96,6 +96,7 @@ public:
         if (error_.empty()) error_ = std::string(name) + " holds " + std::to_string(value) + ", which the game never does";
     }
     bool AtEnd() const { return at_ == in_.size(); }
+    size_t Left() const { return in_.size() - at_; }
     bool Short() const { return short_; }
     const std::string& Error() const { return error_; }
 

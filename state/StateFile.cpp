@@ -143,16 +143,17 @@ StateFileContents ParseStateFile(std::span<const uint8_t> bytes) {
         c.Events = ReadEventLog(bytes, audit.LastEventSeq);
         c.Games = ReadRecall(bytes, audit.GameRecall.LastNumber);
         c.Bills = ReadBillLog(bytes, audit.LastBillSeq);
+        c.Transfers = ReadAftHistory(bytes, audit.Floor.AftSeq);
     }
     return c;
 }
 
 bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& error) {
-    // A state file is at most kStateFileSizeWithBills bytes; what lies
+    // A state file is at most kStateFileSizeWithAft bytes; what lies
     // beyond is no part of it (and a huge file is read no further).
     std::vector<uint8_t> bytes;
     FileFault openFault;
-    if (!ReadRegularFileStart(path, kStateFileSizeWithBills, bytes, openFault)) {
+    if (!ReadRegularFileStart(path, kStateFileSizeWithAft, bytes, openFault)) {
         error = path + ": " + openFault.Text + "; name the state file of the machine (korvath.state)";
         return false;
     }
@@ -186,6 +187,7 @@ bool ReadSavedState(const std::string& path, Machine& m, Audit& a, std::string& 
     a.Events = c.Events;
     a.GameRecall.Games = c.Games;
     a.Bills = c.Bills;
+    a.Floor.AftHistory = c.Transfers;
     return true;
 }
 

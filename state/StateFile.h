@@ -27,7 +27,14 @@
 // kBillRingOffset + (sequence mod kBillRingSize) * kEventRecordSize; a
 // slot's bill log is the records of the kBillLogSize numbers up to its
 // newest bill. A slot written before the bill log (whose bills are events
-// of its event log) ends before the number of the newest bill. All numbers are little-endian. The configuration read from
+// of its event log) ends before the number of the newest bill.
+// A transfer record is kAftRecordSize bytes at kAftRingOffset (after the bill ring) + (transfer number mod
+// kAftRingSize) * kAftRecordSize:
+//   "KVAF"  number u64  length u8  the link's bytes of the transfer
+//   (kFloorTransferRecordMax, zero padded)  CRC-32 u32
+// A slot's history is the records of the kFloorTransfersKept numbers up to
+// its newest transfer; a file written before the transfers has no ring and
+// no history. All numbers are little-endian. The configuration read from
 // game.ini, the platform, the combination table and the frame timer are not
 // saved: they come from the start-up of the program that restores the state.
 //
@@ -62,6 +69,12 @@ constexpr size_t kStateFileSizeWithRecall = kRecallRingOffset + kRecallRingSize 
 constexpr size_t kBillRingSize = 256;  // more than the kBillLogSize kept
 constexpr size_t kBillRingOffset = kStateFileSizeWithRecall;
 constexpr size_t kStateFileSizeWithBills = kBillRingOffset + kBillRingSize * kEventRecordSize;
+// The transfer ring after the bill ring: one record for each cashless
+// transfer.
+constexpr size_t kAftRecordSize = 160;
+constexpr size_t kAftRingSize = 64;  // more than the kFloorTransfersKept kept
+constexpr size_t kAftRingOffset = kStateFileSizeWithBills;
+constexpr size_t kStateFileSizeWithAft = kAftRingOffset + kAftRingSize * kAftRecordSize;
 constexpr size_t kStatePathMax = 1024;  // of the state file's own path kept in it
 
 constexpr size_t kStateSlotSizeV1 = 1024;
@@ -112,6 +125,14 @@ size_t RecallRecordOffset(uint64_t number);
 std::vector<uint8_t> MakeRecallRecord(const RecallGame& g);
 bool ReadRecallRecord(std::span<const uint8_t> bytes, RecallGame& g);
 std::vector<RecallGame> ReadRecall(std::span<const uint8_t> file, uint64_t lastNumber);
+// The transfer ring: where a transfer's record lives, its bytes, reading it
+// back (false for a record that is torn, damaged or not one), and the
+// transfers of a file's ring up to lastSeq, oldest first (at most
+// kFloorTransfersKept).
+size_t AftRecordOffset(uint64_t seq);
+std::vector<uint8_t> MakeAftRecord(const FloorTransfer& t);
+bool ReadAftRecord(std::span<const uint8_t> bytes, FloorTransfer& t);
+std::vector<FloorTransfer> ReadAftHistory(std::span<const uint8_t> file, uint64_t lastSeq);
 // The size of a recalled game's fields (fixed).
 size_t RecallGameSize();
 
@@ -136,6 +157,7 @@ struct StateFileContents {
     std::vector<AuditEvent> Events;  // the newest slot's log, oldest first
     std::vector<AuditEvent> Bills;   // the newest slot's bill log, oldest first
     std::vector<RecallGame> Games;   // the newest slot's recall, oldest first
+    std::vector<FloorTransfer> Transfers;  // the newest slot's transfer history, oldest first
 };
 
 // Reads a whole state file. A slot counts as valid only when its payload

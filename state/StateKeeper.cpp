@@ -46,7 +46,7 @@ bool ReadAll(int fd, std::vector<uint8_t>& out, int& err) {
         if (n == 0) return true;
         out.insert(out.end(), buffer, buffer + n);
         // A state file is two slots; anything far longer is not one.
-        if (out.size() > 4 * kStateFileSizeWithBills) return true;
+        if (out.size() > 4 * kStateFileSizeWithAft) return true;
     }
 }
 
@@ -189,15 +189,18 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
                 savedEventSeq_ = 0;
                 savedGame_ = 0;
                 savedBillSeq_ = 0;
+                savedAftSeq_ = 0;
             } else {
                 audit.Events = contents_.Events;
                 audit.GameRecall.Games = contents_.Games;
                 audit.Bills = contents_.Bills;
+                audit.Floor.AftHistory = contents_.Transfers;
                 nextSlot_ = 1 - contents_.Newest;
                 saved_ = slot.Payload;
                 savedEventSeq_ = audit.LastEventSeq;
                 savedGame_ = audit.GameRecall.LastNumber;
                 savedBillSeq_ = audit.LastBillSeq;
+                savedAftSeq_ = audit.Floor.AftSeq;
             }
             a = std::move(audit);
             message = "the machine goes on from " + path_ + " (slot " + std::to_string(contents_.Newest + 1) +
@@ -216,6 +219,7 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
     savedEventSeq_ = 0;
     savedGame_ = 0;
     savedBillSeq_ = 0;
+    savedAftSeq_ = 0;
     if (contents_.Empty) return Restored::FirstStart;
 
     // The damaged file stays where it is, open and locked, and the saves
@@ -263,7 +267,7 @@ bool WriteAt(int fd, const std::vector<uint8_t>& bytes, off_t at) {
 bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     std::vector<uint8_t> payload = EncodeSavedState(m, a);
     if (payload == saved_ && a.LastEventSeq == savedEventSeq_ && a.GameRecall.LastNumber == savedGame_ &&
-        a.LastBillSeq == savedBillSeq_)
+        a.LastBillSeq == savedBillSeq_ && a.Floor.AftSeq == savedAftSeq_)
         return true;
     if (fd_ < 0) {
         FileFault fault;
@@ -274,20 +278,16 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
         }
         flock(fd_, LOCK_EX | LOCK_NB);
     }
-    // The events and the bills first, flushed: a slot that counts an event
-    // or a bill never reaches the storage before its record.
-    if (a.LastEventSeq != savedEventSeq_ || a.LastBillSeq != savedBillSeq_) {
-        for (const AuditEvent& e : a.Events) {
-            if (e.Seq <= savedEventSeq_) continue;
-            if (!WriteAt(fd_, MakeEventRecord(e), static_cast<off_t>(EventRecordOffset(e.Seq)))) {
-                error = IoFault(path_, "saving the event log", errno);
-                return false;
-            }
-        }
-        for (const AuditEvent& b : a.Bills) {
-            if (b.Seq <= savedBillSeq_) continue;
-            if (!WriteAt(fd_, MakeEventRecord(b), static_cast<off_t>(BillRecordOffset(b.Seq)))) {
-                error = IoFault(path_, "saving the bill log", errno);
+    // Each ring's new records first, flushed: a slot never names an event,
+    // a bill, a game or a transfer whose record is not on the storage (a transfer
+    // is kept whole or not at all).
+    const auto writeRing = [&](const auto& items, uint64_t newest, uint64_t saved, auto number, auto make,
+                               auto offset, const char* doing) {
+        if (newest == saved) return true;
+        for (const auto& item : items) {
+            if (number(item) <= saved) continue;
+            if (!WriteAt(fd_, make(item), static_cast<off_t>(offset(number(item))))) {
+                error = IoFault(path_, doing, errno);
                 return false;
             }
         }
@@ -295,22 +295,18 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
             error = IoFault(path_, "flushing it to the storage", errno);
             return false;
         }
-    }
-    // Likewise the games completed since: a slot never names a game whose
-    // record is not on the storage.
-    if (a.GameRecall.LastNumber != savedGame_) {
-        for (const RecallGame& g : a.GameRecall.Games) {
-            if (g.Number <= savedGame_) continue;
-            if (!WriteAt(fd_, MakeRecallRecord(g), static_cast<off_t>(RecallRecordOffset(g.Number)))) {
-                error = IoFault(path_, "saving the game recall", errno);
-                return false;
-            }
-        }
-        if (fdatasync(fd_) != 0) {
-            error = IoFault(path_, "flushing it to the storage", errno);
-            return false;
-        }
-    }
+        return true;
+    };
+    if (!writeRing(a.Events, a.LastEventSeq, savedEventSeq_, [](const AuditEvent& e) { return e.Seq; },
+                   MakeEventRecord, EventRecordOffset, "saving the event log") ||
+        !writeRing(a.Bills, a.LastBillSeq, savedBillSeq_, [](const AuditEvent& b) { return b.Seq; }, MakeEventRecord,
+                   BillRecordOffset, "saving the bill log") ||
+        !writeRing(a.GameRecall.Games, a.GameRecall.LastNumber, savedGame_,
+                   [](const RecallGame& g) { return g.Number; }, MakeRecallRecord, RecallRecordOffset,
+                   "saving the game recall") ||
+        !writeRing(a.Floor.AftHistory, a.Floor.AftSeq, savedAftSeq_, [](const FloorTransfer& t) { return t.Seq; },
+                   MakeAftRecord, AftRecordOffset, "saving the transfer history"))
+        return false;
     const std::vector<uint8_t> slot = MakeStateSlot(sequence_ + 1, payload);
     const off_t at = static_cast<off_t>(nextSlot_) * static_cast<off_t>(kStateSlotSize);
     if (!WriteAt(fd_, slot, at)) {
@@ -327,6 +323,7 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
     savedEventSeq_ = a.LastEventSeq;
     savedGame_ = a.GameRecall.LastNumber;
     savedBillSeq_ = a.LastBillSeq;
+    savedAftSeq_ = a.Floor.AftSeq;
     return true;
 }
 

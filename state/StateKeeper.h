@@ -72,6 +72,7 @@ private:
     uint64_t savedEventSeq_ = 0;  // the newest event in the ring
     uint64_t savedGame_ = 0;      // the newest recalled game in the ring
     uint64_t savedBillSeq_ = 0;   // the newest bill in the bill ring
+    uint64_t savedAftSeq_ = 0;    // the newest transfer in the transfer ring
     std::string kept_;
     std::string fault_;
 };

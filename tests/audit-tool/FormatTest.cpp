@@ -59,6 +59,17 @@ AuditReport Fixture() {
     id.StatePath = Nasty();
     id.TestMode = true;
     id.PowerUpTime = 1797608547;
+    FloorLinkState& f = r.A.Floor;
+    f.Port = "/dev/ttyS0";
+    f.Address = 7;
+    f.Framing = 2;
+    f.Up = true;
+    f.LastPoll = 1797608600;
+    f.HostCommands = 3;
+    f.PlayDisabled = true;
+    f.ClockOffset = -60;
+    f.GamesWon = 4;
+    f.GamesLost = 9;
     return r;
 }
 
@@ -67,12 +78,25 @@ TEST(AuditJson, EveryFieldReadsBack) {
     const std::string text = FormatJson(r);
     json::Value doc;
     ASSERT_NO_THROW(doc = json::Parse(text)) << text;
-    ASSERT_EQ(doc.O.size(), 5u);
+    ASSERT_EQ(doc.O.size(), 6u);
     EXPECT_EQ(doc.O[0].first, "machine");
     EXPECT_EQ(doc.O[1].first, "meters");
     EXPECT_EQ(doc.O[2].first, "events");
     EXPECT_EQ(doc.O[3].first, "games");
     EXPECT_EQ(doc.O[4].first, "bills");
+    EXPECT_EQ(doc.O[5].first, "floor_link");
+    const json::Value& f = doc["floor_link"];
+    EXPECT_EQ(f["port"].Str(), "/dev/ttyS0");
+    EXPECT_EQ(f["address"].U64(), 7u);
+    EXPECT_EQ(f["framing"].Str(), "uart");
+    EXPECT_TRUE(f["up"].B);
+    EXPECT_EQ(f["last_poll"].Str(), "2026-12-18T15:43:20Z");
+    EXPECT_EQ(f["host_commands"].U64(), 3u);
+    EXPECT_TRUE(f["play_disabled"].B);
+    EXPECT_FALSE(f["bills_disabled"].B);
+    EXPECT_EQ(f["clock_offset"].I64(), -60);
+    EXPECT_EQ(f["games_won"].U64(), 4u);
+    EXPECT_EQ(f["games_lost"].U64(), 9u);
 
     const json::Value& m = doc["machine"];
     EXPECT_EQ(m["state_file"].Str(), Nasty());

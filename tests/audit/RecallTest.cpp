@@ -16,6 +16,8 @@
 #include "core/Ids.h"
 #include "screen/BonusFrames.h"
 #include "shell/Session.h"
+#include "state/AuditFields.h"
+#include "state/FieldCodec.h"
 #include "state/StateFile.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/ScratchDir.h"
@@ -347,10 +349,14 @@ TEST(Recall, AStateFileFromBeforeTheRecallGivesAnEmptyRecall) {
     std::string error;
     ASSERT_TRUE(ReadSavedState(s.dir / "korvath.state", m, audit, error)) << error;
     // The payload as it was before the recall: without the recall's part
-    // and the bill log's and the held free-game wins after it.
+    // and the bill log's, the held free-game wins' and the floor link's
+    // after it.
     std::vector<uint8_t> payload = EncodeSavedState(m, audit);
     const size_t recallPart = 8 + 1 + 8 + 2 + 1 + RecallGameSize(), billPart = 8, heldPart = 8;
-    payload.resize(payload.size() - recallPart - billPart - heldPart);
+    std::vector<uint8_t> floorPart;
+    statefile::Encoder floor(floorPart);
+    statefile::FloorFields(audit.Floor, floor);
+    payload.resize(payload.size() - floorPart.size() - recallPart - billPart - heldPart);
     Machine old = m;
     Audit oldAudit;
     ASSERT_TRUE(DecodeSavedState(payload, old, oldAudit, error)) << error;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "audit/AuditText.h"
 #include "core/FileError.h"
 #include "core/RegularFile.h"
 #include "state/Config.h"
@@ -418,6 +419,19 @@ std::string FormatText(const AuditReport& r) {
         field("powered up", UtcTime(id.PowerUpTime) + ", " + Duration(r.Now - id.PowerUpTime) + " before the reading");
     else
         field("powered up", "");
+
+    out += "\n== Floor link ==\n";
+    const FloorLinkState& f = a.Floor;
+    field("link", FloorLinkWhere(f));
+    if (!f.Port.empty()) {
+        field("as last seen", FloorLinkHow(f));
+        field("play", f.PlayDisabled ? "disabled by the floor system" : "enabled");
+        field("bill acceptor", f.BillsDisabled ? "off (the floor system)" : "on");
+        field("cashless", FloorTransfersText(f));
+        field("host clock", f.ClockOffset == 0 ? "the system clock"
+                                               : "the system clock " + std::string(f.ClockOffset > 0 ? "+" : "-") +
+                                                     Duration(f.ClockOffset > 0 ? f.ClockOffset : -f.ClockOffset));
+    }
     return out;
 }
 
@@ -474,7 +488,28 @@ std::string FormatJson(const AuditReport& r) {
     // The bill log, oldest first: a bill is an event of its own numbering.
     out += ",\n \"bills\": [";
     for (size_t i = 0; i < a.Bills.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + EventJson(a.Bills[i]);
-    out += a.Bills.empty() ? "]}\n" : "\n ]}\n";
+    out += a.Bills.empty() ? "]" : "\n ]";
+    const FloorLinkState& f = a.Floor;
+    const auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+    out += ",\n \"floor_link\": {\"port\": " + JsonString(f.Port);
+    out += ", \"address\": " + std::to_string(f.Address);
+    out += ", \"framing\": " + JsonString(f.Framing == 2 ? "uart" : f.Framing == 1 ? "bytes" : "none");
+    out += ", \"up\": " + flag(f.Up);
+    out += ", \"last_poll\": " + (f.LastPoll > 0 ? JsonString(UtcTime(f.LastPoll)) : "null");
+    out += ", \"host_commands\": " + std::to_string(f.HostCommands);
+    out += ", \"play_disabled\": " + flag(f.PlayDisabled);
+    out += ", \"bills_disabled\": " + flag(f.BillsDisabled);
+    out += ", \"clock_offset\": " + std::to_string(f.ClockOffset);
+    out += ", \"games_won\": " + std::to_string(f.GamesWon);
+    out += ", \"games_lost\": " + std::to_string(f.GamesLost);
+    out += ", \"aft\": {\"on\": " + flag(!f.Aft.empty());
+    out += ", \"registration\": " + JsonString(f.AftRegistration == 0x01   ? "registered"
+                                               : f.AftRegistration == 0x00 ? "ready"
+                                                                           : "not registered");
+    out += ", \"pos_id\": " + std::to_string(f.AftPosId);
+    out += ", \"in_money\": " + std::to_string(f.AftInMoney) + ", \"in_count\": " + std::to_string(f.AftInCount);
+    out += ", \"out_money\": " + std::to_string(f.AftOutMoney) + ", \"out_count\": " + std::to_string(f.AftOutCount);
+    out += ", \"transfers\": " + std::to_string(f.AftSeq) + "}}}\n";
     return out;
 }
 
