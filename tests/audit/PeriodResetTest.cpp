@@ -13,6 +13,8 @@
 #include "core/Ids.h"
 #include "machine/Form.h"
 #include "platform/HeadlessPlatform.h"
+#include "state/AuditFields.h"
+#include "state/FieldCodec.h"
 #include "state/StateFile.h"
 #include "tests/support/SharedCombTable.h"
 
@@ -116,8 +118,13 @@ TEST(PeriodReset, AStateSavedInASeriesBeforeTheHeldTermIsUpgraded) {
         earlier.Lifetime[Meter::coin_out] += earlier.HeldWin;
         earlier.Period[Meter::coin_out] += earlier.HeldWin;
         earlier.HeldWin = 0;
+        // That slot ends after the bill log's part: no held term, and no floor
+        // link's part after it.
         std::vector<uint8_t> payload = EncodeSavedState(m, earlier);
-        payload.resize(payload.size() - 8);  // no held term
+        std::vector<uint8_t> floorPart;
+        statefile::Encoder floor(floorPart);
+        statefile::FloorFields(earlier.Floor, floor);
+        payload.resize(payload.size() - floorPart.size() - 8);
         Machine next = m;
         Audit upgraded;
         std::string error;

@@ -33,8 +33,8 @@ check || { cat "$work/out"; fail "a tree of downward includes was refused"; }
 printf '// an upward include\n#include "core/Machine.h"\n#include "shell/Form.h"\n' >"$work/reels/Up.cpp"
 printf '#include <shell/Form.h>\n' >"$work/reels/Angle.cpp"
 printf '#include "reels/vReels.h"\n' >"$work/poker/Side.cpp"
-mkdir -p "$work/sas" "$work/reels/extra"
-printf '#pragma once\n' >"$work/sas/Link.h"
+mkdir -p "$work/radio" "$work/reels/extra"
+printf '#pragma once\n' >"$work/radio/Link.h"
 printf '#pragma once\n' >"$work/reels/extra/Part.h"
 printf 'add_library(korvath_reels STATIC Fine.cpp)\ntarget_link_libraries(korvath_reels PUBLIC korvath_core\n  korvath_shell)\n' \
     >"$work/reels/CMakeLists.txt"
@@ -42,7 +42,7 @@ if check; then fail "a tree that breaks every rule was accepted"; fi
 expect 'reels/Up.cpp:3: includes "shell/Form.h" from shell/' "the upward include, with its line,"
 expect 'reels/Angle.cpp:1: includes "shell/Form.h" from shell/' "the upward include in angle brackets"
 expect 'poker/Side.cpp:1: includes "reels/vReels.h" from reels/' "the sideways include"
-expect 'sas/Link.h:1: the folder sas/ holds sources but is in no layer' "a folder missing from the table"
+expect 'radio/Link.h:1: the folder radio/ holds sources but is in no layer' "a folder missing from the table"
 expect 'reels/extra/Part.h:1: the folder reels/extra/ holds sources but is in no layer' "a subfolder missing from the table"
 expect 'reels/CMakeLists.txt:3: korvath_reels links korvath_shell of shell/' "the library linked upward"
 if grep -q 'Fine.cpp\|Tool.cpp\|Generated.cpp\|SDL' "$work/out"; then cat "$work/out"; fail "a sound include was reported"; fi

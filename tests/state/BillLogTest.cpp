@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "state/AuditFields.h"
+#include "state/FieldCodec.h"
 #include "state/StateKeeper.h"
 #include "tests/state/StateRig.h"
 
@@ -21,8 +23,13 @@ using test::WriteBytes;
 // A file as the program wrote it before the bill log: one slot without the
 // bill log's part, and the events (bills among them) in the event ring.
 std::vector<uint8_t> FileBeforeTheBillLog(const Machine& m, const Audit& a) {
+    // It ends after the recall's part: no number of the newest bill, nor the
+    // held free-game wins and the floor link's part that follow it.
     std::vector<uint8_t> payload = EncodeSavedState(m, a);
-    payload.resize(payload.size() - 8);  // no number of the newest bill
+    std::vector<uint8_t> floorPart;
+    statefile::Encoder floor(floorPart);
+    statefile::FloorFields(a.Floor, floor);
+    payload.resize(payload.size() - floorPart.size() - 8 - 8);
     std::vector<uint8_t> file = MakeStateSlot(7, payload);
     file.resize(kStateFileSize, 0);
     for (const AuditEvent& e : a.Events) {
