@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "core/FileError.h"
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/RegularFile.h"
 #include "core/Report.h"
 #include "math/CombTable.h"
