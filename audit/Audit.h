@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audit/Recall.h"
+#include "core/Ids.h"
 
 namespace korvath {
 
@@ -234,8 +235,8 @@ struct Audit {
     // The machine's money counters when the meters began: the start values
     // on a new machine, what a state file of the earlier format held.
     int32_t StartCredit = 0;
-    int32_t StartTotalIn = 100000;
-    int32_t StartTotalOut = 90000;
+    int32_t StartTotalIn = kStartTotalIn;
+    int32_t StartTotalOut = kStartTotalOut;
 
     // What the auditor remembers between ticks.
     int32_t BonusWinBefore = 0;  // Win when the bonus game began

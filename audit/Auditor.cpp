@@ -10,11 +10,9 @@ namespace korvath {
 
 namespace {
 
-// A C bill is 10 currency units; the test bill (F9) 100.
-constexpr int32_t kTestBillMoney = 1000;
-// Discards below one credit are remainders; a credit over the limit is
+// A C bill is 10 currency units; the test bill (F9, kTestBillMoney) 100.
+// Discards below one credit are remainders; a credit over kCreditLimit is
 // cleared whole.
-constexpr int32_t kCreditLimit = 10000000;
 
 // An amount of money or credits that only grows, as a meter adds it.
 uint64_t Grown(int32_t amount) { return static_cast<uint32_t>(amount); }

@@ -55,7 +55,7 @@ TickEvents ReadTickChanges(const TickBefore& b, const Machine& m, bool gameOpen)
         // was made to win on (WinLines), with its second result where it
         // has one.
         auto line = [&](int j, const LineResult& r) {
-            if (r.Kind == 0 || r.Symbol < 0 || r.Symbol > 8 || r.Count < 3 || r.Count > 5) return;
+            if (r.Kind == LineResult::kNone || r.Symbol < 0 || r.Symbol > 8 || r.Count < 3 || r.Count > 5) return;
             TickEvent* e = add(K::LineWon, WrapMul(PayTable[r.Symbol * 3 + r.Count - 3], m.BetPerLine), j);
             e->Symbol = static_cast<uint8_t>(r.Symbol);
             e->Start = static_cast<uint8_t>(r.Start);
@@ -65,7 +65,7 @@ TickEvents ReadTickChanges(const TickBefore& b, const Machine& m, bool gameOpen)
             if (!m.WinLines[j]) continue;
             const LineResult first = EvaluateLine(m, static_cast<uint8_t>(j), false);
             line(j, first);
-            if (first.Kind == 2) line(j, EvaluateLine(m, static_cast<uint8_t>(j), true));
+            if (first.Kind == LineResult::kSecond) line(j, EvaluateLine(m, static_cast<uint8_t>(j), true));
         }
     }
     if (was != gsBonusScatter && is == gsBonusScatter)

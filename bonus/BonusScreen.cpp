@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "bonus/vBonus.h"
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/Wrap.h"
 #include "screen/Backdrop.h"
 #include "screen/BonusFrames.h"

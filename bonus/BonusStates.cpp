@@ -6,7 +6,7 @@
 // the bonus image list.
 #include "bonus/MultipleDraw.h"
 #include "bonus/vBonus.h"
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/Wrap.h"
 #include "math/ReelsMath.h"
 #include "screen/BonusFrames.h"

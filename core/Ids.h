@@ -115,4 +115,13 @@ inline constexpr int32_t kStartTotalOut = 90000;
 inline constexpr int32_t kStartStore = 1000;
 inline constexpr int32_t kStartWin = 1000;  // credits: the start win collected at power-up
 
+// ---- bills and the credit --------------------------------------------------------
+// Money (tenths) of one currency unit of a bill.
+inline constexpr int32_t kMoneyPerBillUnit = 10;
+// The test bill (F9 in test mode), in currency units, and as money.
+inline constexpr int32_t kTestBill = 100;
+inline constexpr int32_t kTestBillMoney = kTestBill * kMoneyPerBillUnit;
+// A credit above this is cleared whole by the frame loop.
+inline constexpr int32_t kCreditLimit = 10000000;
+
 }  // namespace korvath

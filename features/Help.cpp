@@ -1,6 +1,6 @@
 // The help pages: five pictures over the reels background with the meters
 // still visible. The bet button turns the page, the help button leaves.
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/Wrap.h"
 #include "features/HelpMode.h"
 #include "screen/Backdrop.h"

@@ -1,7 +1,7 @@
 // The super win: state 30 waits for Start, state 31 plays the reveal and
 // shows one more digit; once every digit is out, one more press hands the
 // amount to the collect state.
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "features/SuperWinDigits.h"
 #include "features/vHell.h"
 

@@ -3,7 +3,7 @@
 #include "machine/Dispatch.h"
 
 #include "bonus/vBonus.h"
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "features/HelpMode.h"
 #include "features/vHell.h"
 #include "poker/vPoker.h"

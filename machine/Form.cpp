@@ -6,7 +6,8 @@
 #include "core/BillAcceptor.h"
 #include "core/BuildConfig.h"
 #include "core/GameButton.h"
-#include "core/MachineState.h"
+#include "core/Ids.h"
+#include "core/StateRoutines.h"
 #include "core/Wrap.h"
 #include "machine/Dispatch.h"
 #include "machine/Overlay.h"
@@ -17,8 +18,6 @@
 namespace korvath {
 
 namespace {
-
-constexpr int32_t kCreditLimit = 10000000;
 
 void ReadConfiguration(Machine& m, const StartupOptions& options) {
     const IniFile ini(options.IniPath.empty() ? DefaultIniPath() : options.IniPath);
@@ -96,10 +95,10 @@ bool TickLogic(Machine& m) {
     // A bill: C always, F9 (100) in test mode.
     int32_t bill = BillValue(m);
     if (m.TestMode == TestModeCode && k == vkF9)
-        bill = 100;
+        bill = kTestBill;
     if (bill > 0) {
-        m.Credit = WrapAdd(m.Credit, bill * 10);
-        m.MoneyInserted = WrapAdd(m.MoneyInserted, bill * 10);
+        m.Credit = WrapAdd(m.Credit, bill * kMoneyPerBillUnit);
+        m.MoneyInserted = WrapAdd(m.MoneyInserted, bill * kMoneyPerBillUnit);
         PlaySound(m, sndBill);
         if ((m.GameState == gsIdle && m.FreeGames == 0) || m.GameState == gsHelp) {
             m.Lines = m.SavedLines;

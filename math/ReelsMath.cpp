@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cmath>
 
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/WallClock.h"
 #include "core/Wrap.h"
 #include "math/CombTable.h"
@@ -73,7 +73,7 @@ LineResult EvaluateCells(const uint8_t c[5], bool Second) {
         int candLen = 0;
         int candStart = 0;
         for (int k = 1; k < 5; ++k) {
-            if (g == 9 || g == 10) g = -1;
+            if (g == kSymbolBonus || g == kSymbolFreeGames) g = -1;
             if (c[k] == g || (c[k] == 0 && g == i)) {
                 ++runLen;
                 if (runLen >= 3) {
@@ -89,14 +89,14 @@ LineResult EvaluateCells(const uint8_t c[5], bool Second) {
         }
         if (candLen < 3) continue;
         if (r.Count > candLen && r.Symbol == candSymbol) continue;
-        if (r.Count > 0 && r.Symbol != candSymbol) r.Kind = 2;
+        if (r.Count > 0 && r.Symbol != candSymbol) r.Kind = LineResult::kSecond;
         if (!locked && (Second || r.Count < candLen)) {
             r.Symbol = candSymbol;
             r.Count = candLen;
             r.Start = candStart;
             if (r.Symbol == 0) locked = true;
         }
-        if (r.Kind == 0 || locked) r.Kind = 1;
+        if (r.Kind == LineResult::kNone || locked) r.Kind = LineResult::kOne;
     }
     return r;
 }
@@ -105,9 +105,9 @@ int32_t ResultPay(const LineResult& r) { return PayTable[r.Symbol * 3 + r.Count 
 
 int32_t CellsPay(const uint8_t c[5]) {
     const LineResult first = EvaluateCells(c, false);
-    if (first.Kind == 0) return 0;
+    if (first.Kind == LineResult::kNone) return 0;
     int32_t pay = ResultPay(first);
-    if (first.Kind == 2) pay = WrapAdd(pay, ResultPay(EvaluateCells(c, true)));
+    if (first.Kind == LineResult::kSecond) pay = WrapAdd(pay, ResultPay(EvaluateCells(c, true)));
     return pay;
 }
 
@@ -135,8 +135,8 @@ int32_t ScreenWin(const Machine& m) {
     int32_t win = 0;
     for (int j = 0; j < m.Lines; ++j) {
         const LineResult first = EvaluateLine(m, static_cast<uint8_t>(j), false);
-        if (first.Kind > 0) win = WrapAdd(win, ResultPay(first));
-        if (first.Kind == 2) win = WrapAdd(win, ResultPay(EvaluateLine(m, static_cast<uint8_t>(j), true)));
+        if (first.Kind != LineResult::kNone) win = WrapAdd(win, ResultPay(first));
+        if (first.Kind == LineResult::kSecond) win = WrapAdd(win, ResultPay(EvaluateLine(m, static_cast<uint8_t>(j), true)));
     }
     return win;
 }
@@ -168,11 +168,11 @@ void MarkWins(Machine& m) {
     for (int j = 0; j < m.Lines; ++j) {
         const uint8_t line = static_cast<uint8_t>(j);
         const LineResult first = EvaluateLine(m, line, false);
-        if (first.Kind > 0) {
+        if (first.Kind != LineResult::kNone) {
             m.WinLines[j] = 1;
             MarkResult(m, line, first);
         }
-        if (first.Kind == 2) MarkResult(m, line, EvaluateLine(m, line, true));
+        if (first.Kind == LineResult::kSecond) MarkResult(m, line, EvaluateLine(m, line, true));
     }
 }
 
@@ -184,7 +184,7 @@ int PlaceSpecial(Machine& m, uint8_t symbol, uint8_t count, int maxAttempts) {
         const uint32_t row = Random(m, 3);
         const uint8_t* cells = &m.Screen[reel * 3];
         bool special = false;
-        for (int w = 0; w < 3; ++w) special = special || cells[w] == 9 || cells[w] == 10;
+        for (int w = 0; w < 3; ++w) special = special || cells[w] == kSymbolBonus || cells[w] == kSymbolFreeGames;
         if (m.WinCells[reel * 3 + row] || special) continue;
         m.Screen[reel * 3 + row] = symbol;
         --count;

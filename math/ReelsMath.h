@@ -21,8 +21,17 @@ struct BuildCancelled : std::runtime_error {
     BuildCancelled() : std::runtime_error("Building the combination table was cancelled") {}
 };
 
+// The two reel symbols that pay no line: three or more on the screen start
+// the bonus game (a barrel) or the free games.
+inline constexpr int kSymbolBonus = 9;
+inline constexpr int kSymbolFreeGames = 10;
+
 struct LineResult {
-    int32_t Kind = 0;     // 0 none, 1 one result, 2 a second result exists
+    // The values of Kind.
+    static constexpr int32_t kNone = 0;    // no result
+    static constexpr int32_t kOne = 1;     // one result
+    static constexpr int32_t kSecond = 2;  // a second result exists
+    int32_t Kind = kNone;
     int32_t Symbol = -1;  // 0..8, -1 none
     int32_t Start = 0;    // reel of the run's first cell
     int32_t Count = 0;    // run length 3..5, 0 none

@@ -23,15 +23,14 @@ public:
     void Print(int x, int y, std::string_view text, uint32_t rgb) override;
     int PrintWidth(std::string_view text) override;
     void Shade(int l, int t, int r, int b) override { surface_.Shade(l, t, r, b); }
-    int FrameRate() override { return frameRate_; }
+    int FrameRate() override { return kFrameRate; }
     void Flip() override {}
 
-    void SetFrameRate(int fps) { frameRate_ = fps; }
     Surface& surface() { return surface_; }
 
 private:
     Surface surface_;
-    int frameRate_ = 37;
+    static constexpr int kFrameRate = 37;
 };
 
 // Draws nothing, plays nothing, CanDraw false; Width from the catalogue.

@@ -1,7 +1,7 @@
 // The double-up screen: the reels background with its meters, the dealer
 // card and the four cards to choose from, turning phase by phase, the win
 // and the result of the round.
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "poker/vPoker.h"
 #include "screen/Backdrop.h"
 #include "screen/GameGeometry.h"

@@ -2,7 +2,8 @@
 // player picks one and a higher rank doubles the win, an equal rank keeps it,
 // a lower rank loses it. Card codes are picture indices of the card list:
 // rank = code div 4, suit = code mod 4, 52 the joker.
-#include "core/MachineState.h"
+#include "assets/Pictures.h"
+#include "core/StateRoutines.h"
 #include "core/Wrap.h"
 #include "math/ReelsMath.h"
 #include "poker/vPoker.h"
@@ -10,8 +11,6 @@
 namespace korvath {
 
 namespace {
-
-constexpr int kJoker = 52;
 
 // The three cards that were not picked get their faces only once the
 // outcome is known: any card or the joker.
@@ -36,9 +35,9 @@ void TurnAllCardsDown(Machine& m, uint16_t t, uint16_t from) {
     if (t == from) PlaySound(m, sndKarta);
 }
 
-// The machine may not pay a doubled win that reaches what it holds for
-// this game: the store in credits plus the prize allowed.
-bool UnderPayoutLimit(const Machine& m) {
+// Whether the doubled win would reach what the machine holds for this game
+// (the store in credits plus the prize allowed), which it may not pay.
+bool DoubledWinBreachesLimit(const Machine& m) {
     return WrapAdd(MoneyToCredits(m, m.Store), m.AvailablePrize) <= WrapMul(2, m.Win);
 }
 
@@ -78,10 +77,11 @@ void CardChoiceTick(Machine& m) {
         m.ChosenCard = choice;
         int32_t& card = m.CardValue[choice];
         card = static_cast<int32_t>(Random(m, 52));
-        if (Random(m, 15) == 14) card = kJoker;
-        // Under the limit the pick falls below the dealer's code: never a
-        // win, a tie only on a lower suit of the dealer's rank.
-        if (UnderPayoutLimit(m)) card = static_cast<int32_t>(Random(m, static_cast<uint32_t>(m.CardValue[0])));
+        if (Random(m, 15) == 14) card = kCardJoker;
+        // When the doubled win would breach the limit, the pick falls below
+        // the dealer's code: never a win, a tie only on a lower suit of the
+        // dealer's rank.
+        if (DoubledWinBreachesLimit(m)) card = static_cast<int32_t>(Random(m, static_cast<uint32_t>(m.CardValue[0])));
         m.GameState = gsCardReveal;
     } else if (m.BtnStart) {
         StopSound(m, sndPokerEnter);

@@ -1,6 +1,6 @@
 // The attendant's states and the attract mode: payout call, service screen,
 // and the attract mode that any button or credit ends.
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/Wrap.h"
 #include "reels/vReels.h"
 

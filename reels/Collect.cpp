@@ -2,7 +2,7 @@
 // games, which takes their total back and offers it again as one win.
 #include <algorithm>
 
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/Wrap.h"
 #include "reels/ReelsInternal.h"
 #include "reels/vReels.h"

@@ -1,7 +1,7 @@
 // The idle state: settling the last game, betting, help, payout call,
 // service screen, and the spin start where the outcome is decided.
 #include "core/GameButton.h"
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/Wrap.h"
 #include "math/ReelsMath.h"
 #include "reels/ReelsInternal.h"

@@ -4,8 +4,9 @@
 // service screen.
 #include <cmath>
 
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/Wrap.h"
+#include "math/ReelsMath.h"
 #include "reels/ReelsInternal.h"
 #include "reels/vReels.h"
 #include "screen/Backdrop.h"
@@ -165,7 +166,7 @@ void DrawReelsScreen(Machine& m) {
     if (gs == gsFreeScatter && !StateJustEntered(m))
         for (int i = 0; i < 5; ++i)
             for (int row = 0; row < 3; ++row)
-                if (m.Screen[i * 3 + row] == 10)
+                if (m.Screen[i * 3 + row] == kSymbolFreeGames)
                     p.Draw(ImageList::More, kMoreGreenDiablo + AnimFrame(m, kMoreGreenDiabloCount, 8),
                            CellFrameX(i), CellFrameY(row));
 

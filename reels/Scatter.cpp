@@ -1,6 +1,6 @@
 // The scatter states: the bonus symbols light up reel by reel before the
 // bonus game, the free-games symbols award free spins.
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "math/ReelsMath.h"
 #include "reels/vReels.h"
 
@@ -16,7 +16,7 @@ int32_t ScatterRow(const Machine& m, int32_t Reel) {
     if (Reel < 0 || Reel > 4) return 255;
     int32_t row = 255;
     for (int32_t w = 0; w < 3; ++w)
-        if (m.Screen[Reel * 3 + w] == 9) row = w;
+        if (m.Screen[Reel * 3 + w] == kSymbolBonus) row = w;
     return row;
 }
 
@@ -49,7 +49,7 @@ void FreeScatterTick(Machine& m) {
     const uint16_t t = m.StateTicks;
     if (t == 0) PlaySound(m, sndChert);
     if (t == 20) {
-        const int32_t n = CountSymbol(m, 10);
+        const int32_t n = CountSymbol(m, kSymbolFreeGames);
         if (n == 3) m.FreeGames += 6;
         if (n == 4) m.FreeGames += 11;
         if (n == 5) m.FreeGames += 21;

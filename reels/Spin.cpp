@@ -26,8 +26,8 @@ void SpinTick(Machine& m) {
     if (!over) return;
     m.GameState = gsIdle;
     m.Win = ScreenWin(m) * m.BetPerLine;
-    if (CountSymbol(m, 9) >= 3) m.GameState = gsBonusScatter;
-    if (CountSymbol(m, 10) >= 3) m.GameState = gsFreeScatter;
+    if (CountSymbol(m, kSymbolBonus) >= 3) m.GameState = gsBonusScatter;
+    if (CountSymbol(m, kSymbolFreeGames) >= 3) m.GameState = gsFreeScatter;
     if (m.Win > 0) m.GameState = gsWinShow;
 }
 

@@ -1,6 +1,6 @@
 // The win display: all won lines after the spin, then the wait with the
 // lines shown one by one, collect or double-up.
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "math/ReelsMath.h"
 #include "reels/vReels.h"
 
@@ -14,8 +14,8 @@ void WinShowTick(Machine& m) {
     m.LineTicks = 0;
     m.LineCycling = true;
     m.GameState = gsWinWait;
-    if (CountSymbol(m, 9) >= 3) m.GameState = gsBonusScatter;
-    if (CountSymbol(m, 10) >= 3) m.GameState = gsFreeScatter;
+    if (CountSymbol(m, kSymbolBonus) >= 3) m.GameState = gsBonusScatter;
+    if (CountSymbol(m, kSymbolFreeGames) >= 3) m.GameState = gsFreeScatter;
 }
 
 void WinWaitTick(Machine& m) {
@@ -42,14 +42,14 @@ void CycleWinLine(Machine& m) {
             if (m.CurrentLine >= m.PlayedLines) m.CurrentLine = 0;
         }
         r = EvaluateLine(m, static_cast<uint8_t>(m.CurrentLine), m.SecondWinShown);
-        if (r.Kind != 0) break;
+        if (r.Kind != LineResult::kNone) break;
     }
-    if (r.Kind == 0 || !m.LineCycling) {
+    if (r.Kind == LineResult::kNone || !m.LineCycling) {
         m.SecondWinShown = false;
         m.CurrentLine = -1;
         return;
     }
-    if (r.Kind == 2) m.SecondWinShown = !m.SecondWinShown;
+    if (r.Kind == LineResult::kSecond) m.SecondWinShown = !m.SecondWinShown;
     m.WinLines[m.CurrentLine] = 1;
     for (int reel = r.Start; reel < r.Start + r.Count; ++reel)
         m.WinCells[reel * 3 + LineTable[m.CurrentLine][reel]] = 1;

@@ -1,6 +1,6 @@
 #include "screen/Backdrop.h"
 
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/Wrap.h"
 #include "screen/Numbers.h"
 

@@ -12,7 +12,7 @@
 
 #include "audit/Auditor.h"
 #include "core/FileError.h"
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/RegularFile.h"
 #include "core/Report.h"
 #include "math/CombTable.h"

@@ -14,7 +14,7 @@
 #include "audit/AuditText.h"
 #include "audit/RecallPage.h"
 #include "core/Ids.h"
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "platform/Assets.h"
 #include "platform/HeadlessPlatform.h"
 #include "poker/vPoker.h"

@@ -74,6 +74,10 @@ struct QueueCase {
     const char* ticks;
 };
 
+// The case in words in the test's listing, instead of its bytes (its
+// pointers change from build to build).
+void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.what; }
+
 class KeyQueueTest : public ::testing::TestWithParam<QueueCase> {};
 
 TEST_P(KeyQueueTest, LatchSeesOneKeyPerTickAndEveryBill) {

@@ -3,7 +3,7 @@
 // is taken back and offered again.
 #include <vector>
 
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "tests/reels/ReelsFixture.h"
 
 namespace korvath::test {

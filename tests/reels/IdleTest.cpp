@@ -1,7 +1,7 @@
 // The idle state through the frame loop: attract mode, the Bet and Lines
 // buttons against the credit, help, the settlement of the last game, the
 // service screen and the attendant payout.
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "tests/reels/ReelsFixture.h"
 
 namespace korvath::test {

@@ -4,7 +4,7 @@
 #include <random>
 #include <set>
 
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "tests/reels/ReelsFixture.h"
 
 namespace korvath::test {

@@ -1,7 +1,7 @@
 // The scatter states through the frame loop: the bonus symbols lighting up
 // reel by reel before the bonus game, and the free games that three
 // free-games symbols award.
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "math/ReelsMath.h"
 #include "tests/reels/ReelsFixture.h"
 

@@ -1,6 +1,6 @@
 // The reels screen's drawing, checked through the pictures it places:
 // numbers, the attract figure, line markers, the man animation and meters.
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "screen/CrazyFigure.h"
 #include "screen/Numbers.h"
 #include "tests/reels/ReelsFixture.h"

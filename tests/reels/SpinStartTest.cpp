@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "math/ReelsMath.h"
 #include "tests/reels/ReelsFixture.h"
 

@@ -3,7 +3,7 @@
 // and the reel stop sounds that the drawing plays.
 #include <map>
 
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "math/ReelsMath.h"
 #include "tests/reels/ReelsFixture.h"
 

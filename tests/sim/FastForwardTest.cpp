@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "machine/Form.h"

@@ -25,6 +25,10 @@ struct PlaceCase {
     const char* comb;
 };
 
+// The case's name in the test's listing, instead of its bytes (its pointers
+// change from build to build).
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
 std::optional<std::string> None() { return std::nullopt; }
 
 PathEnvironment Build(std::optional<std::string> assets = std::nullopt) {

@@ -71,15 +71,4 @@ double TextCentred(cairo_t* cr, const std::string& text, const std::string& font
     return logical.width;
 }
 
-double TextAt(cairo_t* cr, const std::string& text, const std::string& font, double x, double y, Rgb colour) {
-    PangoLayout* layout = MakeLayout(cr, text, font);
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(layout, nullptr, &logical);
-    cairo_move_to(cr, x, y);
-    SetColour(cr, colour);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
-    return logical.width;
-}
-
 }  // namespace korvath::gen

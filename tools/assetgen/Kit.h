@@ -36,7 +36,5 @@ void GoldFrame(cairo_t* cr, double x, double y, double w, double h, double r, do
 // "px" helpers below), centred on (cx, cy); returns the text's width.
 double TextCentred(cairo_t* cr, const std::string& text, const std::string& font, double cx, double cy,
                    Rgb colour, double outline = 0.0, Rgb outlineColour = pal::Black);
-// Text with its top-left corner at (x, y).
-double TextAt(cairo_t* cr, const std::string& text, const std::string& font, double x, double y, Rgb colour);
 
 }  // namespace korvath::gen

@@ -40,8 +40,7 @@ constexpr std::array<Affine, 256> kShortJumps = [] {
     return t;
 }();
 
-// The frame loop clears a credit above this; such a tick is never quiet.
-constexpr int32_t kCreditLimit = 10000000;
+// The frame loop clears a credit above kCreditLimit; such a tick is never quiet.
 
 // Far more ticks than any state waits for on its own.
 constexpr uint32_t kUnbounded = 1u << 30;

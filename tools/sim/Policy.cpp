@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 
 namespace korvath::sim {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audit/TickEvents.h"
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/WorkerPool.h"
 #include "machine/Form.h"
 #include "math/ReelsMath.h"

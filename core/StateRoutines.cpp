@@ -1,6 +1,6 @@
 // The routines every state uses, the bet normalisation, money and credits,
 // the accounting start values and the per-tick counter step.
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 
 #include "core/Wrap.h"
 

@@ -2,7 +2,7 @@
 // counters.
 #include <gtest/gtest.h>
 
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "tests/support/RecordingPlatform.h"
 
 namespace korvath {
