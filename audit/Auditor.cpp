@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Ids.h"
-#include "core/MachineState.h"
+#include "core/StateRoutines.h"
 #include "core/Wrap.h"
 
 namespace korvath {
