@@ -133,8 +133,10 @@ TEST(FloorCrash, KillsWhileAHostPollsAndTransfersLoseNothingAndApplyNothingTwice
         ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
 
-        const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200 + dice() % 2000);
+        // The kill comes at a random moment after the machine answers: a
+        // slow start-up (a sanitized build) still plays before it.
         ASSERT_TRUE(host.Sync()) << "round " << round;
+        const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200 + dice() % 2000);
         if (round == 0) {
             host.Ask(Registration(0x00));
             host.Ask(Registration(0x01));
