@@ -30,6 +30,9 @@ namespace korvath {
 
 namespace {
 constexpr const char* kCaption = "Korvath Slot Machine - Quorrin";
+// Flips of a picture that stands still before it is presented again: about a
+// second of 27 ms ticks.
+constexpr int kRepresentFlips = 37;
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -51,6 +54,7 @@ struct SdlPlatform::Impl {
     SdlSound sound;
     ShownFrame shown;          // what the texture and the display hold
     uint64_t presents = 0;     // frames handed to the display
+    int unchangedFlips = 0;    // flips since the last present that changed nothing
     bool presentEvery = false; // KORVATH_PRESENT=every: every frame whole, as measured against
     KeyQueue keys;  // bill keys wait here for their tick
     RawKeyRepeat rawKeys;
@@ -247,7 +251,17 @@ void SdlPlatform::Flip() {
         return;
     }
     const ShownFrame::Rows rows = s.shown.Take(s.surface.Pixels());
-    if (rows.Empty()) return;  // on the display already
+    if (rows.Empty()) {
+        // On the display already. A compositor may drop what was presented
+        // before it showed the window, so a picture that stands still is
+        // presented whole again about once a second.
+        if (++s.unchangedFlips < kRepresentFlips) return;
+        s.unchangedFlips = 0;
+        SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
+        s.Present();
+        return;
+    }
+    s.unchangedFlips = 0;
     const SDL_Rect band{0, rows.First, kScreenWidth, rows.End - rows.First};
     SDL_UpdateTexture(s.texture, &band, s.surface.Pixels() + rows.First * kScreenWidth, kScreenWidth * sizeof(uint16_t));
     s.Present();

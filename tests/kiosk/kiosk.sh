@@ -55,7 +55,8 @@ deb=$build/korvath_${version}_$(dpkg --print-architecture).deb
 printf '50 67 0\n60 67 0\n70 67 0\n' >"$work/bills.keys"
 (cd "$build" && ./korvath --headless --ticks 200 --seed 1 --keys "$work/bills.keys" --state "$work/bills.state") >"$work/headless.log" 2>&1 ||
     { cat "$work/headless.log" >&2; fail "the headless session that inserts the bills failed"; }
-credit_of() { sed -n 's/.*"credit": *\([0-9-]*\).*/\1/p' | head -n 1; }
+# The machine's credit: the first "credit" of the JSON (meters_began has one too).
+credit_of() { grep -o '"credit": *[0-9-]*' | head -n 1 | sed 's/.*: *//'; }
 credit=$("$build/korvath-audit" --json "$work/bills.state" | credit_of)
 [ -n "$credit" ] && [ "$credit" -gt 0 ] || fail "the headless session left no credit"
 
