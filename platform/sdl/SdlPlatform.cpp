@@ -193,6 +193,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> ass
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     const char* present = std::getenv("KORVATH_PRESENT");
     s.presentEvery = present && std::string(present) == "every";
+    // Under a kiosk compositor a frame presented only when it changed was
+    // seen lost (the screen stayed black for seconds, through Xwayland for
+    // good): the kiosk presents every frame whole, unless
+    // KORVATH_PRESENT=changed asks otherwise.
+    if (setup.AlwaysActive && !(present && std::string(present) == "changed")) s.presentEvery = true;
     s.surface.Clear(0);
     s.shown.Take(s.surface.Pixels());
     SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));

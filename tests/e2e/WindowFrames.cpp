@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const bool fullScreen = argc > 2 && std::string(argv[2]) == "full";
     const Run every = PlayApart(argv[1], fullScreen, "every");
-    const Run changed = PlayApart(argv[1], fullScreen, nullptr);
+    const Run changed = PlayApart(argv[1], fullScreen, "changed");
     if (!every.Ok || !changed.Ok || every.Pictures.size() != changed.Pictures.size()) {
         std::fprintf(stderr, "window-frames: a run failed\n");
         return 1;
