@@ -12,6 +12,7 @@
 #include "core/Sha256.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
+#include "shell/Version.h"
 #include "tools/sim/Report.h"
 #include "tools/sim/RngTest.h"
 #include "tools/sim/Shard.h"
@@ -65,7 +66,8 @@ const char kUsage[] =
     "same options, program and comb.tab) and prints the report of the whole\n"
     "run, the same as the run played without --shard.\n";
 
-const char kProgram[] = "korvath-sim " KORVATH_SIM_VERSION;
+// The build, as its shard files name it.
+std::string ProgramName() { return std::string("korvath-sim ") + ProgramVersion() + " (commit " + BuildCommit() + ")"; }
 
 bool ParseNumber(const char* text, long long low, long long high, long long& out) {
     char* end = nullptr;
@@ -251,7 +253,7 @@ int main(int argc, char** argv) {
     const ParSheet sheet = Simulate(options, loader.CombTable);
     std::string out;
     if (options.Shards > 1) {
-        const ShardOrigin origin{kProgram, ToHex(Sha256::Of(loader.CombTable.get(), sizeof(CombTableData)))};
+        const ShardOrigin origin{ProgramName(), ToHex(Sha256::Of(loader.CombTable.get(), sizeof(CombTableData)))};
         out = FormatShard(sheet, options, origin);
     } else {
         out = json ? FormatJson(sheet, options) : FormatTable(sheet, options);
