@@ -167,9 +167,8 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
             uint64_t jumps = 0, jumped = 0;
             for (int tick = 0; tick < 300000;) {
                 const Key key = policy.Next(m);
-                const uint32_t quiet = key.Code == 0 ? std::min(QuietTicks(fast), policy.SilentTicks(fast)) : 0;
+                const uint32_t quiet = key.Code == 0 ? FastForward(fast, policy.SilentTicks(fast)) : 0;
                 if (quiet > 0) {
-                    SkipTicks(fast, quiet);
                     for (uint32_t i = 0; i < quiet; ++i) {
                         if (i > 0) {
                             ASSERT_EQ(policy.Next(m).Code, 0) << "the player pressed a key in a silent stretch";

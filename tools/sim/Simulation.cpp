@@ -242,25 +242,24 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
     Policy policy(options.Player);
     uint64_t reported = 0;
     bool spinOpen = false;  // a spin and what follows from it is in progress
-    bool jumped = false;
     for (;;) {
         const bool settled = m.GameState == gsIdle && m.StateTicks > 0 && m.FreeGames == 0;
         if (settled && sheet.PaidGames >= games) break;
         if (options.Settled && m.GameState == gsIdle && m.FreeGames == 0) options.Settled(m);
         Key key = policy.Next(m);
         if (sheet.PaidGames >= games && m.GameState == gsIdle && m.FreeGames == 0) key = {};
-        // A jump ends where the player or the state acts: the tick after one
-        // is played in full.
-        if (!options.Exact && key.Code == 0 && !jumped) {
-            const uint32_t silent = policy.SilentTicks(m);
-            if (const uint32_t quiet = silent ? std::min(silent, QuietTicks(m)) : 0) {
-                SkipTicks(m, quiet);
-                sheet.Ticks += quiet;
-                jumped = true;
-                continue;
+        // While the player presses nothing, the ticks known in closed form
+        // go at once; the one after them is played in full. They never
+        // start idle (the idle state is always played), so what is checked
+        // above still holds after them.
+        if (!options.Exact && key.Code == 0) {
+            if (const uint32_t silent = policy.SilentTicks(m)) {
+                if (const uint32_t played = FastForward(m, silent)) {
+                    sheet.Ticks += played;
+                    key = policy.Next(m);
+                }
             }
         }
-        jumped = false;
         if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
         const TickBefore before = TickBefore::Of(m);
         TickLogic(m);  // a machine that draws nothing needs no frame
