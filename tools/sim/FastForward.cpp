@@ -180,10 +180,9 @@ uint32_t StateQuiet(const Machine& m) {
 }
 
 
-// The clocks and the generator after `ticks` ticks, the buttons left as
-// they are (released: nothing is pressed while the machine jumps).
+// The clocks after `ticks` ticks (the generator moves apart: nothing in
+// between reads it).
 void AdvanceClocks(Machine& m, uint32_t ticks) {
-    m.RandSeed = JumpSeed(m.RandSeed, ticks);
     if (m.StateTicks < 32767) m.StateTicks = static_cast<uint16_t>(std::min<uint32_t>(m.StateTicks + ticks, 32767));
     m.AnimTicks = static_cast<uint16_t>(m.AnimTicks + ticks);
     m.LineTicks = static_cast<uint16_t>(m.LineTicks + ticks);
@@ -372,15 +371,18 @@ uint32_t QuietTicks(const Machine& m) {
 void SkipTicks(Machine& m, uint32_t ticks) {
     if (ticks == 0) return;
     ScanButtons(m);  // no key: every button released
+    m.RandSeed = JumpSeed(m.RandSeed, ticks);
     AdvanceClocks(m, ticks);
 }
 
 uint32_t FastForward(Machine& m, uint32_t most) {
     if (most == 0 || !FrameLoopIdle(m)) return 0;
     // Nothing played here presses, leaves the state or moves money, so
-    // what the frame loop checks first stays as it is throughout.
+    // what the frame loop checks first stays as it is throughout; the
+    // state's logic reads neither the buttons (released on every tick
+    // played) nor the generator (one step a tick), so both are set at the
+    // end.
     uint32_t done = 0;
-    ScanButtons(m);
     while (done < most) {
         if (const uint32_t quiet = std::min(StateQuiet(m), std::min(most - done, 30000u))) {
             AdvanceClocks(m, quiet);
@@ -390,6 +392,10 @@ uint32_t FastForward(Machine& m, uint32_t most) {
         } else {
             break;
         }
+    }
+    if (done > 0) {
+        ScanButtons(m);
+        m.RandSeed = JumpSeed(m.RandSeed, done);
     }
     return done;
 }
