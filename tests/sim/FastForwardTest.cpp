@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,9 @@ TEST(FastForward, ShardedRunGivesTheSameParSheet) {
 // plays every tick by the frame loop, after every jump and every tick, including with the slow reel start the simulator's game.ini
 // never asks for.
 TEST(FastForward, EveryJumpEqualsItsTicks) {
+    // The states in which a jump did more than move the clocks: a closed
+    // form played (a count step, a card or frame moved, a win line shown).
+    std::set<int> closedForms;
     for (const bool quickReels : {true, false}) {
         for (const Player& p : Players()) {
             SCOPED_TRACE(std::string(p.Name) + (quickReels ? "" : ", slow reel start"));
@@ -167,8 +171,12 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
             uint64_t jumps = 0, jumped = 0;
             for (int tick = 0; tick < 300000;) {
                 const Key key = policy.Next(m);
+                Machine clocksOnly = fast;
+                const uint8_t state = fast.GameState;
                 const uint32_t quiet = key.Code == 0 ? FastForward(fast, policy.SilentTicks(fast)) : 0;
                 if (quiet > 0) {
+                    SkipTicks(clocksOnly, quiet);
+                    if (EncodeMachineState(clocksOnly) != EncodeMachineState(fast)) closedForms.insert(state);
                     for (uint32_t i = 0; i < quiet; ++i) {
                         if (i > 0) {
                             ASSERT_EQ(policy.Next(m).Code, 0) << "the player pressed a key in a silent stretch";
@@ -193,6 +201,10 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
             EXPECT_GT(jumped, 100000u) << "most ticks are quiet";
         }
     }
+    // Every closed form was played and compared above.
+    for (const int state : {gsCollect, gsFreeGamesEnd, gsBonusScatter, gsCardDeal, gsCardReveal, gsCardWin, gsCardLose,
+                            gsCardDraw, gsBonusIntro, gsBonusOpen, gsBonusMultOpen, gsBonusMultWin, gsBonusMultLose})
+        EXPECT_TRUE(closedForms.count(state)) << "no jump in state " << state << " played its closed form";
 }
 
 TEST(FastForward, JumpSeedIsTheGeneratorStepByStep) {

@@ -246,15 +246,6 @@ bool InTable(const int32_t (&table)[5], int32_t frame) {
 bool KnownTick(Machine& m) {
     const uint16_t t = m.StateTicks;
     switch (m.GameState) {
-        case gsCollect: {
-            // The count moves the win onto the meter step by step.
-            if (t == 0) return false;
-            const bool count = reels::IsCountTick(m);
-            if (count && m.DifferencePrize <= 0) return false;  // the count is over
-            LineCycleTick(m);
-            if (count) CollectCountStep(m);
-            break;
-        }
         case gsFreeGamesEnd: {
             // The series' win counted up on FreeGamesCounted after tick 40.
             if (t == 0) return false;
@@ -354,6 +345,29 @@ bool KnownTick(Machine& m) {
     return true;
 }
 
+// The collect after its tick 0: the count moves the win onto the meter
+// step by step on its count ticks, the win line moves on its own; both
+// are applied where they fall. Stops before the count tick that finds
+// nothing left (the frame loop ends the collect there).
+uint32_t CollectCount(Machine& m, uint32_t most) {
+    if (m.StateTicks == 0) return 0;
+    uint32_t done = 0;
+    while (done < most) {
+        const uint32_t toCount = UntilCount(m), toLine = UntilLineCycle(m);
+        if (const uint32_t quiet = std::min({toCount, toLine, most - done})) {
+            AdvanceClocks(m, quiet);
+            done += quiet;
+            continue;
+        }
+        if (toCount == 0 && m.DifferencePrize <= 0) break;  // the count is over: the frame loop ends it
+        if (toLine == 0) CycleWinLine(m);
+        if (toCount == 0) CollectCountStep(m);
+        AdvanceClocks(m, 1);
+        ++done;
+    }
+    return done;
+}
+
 }  // namespace
 
 uint32_t JumpSeed(uint32_t seed, uint64_t steps) {
@@ -382,7 +396,7 @@ uint32_t FastForward(Machine& m, uint32_t most) {
     // state's logic reads neither the buttons (released on every tick
     // played) nor the generator (one step a tick), so both are set at the
     // end.
-    uint32_t done = 0;
+    uint32_t done = m.GameState == gsCollect ? CollectCount(m, most) : 0;
     while (done < most) {
         if (const uint32_t quiet = std::min(StateQuiet(m), std::min(most - done, 30000u))) {
             AdvanceClocks(m, quiet);
