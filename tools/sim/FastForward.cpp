@@ -239,6 +239,26 @@ bool InTable(const int32_t (&table)[5], int32_t frame) {
     return false;
 }
 
+// The states KnownTick plays ticks of.
+bool HasClosedForm(uint8_t state) {
+    switch (state) {
+        case gsFreeGamesEnd:
+        case gsWinWait:
+        case gsBonusScatter:
+        case gsCardDeal:
+        case gsCardReveal:
+        case gsCardWin:
+        case gsCardLose:
+        case gsCardDraw:
+        case gsBonusIntro:
+        case gsBonusOpen:
+        case gsBonusMultOpen:
+        case gsBonusMultWin:
+        case gsBonusMultLose: return true;
+        default: return false;
+    }
+}
+
 // Plays the coming tick, no key pressed, when its effect is known in closed
 // form and it neither leaves the state, draws from the generator beyond its
 // step nor moves money: the state's own change, then the clocks. False,
@@ -396,7 +416,14 @@ uint32_t FastForward(Machine& m, uint32_t most) {
     // state's logic reads neither the buttons (released on every tick
     // played) nor the generator (one step a tick), so both are set at the
     // end.
-    uint32_t done = m.GameState == gsCollect ? CollectCount(m, most) : 0;
+    uint32_t done = 0;
+    if (m.GameState == gsCollect) {
+        done = CollectCount(m, most);
+    } else if (!HasClosedForm(m.GameState)) {
+        done = std::min(StateQuiet(m), std::min(most, 30000u));  // no tick of its own to play
+        AdvanceClocks(m, done);
+        most = done;
+    }
     while (done < most) {
         if (const uint32_t quiet = std::min(StateQuiet(m), std::min(most - done, 30000u))) {
             AdvanceClocks(m, quiet);
