@@ -48,6 +48,12 @@ uint64_t GamesPerPlayer(uint64_t fallback) {
     return fallback;
 }
 
+// Ticks of the lockstep run per player; KORVATH_FAST_PROOF_TICKS asks for more.
+uint64_t TicksPerPlayer(uint64_t fallback) {
+    if (const char* v = std::getenv("KORVATH_FAST_PROOF_TICKS")) return std::strtoull(v, nullptr, 10);
+    return fallback;
+}
+
 uint64_t Fingerprint(const std::vector<uint8_t>& bytes) {
     uint64_t h = 1469598103934665603ull;
     for (const uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
@@ -153,6 +159,7 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
     // The states in which a jump did more than move the clocks: a closed
     // form played (a count step, a card or frame moved, a win line shown).
     std::set<int> closedForms;
+    const uint64_t ticks = TicksPerPlayer(300000);
     for (const bool quickReels : {true, false}) {
         for (const Player& p : Players()) {
             SCOPED_TRACE(std::string(p.Name) + (quickReels ? "" : ", slow reel start"));
@@ -169,7 +176,7 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
             fast.Shortcuts = &TableShortcuts::Get();
             Policy policy(p.Options);
             uint64_t jumps = 0, jumped = 0;
-            for (int tick = 0; tick < 300000;) {
+            for (uint64_t tick = 0; tick < ticks;) {
                 const Key key = policy.Next(m);
                 Machine clocksOnly = fast;
                 const uint8_t state = fast.GameState;
@@ -185,7 +192,7 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
                     }
                     ++jumps;
                     jumped += quiet;
-                    tick += static_cast<int>(quiet);
+                    tick += quiet;
                 } else {
                     if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
                     if (key.Code != 0) FormKeyDown(fast, key.Code, key.Shift);
