@@ -373,11 +373,13 @@ uint32_t CollectCount(Machine& m, uint32_t most) {
     if (m.StateTicks == 0) return 0;
     uint32_t done = 0;
     while (done < most) {
-        const uint32_t toCount = UntilCount(m), toLine = UntilLineCycle(m);
+        uint32_t toCount = UntilCount(m), toLine = UntilLineCycle(m);
         if (const uint32_t quiet = std::min({toCount, toLine, most - done})) {
             AdvanceClocks(m, quiet);
             done += quiet;
-            continue;
+            if (done == most) break;
+            toCount -= std::min(toCount, quiet);
+            toLine -= std::min(toLine, quiet);
         }
         if (toCount == 0 && m.DifferencePrize <= 0) break;  // the count is over: the frame loop ends it
         if (toLine == 0) CycleWinLine(m);
@@ -422,16 +424,17 @@ uint32_t FastForward(Machine& m, uint32_t most) {
     } else if (!HasClosedForm(m.GameState)) {
         done = std::min(StateQuiet(m), std::min(most, 30000u));  // no tick of its own to play
         AdvanceClocks(m, done);
-        most = done;
-    }
-    while (done < most) {
-        if (const uint32_t quiet = std::min(StateQuiet(m), std::min(most - done, 30000u))) {
-            AdvanceClocks(m, quiet);
-            done += quiet;
-        } else if (KnownTick(m)) {
+    } else {
+        while (done < most) {
+            if (const uint32_t quiet = std::min(StateQuiet(m), std::min(most - done, 30000u))) {
+                AdvanceClocks(m, quiet);
+                done += quiet;
+                if (done == most) break;
+            }
+            // The tick after a quiet stretch acts (or is quiet again past a
+            // stretch cut short, which KnownTick plays as well).
+            if (!KnownTick(m)) break;
             ++done;
-        } else {
-            break;
         }
     }
     if (done > 0) {
