@@ -1,7 +1,7 @@
 // Games per second of the simulator: one machine on one core, the default
 // play against every tick played (--exact) in the same run, and the
-// scaling from 1 core to every core (games/s/core, and the share of the
-// one-core speed each core keeps). Run from the build folder: it loads
+// scaling from 1 core to every core (games/s/core of both ways and their
+// ratio, and the share of the one-core speed each core keeps). Run from the build folder: it loads
 // comb.tab there, or builds and writes it.
 #include <benchmark/benchmark.h>
 
@@ -81,25 +81,36 @@ BENCHMARK(BM_FastAgainstExact)->ArgName("until400")->Arg(0)->Arg(1)->Iterations(
 
 double oneCoreRate = 0;  // games/s of the 1-thread run of BM_GamesCores
 
+// Games per second on 1 .. all threads, one machine per thread, both ways
+// in the same run: games/s and games/s/core of the default play, the same
+// per core of --exact (exact/s/core) and the ratio of the two.
 void BM_GamesCores(benchmark::State& state) {
     const auto table = Table();
     const int threads = static_cast<int>(state.range(0));
     SimOptions o;
     o.Threads = threads;
     o.Lanes = threads;
-    o.Games = 200000ull * threads;  // about a second: the run's start and end stay small
-    uint64_t games = 0;
-    double seconds = 0;
+    uint64_t games = 0, exactGames = 0;
+    double seconds = 0, exactSeconds = 0;
     for (auto _ : state) {
+        o.Exact = false;
+        o.Games = 800000ull * threads;  // about a second: the run's start and end stay small
         const ParSheet s = Simulate(o, table);
         games += s.PaidGames;
         seconds += s.Seconds;
+        o.Exact = true;
+        o.Games = 200000ull * threads;
+        const ParSheet e = Simulate(o, table);
+        exactGames += e.PaidGames;
+        exactSeconds += e.Seconds;
     }
     const double rate = seconds > 0 ? double(games) / seconds : 0;
+    const double exactRate = exactSeconds > 0 ? double(exactGames) / exactSeconds : 0;
     if (threads == 1) oneCoreRate = rate;
-    state.counters["games/s"] = benchmark::Counter(double(games), benchmark::Counter::kIsRate);
-    state.counters["games/s/core"] =
-        benchmark::Counter(double(games) / threads, benchmark::Counter::kIsRate);
+    state.counters["games/s"] = rate;
+    state.counters["games/s/core"] = rate / threads;
+    state.counters["exact/s/core"] = exactRate / threads;
+    state.counters["ratio"] = exactRate > 0 ? rate / exactRate : 0;
     if (oneCoreRate > 0) state.counters["scaling"] = rate / (threads * oneCoreRate);
 }
 
@@ -108,7 +119,7 @@ void CoreCounts(benchmark::internal::Benchmark* b) {
     for (int t = 1; t < all; t *= 2) b->Arg(t);
     b->Arg(all);
 }
-BENCHMARK(BM_GamesCores)->Apply(CoreCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GamesCores)->Apply(CoreCounts)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ std::vector<Player> Players() {
 // Paid games per player; KORVATH_FAST_PROOF_GAMES asks for more.
 uint64_t GamesPerPlayer(uint64_t fallback) {
     if (const char* v = std::getenv("KORVATH_FAST_PROOF_GAMES")) return std::strtoull(v, nullptr, 10);
+    return fallback;
+}
+
+// Ticks of the lockstep run per player; KORVATH_FAST_PROOF_TICKS asks for more.
+uint64_t TicksPerPlayer(uint64_t fallback) {
+    if (const char* v = std::getenv("KORVATH_FAST_PROOF_TICKS")) return std::strtoull(v, nullptr, 10);
     return fallback;
 }
 
@@ -149,6 +156,10 @@ TEST(FastForward, ShardedRunGivesTheSameParSheet) {
 // plays every tick by the frame loop, after every jump and every tick, including with the slow reel start the simulator's game.ini
 // never asks for.
 TEST(FastForward, EveryJumpEqualsItsTicks) {
+    // The states in which a jump did more than move the clocks: a closed
+    // form played (a count step, a card or frame moved, a win line shown).
+    std::set<int> closedForms;
+    const uint64_t ticks = TicksPerPlayer(300000);
     for (const bool quickReels : {true, false}) {
         for (const Player& p : Players()) {
             SCOPED_TRACE(std::string(p.Name) + (quickReels ? "" : ", slow reel start"));
@@ -165,11 +176,14 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
             fast.Shortcuts = &TableShortcuts::Get();
             Policy policy(p.Options);
             uint64_t jumps = 0, jumped = 0;
-            for (int tick = 0; tick < 300000;) {
+            for (uint64_t tick = 0; tick < ticks;) {
                 const Key key = policy.Next(m);
-                const uint32_t quiet = key.Code == 0 ? std::min(QuietTicks(fast), policy.SilentTicks(fast)) : 0;
+                Machine clocksOnly = fast;
+                const uint8_t state = fast.GameState;
+                const uint32_t quiet = key.Code == 0 ? FastForward(fast, policy.SilentTicks(fast)) : 0;
                 if (quiet > 0) {
-                    SkipTicks(fast, quiet);
+                    SkipTicks(clocksOnly, quiet);
+                    if (EncodeMachineState(clocksOnly) != EncodeMachineState(fast)) closedForms.insert(state);
                     for (uint32_t i = 0; i < quiet; ++i) {
                         if (i > 0) {
                             ASSERT_EQ(policy.Next(m).Code, 0) << "the player pressed a key in a silent stretch";
@@ -178,7 +192,7 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
                     }
                     ++jumps;
                     jumped += quiet;
-                    tick += static_cast<int>(quiet);
+                    tick += quiet;
                 } else {
                     if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
                     if (key.Code != 0) FormKeyDown(fast, key.Code, key.Shift);
@@ -194,6 +208,10 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
             EXPECT_GT(jumped, 100000u) << "most ticks are quiet";
         }
     }
+    // Every closed form was played and compared above.
+    for (const int state : {gsCollect, gsFreeGamesEnd, gsBonusScatter, gsCardDeal, gsCardReveal, gsCardWin, gsCardLose,
+                            gsCardDraw, gsBonusIntro, gsBonusOpen, gsBonusMultOpen, gsBonusMultWin, gsBonusMultLose})
+        EXPECT_TRUE(closedForms.count(state)) << "no jump in state " << state << " played its closed form";
 }
 
 TEST(FastForward, JumpSeedIsTheGeneratorStepByStep) {

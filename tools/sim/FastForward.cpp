@@ -5,7 +5,9 @@
 
 #include "core/GameButton.h"
 #include "core/Ids.h"
+#include "core/Wrap.h"
 #include "reels/ReelsInternal.h"
+#include "reels/vReels.h"
 #include "screen/BonusFrames.h"
 
 namespace korvath::sim {
@@ -177,6 +179,217 @@ uint32_t StateQuiet(const Machine& m) {
     }
 }
 
+
+// The clocks after `ticks` ticks (the generator moves apart: nothing in
+// between reads it).
+void AdvanceClocks(Machine& m, uint32_t ticks) {
+    if (m.StateTicks < 32767) m.StateTicks = static_cast<uint16_t>(std::min<uint32_t>(m.StateTicks + ticks, 32767));
+    m.AnimTicks = static_cast<uint16_t>(m.AnimTicks + ticks);
+    m.LineTicks = static_cast<uint16_t>(m.LineTicks + ticks);
+    m.DelayTicks = static_cast<uint16_t>(m.DelayTicks + ticks);
+    m.CountTicks = static_cast<uint16_t>(m.CountTicks + ticks);
+}
+
+// What the frame loop does before the state's logic must be nothing: no
+// key or Alt waiting, no bill, no credit to correct, no state just left.
+bool FrameLoopIdle(const Machine& m) {
+    if (!m.TimerEnabled || m.KeyLatch != 0 || (m.ShiftLatch & kShiftAlt) != 0) return false;
+    if (m.PrevGameState != m.GameState) return false;
+    return !((m.Credit > 0 && m.Lines == 0) || m.Credit > kCreditLimit);
+}
+
+// The win line on show moves on this tick (the state's logic calls the
+// game's CycleWinLine first, which reads only the screen and the lines).
+void LineCycleTick(Machine& m) {
+    if (m.LineTicks % 32 == 0) CycleWinLine(m);
+}
+
+// One step of a running count onto DifferencePrize (the collect): what
+// CollectTick does on a count tick that does not end it.
+void CollectCountStep(Machine& m) {
+    m.DifferencePrize = WrapSub(m.DifferencePrize, m.CountStep);
+    if (m.FreeGames > 0) m.FreeGamesWin = WrapAdd(m.FreeGamesWin, m.CountStep);
+    reels::GrowCountStep(m, m.DifferencePrize);
+}
+
+// Card flips: a card turning up stops at 7, turning down at 0.
+void FlipUp(int32_t& flip) {
+    if (flip < 7) ++flip;
+}
+
+// The double-up's outcome states after their own tick 5: the three other
+// cards turn up on ticks 21..29, all cards down after `down` (0: never),
+// the state ends at `end`.
+bool CardOutcomeTick(Machine& m, uint16_t t, uint16_t down, uint16_t end) {
+    if (t == 5 || t >= end) return false;  // the deal of the other cards, the end
+    if (t > 20 && t < 30)
+        for (int i = 1; i <= 4; ++i) FlipUp(m.CardFlip[i]);
+    if (down != 0 && t > down)
+        for (int i = 0; i <= 4; ++i)
+            if (m.CardFlip[i] > 0) --m.CardFlip[i];
+    return true;
+}
+
+// The bonus objects' frames step on even ticks towards the next landmark.
+bool KindAtRest(int32_t frame) { return frame == bonus::kEmptyRest || KindRest(frame); }
+
+bool InTable(const int32_t (&table)[5], int32_t frame) {
+    for (const int32_t f : table)
+        if (f == frame) return true;
+    return false;
+}
+
+// The states KnownTick plays ticks of.
+bool HasClosedForm(uint8_t state) {
+    switch (state) {
+        case gsFreeGamesEnd:
+        case gsWinWait:
+        case gsBonusScatter:
+        case gsCardDeal:
+        case gsCardReveal:
+        case gsCardWin:
+        case gsCardLose:
+        case gsCardDraw:
+        case gsBonusIntro:
+        case gsBonusOpen:
+        case gsBonusMultOpen:
+        case gsBonusMultWin:
+        case gsBonusMultLose: return true;
+        default: return false;
+    }
+}
+
+// Plays the coming tick, no key pressed, when its effect is known in closed
+// form and it neither leaves the state, draws from the generator beyond its
+// step nor moves money: the state's own change, then the clocks. False,
+// with the machine untouched, when the frame loop must play it.
+bool KnownTick(Machine& m) {
+    const uint16_t t = m.StateTicks;
+    switch (m.GameState) {
+        case gsFreeGamesEnd: {
+            // The series' win counted up on FreeGamesCounted after tick 40.
+            if (t == 0) return false;
+            const bool count = t > 40 && reels::IsCountTick(m);
+            if (count && m.FreeGamesCounted >= m.Win) return false;  // back to the win display
+            LineCycleTick(m);
+            if (count) {
+                m.FreeGamesCounted = std::min(WrapAdd(m.FreeGamesCounted, m.CountStep), m.Win);
+                reels::GrowCountStep(m, m.FreeGamesCounted);
+            }
+            break;
+        }
+        case gsWinWait:
+            // Free games wait for tick 21 with the win lines cycling.
+            if (t == 0 || m.DifferencePrize != 0 || t > 100 || (m.FreeGames > 0 && t > 20)) return false;
+            LineCycleTick(m);
+            break;
+        case gsBonusScatter: {
+            // Each bonus symbol lights up in 10 frames, one every third tick,
+            // reel after reel; 11 ticks after the last the intro begins.
+            if (t == 0 || (m.ScatterReel == 255 && m.DelayTicks > 10)) return false;
+            LineCycleTick(m);
+            if (m.AnimTicks % 3 == 0 && m.ScatterReel != 255) {
+                uint8_t& frame = m.ScatterFrames[m.ScatterReel][ScatterRow(m, m.ScatterReel)];
+                if (frame < 9) {
+                    ++frame;
+                } else {
+                    m.ScatterReel = NextScatterReel(m, m.ScatterReel + 1);
+                    if (m.ScatterReel == 255) m.DelayTicks = 0;
+                }
+            }
+            break;
+        }
+        case gsCardDeal:
+            // The dealer's card turns up on ticks 11..17; the choice at 21.
+            if (t == 0 || t > 20) return false;
+            if (t > 10) FlipUp(m.CardFlip[0]);
+            break;
+        case gsCardReveal:
+            // The picked card turns up; its rank is compared on tick 9.
+            if (t >= 9) return false;
+            if (t > 0) FlipUp(m.CardFlip[m.ChosenCard]);
+            break;
+        case gsCardWin:
+            if (!CardOutcomeTick(m, t, 40, 50)) return false;
+            break;
+        case gsCardLose:
+            if (!CardOutcomeTick(m, t, 0, 100)) return false;
+            break;
+        case gsCardDraw:
+            if (!CardOutcomeTick(m, t, 50, 60)) return false;
+            break;
+        case gsBonusIntro:
+            // Barrel i rolls in with frames 5..8 on ticks 65 + 8i .. 68 + 8i.
+            if (t == 0 || t > 100) return false;
+            for (int i = 0; i < 5; ++i) {
+                const int a = std::clamp(t - 8 * i - 64, 0, 4);
+                if (a > 0) m.BonusFrame[i] = a + 4;
+            }
+            break;
+        case gsBonusOpen: {
+            // The barrel opens on even ticks up to its open frame, where the
+            // object is drawn; the object moves to its rest frame, and after
+            // tick 20 its prize is drawn (an empty barrel ends after 100).
+            int32_t frame = m.BonusFrame[m.BonusChosen];
+            if (t % 2 == 0) {
+                if (frame == bonus::kBarrelOpen) return false;
+                if (frame < bonus::kBarrelOpen || !KindAtRest(frame)) ++frame;
+            }
+            if (frame == bonus::kEmptyRest ? t > 100 : t > 20) return false;
+            m.BonusFrame[m.BonusChosen] = frame;
+            break;
+        }
+        case gsBonusMultOpen:
+            if (t % 2 == 0) {
+                if (InTable(bonus::kKindOpened, m.BonusFrame[m.BonusChosen])) return false;
+                ++m.BonusFrame[m.BonusChosen];
+            }
+            break;
+        case gsBonusMultWin:
+            if (t % 2 == 0) {
+                if (InTable(bonus::kKindWonLast, m.BonusFrame[m.BonusChosen])) return false;
+                ++m.BonusFrame[m.BonusChosen];
+            }
+            break;
+        case gsBonusMultLose:
+            if (t == 0) return false;  // the object turns to its lost frames
+            if (t % 2 == 0) {
+                if (InTable(bonus::kKindLostLast, m.BonusFrame[m.BonusChosen])) return false;
+                ++m.BonusFrame[m.BonusChosen];
+            }
+            break;
+        default:
+            return false;
+    }
+    AdvanceClocks(m, 1);
+    return true;
+}
+
+// The collect after its tick 0: the count moves the win onto the meter
+// step by step on its count ticks, the win line moves on its own; both
+// are applied where they fall. Stops before the count tick that finds
+// nothing left (the frame loop ends the collect there).
+uint32_t CollectCount(Machine& m, uint32_t most) {
+    if (m.StateTicks == 0) return 0;
+    uint32_t done = 0;
+    while (done < most) {
+        uint32_t toCount = UntilCount(m), toLine = UntilLineCycle(m);
+        if (const uint32_t quiet = std::min({toCount, toLine, most - done})) {
+            AdvanceClocks(m, quiet);
+            done += quiet;
+            if (done == most) break;
+            toCount -= std::min(toCount, quiet);
+            toLine -= std::min(toLine, quiet);
+        }
+        if (toCount == 0 && m.DifferencePrize <= 0) break;  // the count is over: the frame loop ends it
+        if (toLine == 0) CycleWinLine(m);
+        if (toCount == 0) CollectCountStep(m);
+        AdvanceClocks(m, 1);
+        ++done;
+    }
+    return done;
+}
+
 }  // namespace
 
 uint32_t JumpSeed(uint32_t seed, uint64_t steps) {
@@ -187,23 +400,48 @@ uint32_t JumpSeed(uint32_t seed, uint64_t steps) {
 }
 
 uint32_t QuietTicks(const Machine& m) {
-    // What the frame loop does before the state's logic must be nothing
-    // either: no key or Alt waiting, no bill, no credit to correct.
-    if (!m.TimerEnabled || m.KeyLatch != 0 || (m.ShiftLatch & kShiftAlt) != 0) return 0;
-    if (m.PrevGameState != m.GameState) return 0;
-    if ((m.Credit > 0 && m.Lines == 0) || m.Credit > kCreditLimit) return 0;
+    if (!FrameLoopIdle(m)) return 0;
     return std::min(StateQuiet(m), 30000u);
 }
 
 void SkipTicks(Machine& m, uint32_t ticks) {
     if (ticks == 0) return;
-    m.RandSeed = JumpSeed(m.RandSeed, ticks);
     ScanButtons(m);  // no key: every button released
-    if (m.StateTicks < 32767) m.StateTicks = static_cast<uint16_t>(std::min<uint32_t>(m.StateTicks + ticks, 32767));
-    m.AnimTicks = static_cast<uint16_t>(m.AnimTicks + ticks);
-    m.LineTicks = static_cast<uint16_t>(m.LineTicks + ticks);
-    m.DelayTicks = static_cast<uint16_t>(m.DelayTicks + ticks);
-    m.CountTicks = static_cast<uint16_t>(m.CountTicks + ticks);
+    m.RandSeed = JumpSeed(m.RandSeed, ticks);
+    AdvanceClocks(m, ticks);
+}
+
+uint32_t FastForward(Machine& m, uint32_t most) {
+    if (most == 0 || !FrameLoopIdle(m)) return 0;
+    // Nothing played here presses, leaves the state or moves money, so
+    // what the frame loop checks first stays as it is throughout; the
+    // state's logic reads neither the buttons (released on every tick
+    // played) nor the generator (one step a tick), so both are set at the
+    // end.
+    uint32_t done = 0;
+    if (m.GameState == gsCollect) {
+        done = CollectCount(m, most);
+    } else if (!HasClosedForm(m.GameState)) {
+        done = std::min(StateQuiet(m), std::min(most, 30000u));  // no tick of its own to play
+        AdvanceClocks(m, done);
+    } else {
+        while (done < most) {
+            if (const uint32_t quiet = std::min(StateQuiet(m), std::min(most - done, 30000u))) {
+                AdvanceClocks(m, quiet);
+                done += quiet;
+                if (done == most) break;
+            }
+            // The tick after a quiet stretch acts (or is quiet again past a
+            // stretch cut short, which KnownTick plays as well).
+            if (!KnownTick(m)) break;
+            ++done;
+        }
+    }
+    if (done > 0) {
+        ScanButtons(m);
+        m.RandSeed = JumpSeed(m.RandSeed, done);
+    }
+    return done;
 }
 
 }  // namespace korvath::sim

@@ -6,7 +6,9 @@
 // tick. QuietTicks finds from the state's own timing how many of the coming
 // ticks are of that kind; SkipTicks then applies them at once: the generator
 // is a linear congruential one, so k steps are one multiply-add, and the
-// clocks advance by k. Every other tick the machine plays in full.
+// clocks advance by k. FastForward goes further: a count or an animation
+// driven by the clocks alone is applied tick by tick without the frame
+// loop. Every other tick the machine plays in full.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,15 @@ uint32_t QuietTicks(const Machine& m);
 
 // Plays `ticks` quiet ticks at once (QuietTicks(m) of them at most).
 void SkipTicks(Machine& m, uint32_t ticks);
+
+// Plays at most `most` ticks with no key pressed, as the frame loop would,
+// without running it: the quiet ticks jump, and the ticks on which the
+// state only moves a count or an animation by its own clocks (the collect's
+// count-up, the cards turning, the scatter symbols lighting up, the bonus
+// objects' frames) are applied in closed form. Stops before the first tick
+// that may leave the state, draw from the generator beyond its one step or
+// move money. Returns the ticks played; the observer sees no event in them.
+uint32_t FastForward(Machine& m, uint32_t most);
 
 // The generator after `steps` steps from `seed`.
 uint32_t JumpSeed(uint32_t seed, uint64_t steps);

@@ -242,33 +242,30 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
     Policy policy(options.Player);
     uint64_t reported = 0;
     bool spinOpen = false;  // a spin and what follows from it is in progress
-    bool jumped = false;
     for (;;) {
         const bool settled = m.GameState == gsIdle && m.StateTicks > 0 && m.FreeGames == 0;
         if (settled && sheet.PaidGames >= games) break;
         if (options.Settled && m.GameState == gsIdle && m.FreeGames == 0) options.Settled(m);
+        // While the player presses nothing (SilentTicks), the ticks known
+        // in closed form go at once; the one after them is played in full.
+        // They never start idle (the idle state is always played), so what
+        // is checked above still holds after them.
+        if (!options.Exact) {
+            if (const uint32_t silent = policy.SilentTicks(m)) sheet.Ticks += FastForward(m, silent);
+        }
         Key key = policy.Next(m);
         if (sheet.PaidGames >= games && m.GameState == gsIdle && m.FreeGames == 0) key = {};
-        // A jump ends where the player or the state acts: the tick after one
-        // is played in full.
-        if (!options.Exact && key.Code == 0 && !jumped) {
-            const uint32_t silent = policy.SilentTicks(m);
-            if (const uint32_t quiet = silent ? std::min(silent, QuietTicks(m)) : 0) {
-                SkipTicks(m, quiet);
-                sheet.Ticks += quiet;
-                jumped = true;
-                continue;
-            }
-        }
-        jumped = false;
         if (key.Code != 0) FormKeyDown(m, key.Code, key.Shift);
         const TickBefore before = TickBefore::Of(m);
         TickLogic(m);  // a machine that draws nothing needs no frame
         ++sheet.Ticks;
         if (const TickEvents events = ReadTick(before, m, spinOpen); events.size() > 0) {
-            spinOpen = (spinOpen || events.Has(TickEventKind::PaidSpinStarted) ||
-                        events.Has(TickEventKind::FreeSpinStarted)) &&
-                       !events.Has(TickEventKind::SpinOver);
+            bool started = false, over = false;
+            for (const TickEvent& e : events) {
+                started = started || e.Kind == TickEventKind::PaidSpinStarted || e.Kind == TickEventKind::FreeSpinStarted;
+                over = over || e.Kind == TickEventKind::SpinOver;
+            }
+            spinOpen = (spinOpen || started) && !over;
             observer.AfterTick(events, m);
         }
         if (gamesDone && sheet.PaidGames - reported >= 256) {

@@ -30,7 +30,8 @@ struct SimOptions {
     // Called now and then from the calling thread with the paid games done.
     std::function<void(uint64_t done, uint64_t total)> Progress;
     // Every tick in full, as the cabinet plays them; otherwise the ticks on
-    // which nothing happens are jumped over (the same games, the same
+    // which nothing happens are jumped over and the counts and animations
+    // the clocks drive applied in closed form (the same games, the same
     // figures, a fraction of the time).
     bool Exact = false;
     // Called by PlayLane with the machine before each tick it starts idle

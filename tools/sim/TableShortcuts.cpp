@@ -1,5 +1,7 @@
 #include "tools/sim/TableShortcuts.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "math/ReelsMathDetail.h"
@@ -36,20 +38,69 @@ uint32_t RunCells(const LineResult& r) {
 
 constexpr uint32_t kResultBit = 1u << 21;
 
-// The codes of lines 0 .. lines - 1 of the screen.
-void LineCodes(const Machine& m, int lines, uint32_t (&codes)[9]) {
+// The cells of each line, reel after reel (LineTable's rows as cell
+// indices; the constructor checks them against it).
+constexpr uint8_t kLineCells[9][5] = {
+    {1, 4, 7, 10, 13}, {0, 3, 6, 9, 12}, {2, 5, 8, 11, 14}, {0, 4, 8, 10, 12}, {2, 4, 6, 10, 14},
+    {0, 3, 7, 9, 12},  {2, 5, 7, 11, 14}, {1, 5, 8, 11, 13}, {1, 3, 6, 9, 13},
+};
+
+// The codes of all nine lines of the screen (the played ones are used).
+void LineCodes(const Machine& m, uint32_t (&codes)[9]) {
     uint32_t cell[15];
-    for (int i = 0; i < 15; ++i) cell[i] = kDigits[i / 3][m.Screen[i] > 10 ? 10 : m.Screen[i]];
-    for (int j = 0; j < lines; ++j)
-        codes[j] = cell[LineTable[j][0]] + cell[3 + LineTable[j][1]] + cell[6 + LineTable[j][2]] +
-                   cell[9 + LineTable[j][3]] + cell[12 + LineTable[j][4]];
+#pragma GCC unroll 15
+    for (int i = 0; i < 15; ++i) cell[i] = std::min<uint32_t>(m.Screen[i], 9) * kPow10[i / 3];
+#pragma GCC unroll 9
+    for (int j = 0; j < 9; ++j)
+        codes[j] = cell[kLineCells[j][0]] + cell[kLineCells[j][1]] + cell[kLineCells[j][2]] +
+                   cell[kLineCells[j][3]] + cell[kLineCells[j][4]];
+}
+
+// The prize draw's sum, N draws at a time: draw i is A[i] s0 + C[i] and
+// pays prize[i] below below[i]; the tables hold whole vectors.
+template <typename V, int N>
+[[gnu::always_inline]] inline uint32_t DrawSum(const uint32_t* a, const uint32_t* c, const uint32_t* below,
+                                                const uint32_t* prize, uint32_t s0, int draws) {
+    V acc = {}, index = {};
+    for (int k = 0; k < N; ++k) index[k] = static_cast<uint32_t>(k);
+    const uint32_t count = static_cast<uint32_t>(draws);
+    for (int i = 0; i < draws; i += N) {
+        V va, vc, vb, vp;
+        std::memcpy(&va, a + i, sizeof va);
+        std::memcpy(&vc, c + i, sizeof vc);
+        std::memcpy(&vb, below + i, sizeof vb);
+        std::memcpy(&vp, prize + i, sizeof vp);
+        const V seed = va * s0 + vc;
+        acc += vp & reinterpret_cast<V>((seed < vb) & (index < count));
+        index += static_cast<uint32_t>(N);
+    }
+    uint32_t sum = 0;
+    for (int k = 0; k < N; ++k) sum += acc[k];
+    return sum;
+}
+
+using Lanes4 = uint32_t __attribute__((vector_size(16)));
+using Lanes8 = uint32_t __attribute__((vector_size(32)));
+
+uint32_t DrawSumPlain(const uint32_t* a, const uint32_t* c, const uint32_t* below, const uint32_t* prize,
+                      uint32_t s0, int draws) {
+    return DrawSum<Lanes4, 4>(a, c, below, prize, s0, draws);
+}
+
+// For processors with AVX2, chosen at run time.
+[[gnu::target("avx2")]] uint32_t DrawSumAvx2(const uint32_t* a, const uint32_t* c, const uint32_t* below,
+                                             const uint32_t* prize, uint32_t s0, int draws) {
+    return DrawSum<Lanes8, 8>(a, c, below, prize, s0, draws);
 }
 
 int PlayedLines(const Machine& m) { return m.Lines < 0 ? 0 : m.Lines > 9 ? 9 : m.Lines; }
 
 }  // namespace
 
-TableShortcuts::TableShortcuts() : results_(new uint32_t[kCodes]), wins_(new uint32_t[kCodes]) {
+TableShortcuts::TableShortcuts()
+    : results_(new uint32_t[kCodes]),
+      wins_(new uint32_t[kCodes]),
+      drawSum_(__builtin_cpu_supports("avx2") ? DrawSumAvx2 : DrawSumPlain) {
     for (uint32_t code = 0; code < kCodes; ++code) {
         uint8_t c[5];
         for (int k = 0; k < 5; ++k) c[k] = static_cast<uint8_t>(code / kPow10[k] % 10);
@@ -62,6 +113,9 @@ TableShortcuts::TableShortcuts() : results_(new uint32_t[kCodes]), wins_(new uin
         if (first.Kind == 2) win |= RunCells(second) << 16;
         wins_[code] = win;
     }
+    for (int j = 0; j < 9; ++j)
+        for (int k = 0; k < 5; ++k)
+            if (kLineCells[j][k] != 3 * k + LineTable[j][k]) throw std::logic_error("the line cells differ from the lines");
     for (int i = 0; i < kDraws; ++i) {
         const uint32_t a = JumpSeed(1, i + 1) - JumpSeed(0, i + 1);
         jumpA_[i] = a;
@@ -87,7 +141,7 @@ void TableShortcuts::MarkWins(Machine& m) const {
     for (auto& line : m.WinLines) line = 0;
     const int lines = PlayedLines(m);
     uint32_t codes[9];
-    LineCodes(m, lines, codes);
+    LineCodes(m, codes);
     for (int j = 0; j < lines; ++j) {
         const uint32_t win = wins_[codes[j]];
         if (!(win & kResultBit)) continue;
@@ -100,7 +154,7 @@ void TableShortcuts::MarkWins(Machine& m) const {
 int32_t TableShortcuts::ScreenWin(const Machine& m) const {
     const int lines = PlayedLines(m);
     uint32_t codes[9];
-    LineCodes(m, lines, codes);
+    LineCodes(m, codes);
     uint32_t win = 0;
     for (int j = 0; j < lines; ++j) win += wins_[codes[j]] & 0xFFFF;
     return static_cast<int32_t>(win);
@@ -119,13 +173,9 @@ int32_t TableShortcuts::PrizeSum(uint32_t& seed, int passes) const {
     }
     if (draws <= 0) return 0;
     // The draws do not wait for each other: each one's generator value is
-    // one multiply-add away from the first seed.
+    // one multiply-add away from the first seed, a vector of them at once.
     const uint32_t s0 = seed;
-    uint32_t sum = 0;
-    for (int i = 0; i < draws; ++i) {
-        const uint32_t s = jumpA_[i] * s0 + jumpC_[i];
-        sum += prize_[i] & (0u - static_cast<uint32_t>(s < below_[i]));
-    }
+    const uint32_t sum = drawSum_(jumpA_, jumpC_, below_, prize_, s0, draws);
     seed = jumpA_[draws - 1] * s0 + jumpC_[draws - 1];
     return static_cast<int32_t>(sum);
 }

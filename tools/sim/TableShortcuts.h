@@ -33,9 +33,13 @@ private:
     // bit 21 when it has a result.
     std::unique_ptr<uint32_t[]> wins_;
     // Draw i of the prize draw sees the generator A[i] x seed + C[i] and
-    // comes out 0 below below_[i].
+    // comes out 0 below below_[i]; the draws go 8 at a time.
     static constexpr int kDraws = kTablePasses * 11;
+    static_assert(kDraws % 8 == 0);
     uint32_t jumpA_[kDraws], jumpC_[kDraws], below_[kDraws], prize_[kDraws];
+    // The sum of draws 0 .. draws - 1 by the vector code this processor runs.
+    uint32_t (*drawSum_)(const uint32_t* a, const uint32_t* c, const uint32_t* below, const uint32_t* prize,
+                         uint32_t s0, int draws);
 };
 
 }  // namespace korvath::sim
