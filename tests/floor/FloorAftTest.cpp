@@ -8,10 +8,12 @@
 // each, the audit's books balance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "audit/Auditor.h"
 #include "core/CashMeters.h"
+#include "state/StateKeeper.h"
 #include "tests/aft/AftRig.h"
 #include "tests/floor/FloorRig.h"
 #include "tests/sas/Fixture.h"
@@ -402,6 +404,48 @@ TEST_F(FloorAft, ATransferBetweenTwoGamesIsInTheRecallOfBoth) {
     EXPECT_EQ(a.After[0].Money, 1000);
     EXPECT_GE(a.After[0].Time, first.Time);
     EXPECT_LE(a.After[0].Time, second.Time);
+    ExpectBooksBalance();
+}
+
+// A state file whose transfer record is of the first version (written
+// before a cash-out under way was kept): the machine goes on registered,
+// with its history and meters, asks the host for nothing, and writes the
+// record in the new version with its next tick.
+TEST_F(FloorAft, AStateFileWithTheFirstVersionOfTheTransferRecordGoesOn) {
+    Start(true);
+    Register();
+    ASSERT_EQ(Status(Transfer(In(2000, "V1-IN"))), aft::status::kFull);
+    const int32_t credit = M().Credit;
+    session_.reset();
+    {
+        StateKeeper k;
+        std::string error, message;
+        ASSERT_TRUE(k.Open(statePath_, error)) << error;
+        Machine m;
+        m.CombTable = test::SharedCombTable();
+        Audit a;
+        ASSERT_EQ(k.Restore(m, a, message), StateKeeper::Restored::Restored) << message;
+        ASSERT_GE(a.Floor.Aft.size(), 6u);
+        ASSERT_EQ(static_cast<uint8_t>(a.Floor.Aft[4]), aft::AftState::kFormatVersion);
+        ASSERT_EQ(a.Floor.Aft.back(), '\0') << "no cash-out under way";
+        a.Floor.Aft[4] = 1;
+        a.Floor.Aft.pop_back();
+        ASSERT_TRUE(k.Save(m, a, error)) << error;
+    }
+    BootAft(kFloorCreditLimitCents, true);
+    Ticks(2);
+    Bytes reported{host_.FirstException()};
+    for (uint8_t c : host_.Drain()) reported.push_back(c);
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), 0x6A), 0) << "no cash-out asked";
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), 0x17), 1);
+    EXPECT_EQ(A().Floor.AftRegistration, aft::reg::kRegistered);
+    EXPECT_EQ(A().Floor.AftInCount, 1u);
+    EXPECT_EQ(M().Credit, credit);
+    EXPECT_EQ(Id(Interrogate(1)), "V1-IN");
+    EXPECT_EQ(Status(Transfer(In(2000, "V1-IN"))), aft::status::kIdNotUnique);
+    EXPECT_FALSE(session_->floorLink()->TransferHolds());
+    Key(vkP);  // the record changes: written in the new version
+    EXPECT_EQ(static_cast<uint8_t>(A().Floor.Aft[4]), aft::AftState::kFormatVersion);
     ExpectBooksBalance();
 }
 
