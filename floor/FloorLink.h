@@ -116,6 +116,10 @@ public:
     // host has been asked to take).
     bool TransferHolds() const;
     const aft::AftState& Transfers() const { return aft_; }
+    // The cashless side of the link (long polls 72, 73, 74), null while the
+    // transfers are off. The link's thread answers the host through it; where
+    // the link has no port, a host in the same thread may ask it instead.
+    aft::AftLink* CashlessLink() const { return aftLink_.get(); }
 
     // After a tick's logic and audit, before its save: what the tick did.
     void Observe(const FloorWatch& before, const Machine& m, Audit& a);
