@@ -110,6 +110,7 @@ AftEffect AftApply(AftState& state, const AftRequest& request, const AftFacts& f
                 effect.creditChangeCents = -static_cast<int64_t>(moved);
                 effect.events.push_back("AFT transfer " + t.id + ": " + Money(moved) + " out to the host");
                 state.hostCashoutUntilMs = 0;
+                state.hostCashoutAgain = false;
             }
             state.Record(record);
             Unlock(state);  // a lock ends with the transfer
@@ -157,6 +158,21 @@ AftEffect AftApply(AftState& state, const AftRequest& request, const AftFacts& f
 
 AftEffect AftAdvance(AftState& state, const AftFacts& facts) {
     AftEffect effect;
+    if (state.hostCashoutAgain) {
+        // The machine stopped while a cash-out to the host was under way:
+        // the host is asked again, with the whole wait, where it still may
+        // take the credit; else the attendant is called.
+        state.hostCashoutAgain = false;
+        if (facts.creditCents > 0 && facts.canTransfer && facts.hostCashoutEnabled &&
+            state.registration.status == reg::kRegistered) {
+            state.hostCashoutUntilMs = facts.nowMs + kHostCashoutWaitMs;
+            effect.exceptions.push_back(sas::exc::kAftHostCashoutRequest);
+            effect.events.push_back("AFT cash-out to the host asked again after a restart");
+        } else if (facts.creditCents > 0) {
+            effect.hostCashoutFellBack = true;
+            effect.events.push_back("AFT cash-out after a restart: attendant called");
+        }
+    }
     if (state.lock.status != lock::kNotLocked && facts.nowMs >= state.lock.untilMs) {
         Unlock(state);
         effect.events.push_back("AFT lock timed out");

@@ -24,7 +24,7 @@ struct AftFacts {
     bool canTransfer = false;         // idle: no game, not disabled, no lockup, handpay or screen
     bool hostCashoutEnabled = false;  // aft_host_cashout
     sas::DateTime hostNow;            // the host's clock (system clock plus the link's offset)
-    uint64_t nowMs = 0;               // the machine's clock, for the lock
+    uint64_t nowMs = 0;               // the machine's clock (ms), of the lock and the cash-out's wait
 };
 
 struct AftRequest {
@@ -55,9 +55,13 @@ uint8_t CheckTransfer(const AftTransfer& t, const AftRegistration& registration,
 
 AftEffect AftApply(AftState& state, const AftRequest& request, const AftFacts& facts);
 // Every tick: grants a pending lock once the machine is idle, ends a lock
-// at its timeout, falls back from a cash-out the host did not take.
+// at its timeout, falls back from a cash-out the host did not take; on the
+// first tick after a restart in the middle of a cash-out to the host, asks
+// the host again (6A, the whole wait) or, where it no longer can, calls the
+// attendant.
 AftEffect AftAdvance(AftState& state, const AftFacts& facts);
 
+// How long the host has to take a cash-out before the attendant is called.
 constexpr uint64_t kHostCashoutWaitMs = 10000;
 // The payout key with aft_host_cashout on: true when the host is asked to
 // take the credit (exception 6A); false: call the attendant as without.

@@ -149,6 +149,7 @@ std::vector<uint8_t> AftState::Serialise() const {
     if (current) Put(w, *current);
     w.U8(static_cast<uint8_t>(history.size()));
     for (const AftRecord& r : history) Put(w, r);
+    w.U8(hostCashoutUntilMs != 0 || hostCashoutAgain ? 1 : 0);
     return w.out;
 }
 
@@ -172,7 +173,8 @@ std::optional<AftState> AftState::Restore(const std::vector<uint8_t>& bytes, std
         return std::nullopt;
     };
     if (bytes.size() < 5 || !std::equal(kMagic, kMagic + 4, bytes.begin())) return fail("not a transfer record");
-    if (bytes[4] != kFormatVersion) return fail("transfer record of an unknown version");
+    const uint8_t version = bytes[4];
+    if (version != 1 && version != kFormatVersion) return fail("transfer record of an unknown version");
     std::vector<uint8_t> body(bytes.begin() + 5, bytes.end());
     Reader r(body);
     AftState s;
@@ -199,6 +201,11 @@ std::optional<AftState> AftState::Restore(const std::vector<uint8_t>& bytes, std
         if (!Get(r, h)) return fail("transfer record cut short or with an overlong ID");
         if (h.position < 1 || h.position > kHistory) return fail("transfer history with a bad position");
         s.history.push_back(h);
+    }
+    if (version >= 2) {
+        const uint8_t again = r.U8();
+        if (again > 1) return fail("transfer record with a bad cash-out flag");
+        s.hostCashoutAgain = again == 1;
     }
     if (!r.ok || !r.AtEnd()) return fail("transfer record of the wrong size");
     if (s.lastPosition > kHistory) return fail("transfer history with a bad position");

@@ -99,7 +99,7 @@ struct AftRecord {
 struct AftLock {
     uint8_t status = lock::kNotLocked;
     uint8_t condition = 0;  // bit 0: to the machine, bit 1: to the host
-    uint64_t untilMs = 0;   // on the machine's clock
+    uint64_t untilMs = 0;   // on the machine's clock (AftFacts::nowMs)
     bool operator==(const AftLock&) const = default;
 };
 
@@ -110,7 +110,7 @@ struct AftMeters {
 
 struct AftState {
     static constexpr size_t kHistory = 32;
-    static constexpr uint8_t kFormatVersion = 1;
+    static constexpr uint8_t kFormatVersion = 2;  // 1: without hostCashoutAgain
 
     AftRegistration registration;
     std::vector<AftRecord> history;  // completed transfers, oldest first, at most kHistory
@@ -119,13 +119,21 @@ struct AftState {
     AftLock lock;
     AftMeters meters;
     uint64_t hostCashoutUntilMs = 0;   // waiting for the host to take a cash-out, 0 if not
+    // A cash-out to the host was under way when the machine last stopped
+    // (asked of the host, or fallen back to the attendant and not yet
+    // called): the first tick asks the host again, or calls the attendant.
+    bool hostCashoutAgain = false;
 
     const AftRecord* Find(const std::string& id) const;
     const AftRecord* AtPosition(uint8_t position) const;
     // Adds a completed transfer at the next position and makes it current.
     void Record(AftRecord record);
 
-    // The lock and a waiting cash-out do not survive a restart.
+    // The lock does not survive a restart: its time runs on the machine's
+    // clock, which begins again with the program, and a host that locked a
+    // machine that went away locks it again. A cash-out to the host under
+    // way is kept as hostCashoutAgain, its wait begun again after the
+    // restart. A record of version 1 reads as one without a cash-out.
     std::vector<uint8_t> Serialise() const;
     static std::optional<AftState> Restore(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
     bool operator==(const AftState&) const = default;

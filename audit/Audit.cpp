@@ -122,4 +122,22 @@ void Audit::ResetPeriod(int64_t time) {
     ++Lifetime[Meter::period_resets];
 }
 
+GameTransfers TransfersAround(const std::vector<AuditEvent>& events, const RecallGame& g) {
+    size_t from = 0;
+    for (size_t i = events.size(); i > 0; --i)
+        if (events[i - 1].Code == EventCode::ram_clear) {
+            from = i;
+            break;
+        }
+    GameTransfers t;
+    for (size_t i = from; i < events.size(); ++i) {
+        const AuditEvent& e = events[i];
+        if (e.Code != EventCode::aft_in && e.Code != EventCode::aft_out) continue;
+        const RecallTransfer r{e.Seq, e.Time, e.Code == EventCode::aft_in, e.Amount, e.Text};
+        if (e.Game + 1 == g.Number) t.Before.push_back(r);
+        if (g.Complete && e.Game == g.Number) t.After.push_back(r);
+    }
+    return t;
+}
+
 }  // namespace korvath

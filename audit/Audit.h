@@ -275,4 +275,30 @@ struct Audit {
     bool operator==(const Audit&) const = default;
 };
 
+// ---- cashless transfers in the recall ----------------------------------------------
+// A cashless transfer as the game recall shows it, read from its event in the
+// log (aft_in or aft_out), which carries the number of the last game before it:
+// transfers happen only while no game runs, so an event of game N lies
+// between game N and game N + 1.
+struct RecallTransfer {
+    uint64_t Seq = 0;     // the event's
+    int64_t Time = 0;     // UTC seconds
+    bool In = true;       // onto the machine; false: to the host
+    int64_t Money = 0;    // tenths of the currency unit
+    std::string Id;       // the transaction ID
+    bool operator==(const RecallTransfer&) const = default;
+};
+
+struct GameTransfers {
+    std::vector<RecallTransfer> Before;  // since the game before it, oldest first
+    std::vector<RecallTransfer> After;   // up to the next game (none while it runs)
+    bool Empty() const { return Before.empty() && After.empty(); }
+    bool operator==(const GameTransfers&) const = default;
+};
+
+// The transfers of the log around game g. Events before the log's last RAM
+// clear belong to no recalled game (the clear begins the game numbers again),
+// and a transfer that has left the log is not found.
+GameTransfers TransfersAround(const std::vector<AuditEvent>& events, const RecallGame& g);
+
 }  // namespace korvath

@@ -514,7 +514,7 @@ int AuditBillMaxScroll(const Audit& audit) {
 AuditAction AuditKeyDown(AuditScreenState& s, uint16_t key, uint8_t shift, const AuditView& view) {
     const auto steps = [](const AuditView* v, int game) {
         const RecallGame* g = RecallGameAt(v->A.GameRecall, game);
-        return g ? static_cast<int>(RecallSteps(*g).size()) : 0;
+        return g ? static_cast<int>(RecallSteps(*g, TransfersAround(v->A.Events, *g)).size()) : 0;
     };
     return KeyDown(s, key, shift,
                    {AuditMaxScroll(view.A), AuditBillMaxScroll(view.A), RecallGameCount(view.A.GameRecall), steps, &view});
@@ -541,7 +541,7 @@ void DrawAuditScreen(Platform& p, const AuditScreenState& s, const AuditView& vi
         case kAuditGames: GamesPage(sheet, view); break;
         case kAuditEvents: EventsPage(sheet, s, view); break;
         case kAuditBillLog: BillLogPage(sheet, s, view); break;
-        case kAuditRecall: DrawRecallPage(p, s.Game, s.Step, view.A.GameRecall); break;
+        case kAuditRecall: DrawRecallPage(p, s.Game, s.Step, view.A.GameRecall, view.A.Events); break;
         default: IdentityPage(sheet, view); break;
     }
     sheet.Flush();

@@ -73,6 +73,8 @@ std::string StepTitle(const RecallGame& g, const RecallStep& s) {
         case RecallStepKind::bonus_mult: return "bonus game, object " + N(s.Index + 1) + " of " + N(g.MultCount);
         case RecallStepKind::super_win: return "super win";
         case RecallStepKind::round: return "double-up round " + N(RoundNumber(g, s.Index)) + " of " + N(g.RoundCount);
+        case RecallStepKind::transfers_before: return "cashless transfers before the game";
+        case RecallStepKind::transfers_after: return "cashless transfers after the game";
     }
     return "";
 }
@@ -91,7 +93,8 @@ std::vector<std::string> Pack(const std::vector<std::string>& entries) {
 
 // ---- the header: the game's own figures -------------------------------------
 
-void Header(Rows& rows, const RecallGame& g, int back, int count, int step, const std::vector<RecallStep>& steps) {
+void Header(Rows& rows, const RecallGame& g, int back, int count, int step, const std::vector<RecallStep>& steps,
+            const GameTransfers& t) {
     rows.At(0, 0, "RECALL  game " + FormatCount(g.Number) + (g.Complete ? "" : "  (in progress)"), kRecallInk);
     rows.Right(kColumns, 0,
                "game " + N(back + 1) + " of " + N(count) + (back == 0 ? ", the latest" : ", " + N(back) + " newer"),
@@ -105,10 +108,16 @@ void Header(Rows& rows, const RecallGame& g, int back, int count, int step, cons
                    kValue);
     else
         rows.Right(kColumns, 1, "paid game, " + bet + ", 1 credit = " + Money(g.Denomination), kValue);
-    rows.At(0, 2,
-            "stake " + Money(g.Stake) + "   credit before " + Money(g.CreditBefore) + "   after " +
-                (g.Complete ? Money(g.CreditAfter) : std::string("-")) + "   win " + Money(g.Win),
-            kValue);
+    const std::string money = "stake " + Money(g.Stake) + "   credit before " + Money(g.CreditBefore) + "   after " +
+                              (g.Complete ? Money(g.CreditAfter) : std::string("-")) + "   win " + Money(g.Win);
+    rows.At(0, 2, money, kValue);
+    // On the row above the pictures, on every step: that transfers came
+    // before or after the game, which its credit before and after reflect.
+    if (!t.Empty())
+        rows.At(0, 3,
+                "cashless transfers: " + N(static_cast<int64_t>(t.Before.size())) + " before the game, " +
+                    N(static_cast<int64_t>(t.After.size())) + " after it",
+                kHeading);
     rows.At(0, kDetailRow,
             "step " + N(step + 1) + " of " + N(static_cast<int>(steps.size())) + ": " +
                 StepTitle(g, steps[static_cast<size_t>(step)]),
@@ -295,10 +304,46 @@ void MultStep(Platform& p, Rows& rows, const RecallGame& g, int k) {
     if (k + 1 == g.MultCount && g.BonusEndedByStart) rows.At(0, kDetailRow + 3, "Start ended the bonus game", kDim);
 }
 
+// ---- the cashless transfers ---------------------------------------------------
+
+// The transfers in a table on the rows of the pictures, one a row, the newest
+// kRecallTransferRows; what they moved below it.
+void TransfersStep(Rows& rows, const RecallGame& g, const std::vector<RecallTransfer>& list, bool before) {
+    constexpr int kFirst = 5, kKind = 26, kAmountEnd = 56, kId = 60;
+    rows.At(0, kFirst, "time (UTC)", kHeading);
+    rows.At(kKind, kFirst, "transfer", kHeading);
+    rows.Right(kAmountEnd, kFirst, "amount", kHeading);
+    rows.At(kId, kFirst, "transaction ID", kHeading);
+    const size_t shown = std::min(list.size(), static_cast<size_t>(kRecallTransferRows));
+    int row = kFirst + 1;
+    if (list.size() > shown)
+        rows.At(0, row++, "and " + Count(static_cast<int64_t>(list.size() - shown), "earlier transfer"), kDim);
+    int64_t in = 0, out = 0;
+    for (const RecallTransfer& t : list) (t.In ? in : out) += t.Money;
+    for (size_t i = list.size() - shown; i < list.size(); ++i, ++row) {
+        const RecallTransfer& t = list[i];
+        rows.At(0, row, FormatUtc(t.Time), kValue);
+        rows.At(kKind, row, t.In ? "in from the host" : "out to the host", kValue);
+        rows.Right(kAmountEnd, row, FormatSignedMoney(t.Money), kValue);
+        rows.At(kId, row, t.Id, kValue);
+    }
+    const std::string between = before ? "before game " + FormatCount(g.Number) + ", after the game before it"
+                                       : "after game " + FormatCount(g.Number) + ", before the next game";
+    rows.At(0, kDetailRow + 1,
+            Count(static_cast<int64_t>(list.size()), "transfer") + " " + between + ": " + FormatSignedMoney(in) + " in, " +
+                FormatSignedMoney(out) + " out",
+            kLabel);
+    rows.At(0, kDetailRow + 2,
+            before ? "the credit before the game includes them"
+                   : "the credit after the game does not include them: it is the credit the game ended with",
+            kDim);
+}
+
 }  // namespace
 
-std::vector<RecallStep> RecallSteps(const RecallGame& g) {
+std::vector<RecallStep> RecallSteps(const RecallGame& g, const GameTransfers& transfers) {
     std::vector<RecallStep> steps;
+    if (!transfers.Before.empty()) steps.push_back({RecallStepKind::transfers_before, 0});
     if (g.Spun || g.SuperWin == 0) steps.push_back({RecallStepKind::reels, 0});
     for (int i = 0; i < g.PickCount && i < static_cast<int>(kRecallPicks); ++i)
         steps.push_back({RecallStepKind::bonus_pick, i});
@@ -306,6 +351,7 @@ std::vector<RecallStep> RecallSteps(const RecallGame& g) {
         steps.push_back({RecallStepKind::bonus_mult, i});
     if (g.SuperWin > 0) steps.push_back({RecallStepKind::super_win, 0});
     for (int i = 0; i < static_cast<int>(g.RoundsKept()); ++i) steps.push_back({RecallStepKind::round, i});
+    if (!transfers.After.empty()) steps.push_back({RecallStepKind::transfers_after, 0});
     return steps;
 }
 
@@ -328,7 +374,7 @@ std::string CardName(uint8_t card) {
     return std::string(kRanks[card / 4]) + " " + kSuits[card % 4];
 }
 
-void DrawRecallPage(Platform& p, int back, int step, const Recall& r) {
+void DrawRecallPage(Platform& p, int back, int step, const Recall& r, const std::vector<AuditEvent>& events) {
     Rows rows(p);
     const int count = RecallGameCount(r);
     if (count == 0) {
@@ -340,7 +386,8 @@ void DrawRecallPage(Platform& p, int back, int step, const Recall& r) {
     }
     back = std::clamp(back, 0, count - 1);
     const RecallGame& g = *RecallGameAt(r, back);
-    const std::vector<RecallStep> steps = RecallSteps(g);
+    const GameTransfers transfers = TransfersAround(events, g);
+    const std::vector<RecallStep> steps = RecallSteps(g, transfers);
     step = std::clamp(step, 0, static_cast<int>(steps.size()) - 1);
     const RecallStep& s = steps[static_cast<size_t>(step)];
     switch (s.Kind) {
@@ -349,8 +396,10 @@ void DrawRecallPage(Platform& p, int back, int step, const Recall& r) {
         case RecallStepKind::bonus_mult: MultStep(p, rows, g, s.Index); break;
         case RecallStepKind::super_win: SuperWinStep(p, rows, g); break;
         case RecallStepKind::round: RoundStep(p, rows, g, s.Index); break;
+        case RecallStepKind::transfers_before: TransfersStep(rows, g, transfers.Before, true); break;
+        case RecallStepKind::transfers_after: TransfersStep(rows, g, transfers.After, false); break;
     }
-    Header(rows, g, back, count, step, steps);
+    Header(rows, g, back, count, step, steps, transfers);
 }
 
 }  // namespace korvath

@@ -1,4 +1,7 @@
-// The wall clock in whole seconds and milliseconds since 1970 (UTC).
+// The wall clock in whole seconds and milliseconds since 1970 (UTC), and the
+// monotonic clock in milliseconds (since some moment before the program
+// started; never set back, so a timeout on it runs its whole length
+// whatever is done to the system's clock).
 //
 // std::chrono::system_clock counts nanoseconds in 64 bits here, which runs
 // out in the year 2262 (a clock set to 2300 reads 1715). These read the
@@ -16,5 +19,6 @@ using ClockSource = int (*)(clockid_t, struct timespec*);
 
 int64_t WallSeconds(ClockSource source = ::clock_gettime);
 int64_t WallMilliseconds(ClockSource source = ::clock_gettime);
+int64_t MonotonicMilliseconds(ClockSource source = ::clock_gettime);
 
 }  // namespace korvath

@@ -1,5 +1,6 @@
 #include "floor/FloorLink.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/BuildConfig.h"
@@ -28,7 +29,8 @@ uint8_t DenominationCode(int32_t tenths) {
     }
 }
 
-// The frame timer's interval: the machine's clock of a transfer's lock.
+// The frame timer's interval: the machine's clock of a transfer's lock and
+// of the cash-out's wait, where no clock is given.
 constexpr uint64_t kTickMs = 27;
 
 uint64_t Grew(const MeterSet& before, const MeterSet& after, Meter meter) { return after[meter] - before[meter]; }
@@ -198,7 +200,8 @@ aft::AftFacts FloorLink::Facts(const Machine& m, const Audit& a, bool gameRuns, 
     f.canTransfer = gameRuns && FloorIdle(m) && !a.Floor.PlayDisabled && m.Credit >= 0 && !attendantDue_;
     f.hostCashoutEnabled = setup_.Aft.hostCashout;
     f.hostNow = sas::FromEpochSeconds(now);
-    f.nowMs = ticks_ * kTickMs;
+    f.nowMs = setup_.MachineClockMs ? static_cast<uint64_t>(std::max<int64_t>(0, setup_.MachineClockMs()))
+                                    : ticks_ * kTickMs;
     return f;
 }
 
@@ -238,7 +241,7 @@ void FloorLink::ApplyTransfers(Machine& m, Audit& a, int64_t now, bool gameRuns)
     if (!aftLink_) return;
     ++ticks_;
     lastGameRuns_ = gameRuns;
-    const std::vector<uint8_t> before = aft_.Serialise();
+    const std::vector<uint8_t> before = KeptTransfers();
     for (const aft::AftRequest& r : aftLink_->Take()) {
         const aft::AftEffect e = aft::AftApply(aft_, r, Facts(m, a, gameRuns, now));
         ApplyEffect(e, m, a, now);
@@ -256,26 +259,36 @@ void FloorLink::ApplyTransfers(Machine& m, Audit& a, int64_t now, bool gameRuns)
             attendantDue_ = false;
         }
     }
-    if (aft_.Serialise() != before) KeepTransfers(a);
+    if (KeptTransfers() != before) KeepTransfers(a);
+}
+
+// The record without its history (kept in the ring), a fallback to the
+// attendant not yet called counting as a cash-out under way.
+std::vector<uint8_t> FloorLink::KeptTransfers() const {
+    aft::AftState core = aft_;
+    core.history.clear();
+    core.hostCashoutAgain = core.hostCashoutAgain || attendantDue_;
+    return core.Serialise();
 }
 
 void FloorLink::KeepTransfers(Audit& a) const {
-    aft::AftState core = aft_;
-    core.history.clear();
-    const std::vector<uint8_t> bytes = core.Serialise();
+    const std::vector<uint8_t> bytes = KeptTransfers();
     a.Floor.Aft.assign(bytes.begin(), bytes.end());
     a.Floor.AftRegistration = aft_.registration.status;
     a.Floor.AftPosId = aft_.registration.posId;
 }
 
 bool FloorLink::TransferHolds() const {
-    return aftLink_ && (aft_.lock.status == aft::lock::kLocked || aft_.hostCashoutUntilMs != 0 || attendantDue_);
+    return aftLink_ && (aft_.lock.status == aft::lock::kLocked || aft_.hostCashoutUntilMs != 0 ||
+                        aft_.hostCashoutAgain || attendantDue_);
 }
 
 void FloorLink::MetersReset(Audit& a) {
     a.Floor.AftInMoney = a.Floor.AftInCount = a.Floor.AftOutMoney = a.Floor.AftOutCount = 0;
     aft_.hostCashoutUntilMs = 0;
+    aft_.hostCashoutAgain = false;
     attendantDue_ = false;
+    if (aftLink_) KeepTransfers(a);
 }
 
 bool FloorLink::Refuses(const Machine& m, Audit& a, uint16_t key, uint8_t shift, int64_t now) {
@@ -292,6 +305,7 @@ bool FloorLink::Refuses(const Machine& m, Audit& a, uint16_t key, uint8_t shift,
         aft::AftEffect e;
         if (aft::AftRequestHostCashout(aft_, Facts(m, a, true, now), e)) {
             Note(e, a, now);
+            KeepTransfers(a);  // saved with the next tick: a restart asks the host again
             return true;
         }
     }

@@ -61,6 +61,12 @@ struct FloorLinkSetup {
     aft::AftConfig Aft;  // cashless transfers: off unless enabled
     sas::RomSignature Rom;
     std::function<int64_t()> WallClock;  // the system clock, UTC seconds; the real one when empty
+    // The machine's clock of a transfer lock's timeout and of the wait for
+    // the host to take a cash-out, in milliseconds: a monotonic clock where
+    // the machine runs in real time (the window, the kiosk, --realtime);
+    // when empty, the ticks' time (27 ms a tick), as the headless runner's
+    // ticks are not paced and its runs must come out the same every time.
+    std::function<int64_t()> MachineClockMs;
 };
 
 class FloorLink {
@@ -110,6 +116,10 @@ public:
     // host has been asked to take).
     bool TransferHolds() const;
     const aft::AftState& Transfers() const { return aft_; }
+    // The cashless side of the link (long polls 72, 73, 74), null while the
+    // transfers are off. The link's thread answers the host through it; where
+    // the link has no port, a host in the same thread may ask it instead.
+    aft::AftLink* CashlessLink() const { return aftLink_.get(); }
 
     // After a tick's logic and audit, before its save: what the tick did.
     void Observe(const FloorWatch& before, const Machine& m, Audit& a);
@@ -130,6 +140,7 @@ private:
     void ApplyEffect(const aft::AftEffect& e, Machine& m, Audit& a, int64_t now);
     void Note(const aft::AftEffect& e, Audit& a, int64_t now);
     void KeepTransfers(Audit& a) const;
+    std::vector<uint8_t> KeptTransfers() const;
 
     FloorLinkSetup setup_;
     std::unique_ptr<sas::LinkThread> thread_;
@@ -139,8 +150,8 @@ private:
 
     // Cashless transfers, when on: the link's side, the machine's record
     // (kept in the audit after every change), the requests taken so far,
-    // the machine's clock of the lock (the ticks' time) and a cash-out the
-    // host did not take, waiting for a tick to call the attendant.
+    // the ticks (the machine's clock without MachineClockMs) and a cash-out
+    // the host did not take, waiting for a tick to call the attendant.
     std::unique_ptr<aft::AftLink> aftLink_;
     aft::AftState aft_;
     uint64_t aftRequestsTaken_ = 0;

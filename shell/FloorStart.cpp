@@ -44,6 +44,7 @@ bool AttachFloorLinkFromSettings(Session& session, const FloorStartOptions& opti
     if (!read.config || !read.config->Enabled()) return false;
     FloorLinkSetup setup;
     setup.Config = *read.config;
+    setup.MachineClockMs = options.MachineClockMs;
     const aft::AftConfigResult cashless = aft::ReadAftConfig(section, kFloorCreditLimitCents);
     for (const std::string& e : cashless.errors)
         Report(err, e + ": cashless transfers stay off; correct game.ini and start again");

@@ -2,6 +2,8 @@
 // the command line's --sas winning over its port.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@ struct FloorStartOptions {
     std::optional<std::string> PortOverride;  // --sas
     std::string ProgramPath = "/proc/self/exe";
     std::string AssetDir;                 // the asset files the ROM signature covers
+    std::function<int64_t()> MachineClockMs;  // FloorLinkSetup's; empty: the ticks' time
 };
 
 // Attaches the link to the session when a port is set. A bad setting is

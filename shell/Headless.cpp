@@ -19,6 +19,7 @@
 #include "core/BuildConfig.h"
 #include "core/RegularFile.h"
 #include "core/Report.h"
+#include "core/WallClock.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/FramePacer.h"
@@ -165,6 +166,10 @@ int RunHeadless(const HeadlessOptions& options) {
     powerUp.Identity = options.Identity && !options.StatePath.empty();
     powerUp.AssetDir = options.AssetDir.empty() ? DefaultAssetDir() : options.AssetDir;
     powerUp.SasPort = options.SasPort;
+    // Paced, the ticks are the window's: the floor link's timeouts run on the
+    // monotonic clock. Unpaced, on the ticks, so that a run is the same
+    // every time.
+    if (options.Realtime) powerUp.MachineClockMs = [] { return MonotonicMilliseconds(); };
     {
         std::optional<ProgressLine> progress(std::in_place, err, options.Err == nullptr && isatty(STDERR_FILENO));
         powerUp.Startup.Progress = [&progress](double f) { return progress->Show(f); };

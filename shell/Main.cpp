@@ -9,6 +9,7 @@
 
 #include "core/BuildConfig.h"
 #include "core/Report.h"
+#include "core/WallClock.h"
 #include "machine/Form.h"
 #include "math/ReelsMath.h"
 #include "platform/Assets.h"
@@ -84,6 +85,9 @@ int RunWindow(const WindowOptions& options) {
     powerUp.Identity = true;
     powerUp.AssetDir = places.AssetDir;
     powerUp.SasPort = options.SasPort;
+    // The frames come when they can: the floor link's timeouts run on the
+    // monotonic clock, not on the ticks.
+    powerUp.MachineClockMs = [] { return MonotonicMilliseconds(); };
     switch (session.PowerUp(powerUp, error)) {
         case Session::PowerUpFault::None: break;
         case Session::PowerUpFault::Cancelled:

@@ -89,6 +89,7 @@ Session::PowerUpFault Session::PowerUp(const PowerUpOptions& options, std::strin
         floor.IniPath = options.Startup.IniPath;
         floor.PortOverride = options.SasPort;
         floor.AssetDir = options.AssetDir;
+        floor.MachineClockMs = options.MachineClockMs;
         AttachFloorLinkFromSettings(*this, floor, identity, err_);
     }
     return Begin(error, identity) ? PowerUpFault::None : PowerUpFault::FirstSave;

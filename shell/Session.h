@@ -52,6 +52,9 @@ public:
         bool Identity = false;  // hash the program, comb.tab and the assets for the audit
         std::string AssetDir;   // of the identity and the floor link's ROM signature
         std::optional<std::string> SasPort;  // the floor link's port over game.ini's [SAS] port
+        // The floor link's clock of its timeouts (FloorLinkSetup::MachineClockMs):
+        // a monotonic clock where the ticks run in real time; empty: the ticks'.
+        std::function<int64_t()> MachineClockMs;
     };
     enum class PowerUpFault { None, Cancelled, Startup, StateFile, FirstSave };
     PowerUpFault PowerUp(const PowerUpOptions& options, std::string& error);

@@ -136,10 +136,14 @@ TEST(AftState, HistoryKeepsTheLast32AndSerialises) {
     std::optional<AftState> back = AftState::Restore(s.Serialise());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->lock, AftLock{});  // a restart ends the lock
-    EXPECT_EQ(back->hostCashoutUntilMs, 0u);
+    EXPECT_EQ(back->hostCashoutUntilMs, 0u) << "the wait begins again on the new start's clock";
+    EXPECT_TRUE(back->hostCashoutAgain) << "the cash-out under way is kept";
     back->lock = s.lock;
     back->hostCashoutUntilMs = s.hostCashoutUntilMs;
+    back->hostCashoutAgain = false;
     EXPECT_EQ(*back, s);
+    s.hostCashoutUntilMs = 0;
+    EXPECT_FALSE(AftState::Restore(s.Serialise())->hostCashoutAgain);
 
     std::vector<uint8_t> bytes = s.Serialise();
     std::string why;
@@ -154,6 +158,82 @@ TEST(AftState, HistoryKeepsTheLast32AndSerialises) {
     version[4] = 7;
     EXPECT_FALSE(AftState::Restore(version, &why));
     EXPECT_NE(why, "");
+    std::vector<uint8_t> flag = bytes;
+    flag.back() = 2;
+    EXPECT_FALSE(AftState::Restore(flag, &why));
+}
+
+// A record of the first version, written before a cash-out under way was
+// kept: the same fields without the flag at the end. It reads whole, as a
+// machine with no cash-out under way, and is written in the new version.
+TEST(AftState, ARecordOfTheFirstVersionReadsAndIsWrittenInTheNewOne) {
+    AftState s = Registered();
+    AftFacts f = IdleFacts();
+    Request q;
+    q.id = "OLD1";
+    ASSERT_EQ(AftApply(s, TransferOf(q), f).transfer->status, status::kFull);
+    std::vector<uint8_t> v1 = s.Serialise();
+    ASSERT_EQ(v1[4], AftState::kFormatVersion);
+    ASSERT_EQ(v1.back(), 0);
+    v1[4] = 1;
+    v1.pop_back();
+    std::string why;
+    const std::optional<AftState> back = AftState::Restore(v1, &why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(*back, s);
+    EXPECT_EQ(back->Find("OLD1")->status, status::kFull);
+    EXPECT_FALSE(back->hostCashoutAgain);
+    EXPECT_EQ(back->Serialise()[4], 2);
+    std::vector<uint8_t> v1long = v1;
+    v1long.push_back(0);
+    EXPECT_FALSE(AftState::Restore(v1long, &why)) << "a version 1 record has no flag";
+}
+
+// The first tick after a restart in the middle of a cash-out to the host:
+// asked again with the whole wait where the host still may take it, else
+// the attendant, and nothing where no credit is left.
+TEST(AftAdvance, ACashOutUnderWayAtARestartIsAskedAgainOrFallsBack) {
+    struct Case {
+        const char* name;
+        void (*facts)(AftFacts&);
+        bool unregistered;
+        bool asked, attendant;
+    } cases[] = {
+        {"the host may take it", [](AftFacts&) {}, false, true, false},
+        {"the host cash-out turned off", [](AftFacts& f) { f.hostCashoutEnabled = false; }, false, false, true},
+        {"the machine unable now", [](AftFacts& f) { f.canTransfer = false; }, false, false, true},
+        {"no longer registered", [](AftFacts&) {}, true, false, true},
+        {"no credit left", [](AftFacts& f) { f.creditCents = 0; }, false, false, false},
+    };
+    for (const Case& c : cases) {
+        AftState s = c.unregistered ? AftState{} : Registered();
+        s.hostCashoutAgain = true;
+        AftFacts f = IdleFacts();
+        f.hostCashoutEnabled = true;
+        f.nowMs = 777;
+        c.facts(f);
+        const AftEffect e = AftAdvance(s, f);
+        EXPECT_FALSE(s.hostCashoutAgain) << c.name;
+        EXPECT_EQ(e.exceptions == std::vector<uint8_t>{sas::exc::kAftHostCashoutRequest}, c.asked) << c.name;
+        EXPECT_EQ(s.hostCashoutUntilMs, c.asked ? 777 + kHostCashoutWaitMs : 0u) << c.name;
+        EXPECT_EQ(e.hostCashoutFellBack, c.attendant) << c.name;
+        EXPECT_EQ(e.events.size(), c.asked || c.attendant ? 1u : 0u) << c.name;
+        // Asked once only.
+        EXPECT_TRUE(AftAdvance(s, f).exceptions.empty()) << c.name;
+    }
+    // A transfer to the host before that tick ends it.
+    AftState s = Registered();
+    s.hostCashoutAgain = true;
+    AftFacts f = IdleFacts();
+    f.hostCashoutEnabled = true;
+    Request out;
+    out.type = 0x80;
+    out.cashable = 5000;
+    ASSERT_EQ(AftApply(s, TransferOf(out), f).transfer->status, status::kFull);
+    EXPECT_FALSE(s.hostCashoutAgain);
+    const AftEffect e = AftAdvance(s, f);
+    EXPECT_TRUE(e.exceptions.empty());
+    EXPECT_FALSE(e.hostCashoutFellBack);
 }
 
 TEST(AftApply, RegistrationFlow) {

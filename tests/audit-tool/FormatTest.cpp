@@ -181,6 +181,46 @@ TEST(AuditJson, TheGameInProgressIsListedLastAsNotComplete) {
     }
 }
 
+// A cashless transfer between games 7 and 8 is in both games: after 7 and
+// before 8, with its direction, money, ID and time, in both outputs.
+TEST(AuditJson, ATransferBetweenTwoGamesIsInTheRecallOfBoth) {
+    AuditReport r = Fixture();
+    r.A.Events.clear();
+    for (uint64_t n : {7, 8}) {
+        RecallGame g;
+        g.Number = n;
+        g.Complete = true;
+        r.A.GameRecall.Add(g);
+    }
+    r.A.Lifetime[Meter::free_games_played] = 0;  // the game number is the spins: paid and free
+    r.A.Lifetime[Meter::games_played] = 7;
+    r.A.Log(1797608547, EventCode::aft_in, 1000, "TX-7-IN");
+    r.A.Lifetime[Meter::games_played] = 8;
+    r.A.Log(1797608600, EventCode::aft_out, 1235, "TX-8-OUT");
+    const json::Value doc = json::Parse(FormatJson(r));
+    const json::Value& games = doc["games"];
+    ASSERT_EQ(games.A.size(), 2u);
+    EXPECT_TRUE(games[0]["transfers_before"].A.empty());
+    ASSERT_EQ(games[0]["transfers_after"].A.size(), 1u);
+    const json::Value& t = games[0]["transfers_after"][0];
+    EXPECT_EQ(t["direction"].Str(), "in");
+    EXPECT_EQ(t["money"].I64(), 1000);
+    EXPECT_EQ(t["id"].Str(), "TX-7-IN");
+    EXPECT_EQ(t["time"].Str(), "2026-12-18T15:42:27Z");
+    EXPECT_EQ(t["seq"].U64(), r.A.Events[0].Seq);
+    ASSERT_EQ(games[1]["transfers_before"].A.size(), 1u);
+    EXPECT_EQ(games[1]["transfers_before"][0]["id"].Str(), "TX-7-IN");
+    ASSERT_EQ(games[1]["transfers_after"].A.size(), 1u);
+    EXPECT_EQ(games[1]["transfers_after"][0]["direction"].Str(), "out");
+    EXPECT_EQ(games[1]["transfers_after"][0]["money"].I64(), 1235);
+    const std::string text = FormatText(r);
+    EXPECT_NE(text.find("transfer after the game: in from the host 100.0, ID TX-7-IN, 2026-12-18T15:42:27Z"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("transfer before the game: in from the host 100.0, ID TX-7-IN"), std::string::npos);
+    EXPECT_NE(text.find("transfer after the game: out to the host 123.5, ID TX-8-OUT"), std::string::npos);
+}
+
 TEST(AuditJson, NoEventsIsAnEmptyList) {
     AuditReport r = Fixture();
     r.A.Events.clear();

@@ -428,6 +428,127 @@ TEST(RecallPage, TheBonusPicksShowTheBarrelsAsTheyWereOpened) {
     EXPECT_TRUE(PrintedWith(mult, "bonus game win 120 before it, 160 after"));
 }
 
+// ---- the cashless transfers around a game ---------------------------------------
+
+// The log of MakeRecall's games with transfers: one before the RAM clear
+// that began the numbers again (game 40 of an earlier count), one before
+// game 41, two between games 42 and 43, one after game 43, and other events
+// of those games between them.
+std::vector<AuditEvent> TransferLog() {
+    Audit a;
+    const auto at = [&](uint64_t game, EventCode code, int64_t amount, const std::string& id) {
+        a.Lifetime[Meter::games_played] = game;
+        a.Log(kTime + static_cast<int64_t>(a.LastEventSeq), code, amount, id);
+    };
+    at(40, EventCode::aft_in, 5000, "BEFORE-CLEAR");
+    at(0, EventCode::ram_clear, 0, "Memory error");
+    at(40, EventCode::aft_in, 2000, "T40");
+    at(40, EventCode::aft_note, 0, "AFT lock");
+    at(42, EventCode::aft_in, 1000, "T42-IN");
+    at(42, EventCode::bill, 100, "");
+    at(42, EventCode::aft_out, 250, "T42-OUT");
+    at(43, EventCode::aft_out, 59100, "T43-ALL");
+    return a.Events;
+}
+
+TEST(RecallTransfers, EachTransferBelongsToTheGameBeforeItAndTheGameAfterIt) {
+    const std::vector<AuditEvent> log = TransferLog();
+    const Recall r = MakeRecall();
+    const auto ids = [](const std::vector<RecallTransfer>& list) {
+        std::vector<std::string> out;
+        for (const RecallTransfer& t : list) out.push_back(t.Id + (t.In ? " in " : " out ") + std::to_string(t.Money));
+        return out;
+    };
+    using V = std::vector<std::string>;
+    const GameTransfers g41 = TransfersAround(log, r.Games[0]);
+    EXPECT_EQ(ids(g41.Before), (V{"T40 in 2000"})) << "not the one before the RAM clear";
+    EXPECT_EQ(ids(g41.After), V{});
+    const GameTransfers g42 = TransfersAround(log, r.Games[1]);
+    EXPECT_EQ(ids(g42.Before), V{});
+    EXPECT_EQ(ids(g42.After), (V{"T42-IN in 1000", "T42-OUT out 250"}));
+    const GameTransfers g43 = TransfersAround(log, r.Games[2]);
+    EXPECT_EQ(g43.Before, g42.After);
+    EXPECT_EQ(ids(g43.After), (V{"T43-ALL out 59100"}));
+    EXPECT_EQ(g43.Before[1].Time, kTime + 6);
+    EXPECT_EQ(g43.Before[1].Seq, 7u);
+    // The game in progress has what came before it and nothing after yet.
+    RecallGame playing;
+    playing.Number = 43;
+    EXPECT_EQ(TransfersAround(log, playing).Before, g42.After);
+    EXPECT_TRUE(TransfersAround(log, playing).After.empty());
+    // The steps: the transfers before first, those after last.
+    using K = RecallStepKind;
+    EXPECT_EQ(RecallSteps(r.Games[2], g43),
+              (std::vector<RecallStep>{{K::transfers_before, 0}, {K::super_win, 0}, {K::transfers_after, 0}}));
+    EXPECT_EQ(RecallSteps(r.Games[0], g41).front(), (RecallStep{K::transfers_before, 0}));
+    EXPECT_EQ(RecallSteps(r.Games[0], g41).size(), 7u);
+}
+
+TEST(RecallTransfers, ThePagesOfBothGamesListTheTransferWithItsDirectionAmountIdAndTime) {
+    Cabinet c = WithRecall(MakeRecall());
+    c.A.Events = TransferLog();
+    // Game 43, the latest: its first step lists what came before it.
+    const RecordingPlatform before = Drawn(OnRecall(0, 0), c.View());
+    EXPECT_TRUE(PrintedWith(before, "step 1 of 3: cashless transfers before the game"));
+    EXPECT_TRUE(PrintedWith(before, "cashless transfers: 2 before the game, 1 after it"));
+    for (const char* text : {"T42-IN", "T42-OUT", "in from the host", "out to the host", "100.0", "25.0",
+                             "2026-12-18 15:32:31", "2026-12-18 15:32:33",
+                             "2 transfers before game 43, after the game before it: 100.0 in, 25.0 out"})
+        EXPECT_TRUE(PrintedWith(before, text)) << text;
+    EXPECT_FALSE(PrintedWith(before, "T43-ALL"));
+    EXPECT_FALSE(PrintedWith(before, "5910"));
+    // Its last step, what came after it.
+    const RecordingPlatform after = Drawn(OnRecall(0, 2), c.View());
+    EXPECT_TRUE(PrintedWith(after, "step 3 of 3: cashless transfers after the game"));
+    EXPECT_TRUE(PrintedWith(after, "T43-ALL"));
+    EXPECT_TRUE(PrintedWith(after, "5910.0"));
+    EXPECT_TRUE(PrintedWith(Drawn(OnRecall(0, 1), c.View()), "cashless transfers: 2 before the game, 1 after it"))
+        << "on every step of the game";
+    EXPECT_FALSE(PrintedWith(after, "T42-IN"));
+    // Game 42: the same two, after it, on its last step; the keys reach it.
+    AuditScreenState s = OnRecall(1, 0);
+    AuditKeyDown(s, vk9, 0, c.View());
+    AuditKeyDown(s, vk9, 0, c.View());
+    EXPECT_EQ(s.Step, 1) << "game 42 has its reel result and the transfers after it";
+    const RecordingPlatform g42 = Drawn(s, c.View());
+    EXPECT_TRUE(PrintedWith(g42, "cashless transfers after the game"));
+    EXPECT_TRUE(PrintedWith(g42, "T42-IN"));
+    EXPECT_TRUE(PrintedWith(g42, "T42-OUT"));
+    EXPECT_TRUE(PrintedWith(g42, "2 transfers after game 42, before the next game"));
+    // Game 41 sees the one after the RAM clear, never the one before it.
+    const RecordingPlatform g41 = Drawn(OnRecall(2, 0), c.View());
+    EXPECT_TRUE(PrintedWith(g41, "T40"));
+    EXPECT_FALSE(PrintedWith(g41, "BEFORE-CLEAR"));
+    // Without transfers the page is as it was.
+    const Cabinet plain = WithRecall(MakeRecall());
+    EXPECT_FALSE(PrintedWith(Drawn(OnRecall(0, 0), plain.View()), "transfers"));
+}
+
+TEST(RecallTransfers, AListLongerThanThePageCountsTheEarlierOnesAndStaysInThePanel) {
+    Audit a;
+    a.Lifetime[Meter::games_played] = 42;
+    for (int i = 0; i < kRecallTransferRows + 4; ++i)
+        a.Log(kTime + i, i % 2 ? EventCode::aft_out : EventCode::aft_in, 10 * (i + 1), "ID-" + std::to_string(i));
+    Cabinet c = WithRecall(MakeRecall());
+    c.A.Events = a.Events;
+    const RecordingPlatform p = Drawn(OnRecall(0, 0), c.View());
+    EXPECT_TRUE(PrintedWith(p, "and 4 earlier transfers"));
+    EXPECT_FALSE(PrintedWith(p, "ID-3"));
+    EXPECT_TRUE(PrintedWith(p, "ID-4"));
+    EXPECT_TRUE(PrintedWith(p, "ID-" + std::to_string(kRecallTransferRows + 3)));
+    for (const PrintCall& k : p.prints) {
+        if (k.y <= 40 || k.y == 456) continue;
+        EXPECT_GE(k.x, 14) << k.text;
+        EXPECT_LE(k.x + RecordingPlatform::kPrintAdvance * static_cast<int>(k.text.size()), 626) << k.text;
+        EXPECT_LE(k.y, 452 - 13) << k.text;
+        // The table keeps off the header and the step's rows.
+        if (k.text.rfind("ID-", 0) == 0) {
+            EXPECT_GE(k.y, 49 + 4 * 13) << k.text;
+            EXPECT_LT(k.y, 49 + 26 * 13) << k.text;
+        }
+    }
+}
+
 // ---- the shots ----------------------------------------------------------------------
 
 class RecallPictures : public ::testing::Test {
@@ -468,6 +589,30 @@ TEST_F(RecallPictures, EachKindOfStepIsDrawnLegibly) {
         const std::string file = dir + "/audit-" + shot.Name + ".png";
         EXPECT_TRUE(p.surface().WritePng(file)) << file;
     }
+}
+
+TEST_F(RecallPictures, TheTransfersOfAGameAreListedLegibly) {
+    Cabinet c = WithRecall(MakeRecall());
+    c.A.Events = TransferLog();
+    const std::string dir = "audit-shots";
+    std::filesystem::create_directories(dir);
+    HeadlessPlatform bare(assets_);
+    bare.Draw(ImageList::Audit, kAuditBackground, 0, 0);
+    HeadlessPlatform p(assets_);
+    p.surface().Clear(0xF81F);
+    DrawAuditScreen(p, OnRecall(0, 0), c.View());
+    const uint16_t* px = p.surface().Pixels();
+    const uint16_t* bg = bare.surface().Pixels();
+    int undrawn = 0, table = 0;
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+        undrawn += px[i] == 0xF81F;
+        const int y = i / kScreenWidth;
+        table += y >= 49 + 4 * 13 && y < 49 + 8 * 13 && px[i] != bg[i];  // the heading and the two rows
+    }
+    EXPECT_EQ(undrawn, 0);
+    EXPECT_GT(table, 600) << "the transfers' rows";
+    const std::string file = dir + "/audit-6-recall-transfers.png";
+    EXPECT_TRUE(p.surface().WritePng(file)) << file;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The wall clock past the end of a nanosecond count (2262) and as the
-// system has it now.
+// system has it now; the monotonic clock is the system's other clock.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -33,6 +33,28 @@ TEST(WallClock, IsTheSystemsClock) {
     EXPECT_LE(seconds, after);
     EXPECT_GE(ms / 1000, before);
     EXPECT_LE(ms / 1000, after);
+}
+
+// Answers 5 s for the monotonic clock and fails for any other, so a read of
+// the wrong clock shows.
+int OnlyMonotonic(clockid_t clock, struct timespec* ts) {
+    if (clock != CLOCK_MONOTONIC) return -1;
+    ts->tv_sec = 5;
+    ts->tv_nsec = 250999999;
+    return 0;
+}
+
+TEST(MonotonicClock, ReadsTheMonotonicClockAndNeverGoesBack) {
+    EXPECT_EQ(MonotonicMilliseconds(OnlyMonotonic), 5250);
+    EXPECT_EQ(WallMilliseconds(OnlyMonotonic), 0) << "the wall clock is another";
+    EXPECT_EQ(MonotonicMilliseconds(Broken), 0);
+    int64_t last = MonotonicMilliseconds();
+    EXPECT_GT(last, 0);
+    for (int i = 0; i < 1000; ++i) {
+        const int64_t now = MonotonicMilliseconds();
+        EXPECT_GE(now, last);
+        last = now;
+    }
 }
 
 }  // namespace

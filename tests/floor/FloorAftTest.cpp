@@ -3,11 +3,17 @@
 // the money goes back, the host interrogates; each refusal with its status;
 // a repeated transaction ID, across a restart too; a transfer while a game
 // runs; a lock that times out; the cash-out to the host and its fallback to
-// the attendant. After each, the audit's books balance.
+// the attendant; the machine's clock of both; a lock and a cash-out across a
+// restart; the transfers in the recall of the games around them. After
+// each, the audit's books balance.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include "audit/Auditor.h"
 #include "core/CashMeters.h"
+#include "state/StateKeeper.h"
 #include "tests/aft/AftRig.h"
 #include "tests/floor/FloorRig.h"
 #include "tests/sas/Fixture.h"
@@ -23,14 +29,18 @@ using floortest::WithCrc;
 
 class FloorAft : public floortest::FloorSession {
 protected:
-    void BootAft(uint64_t transferLimitCents = kFloorCreditLimitCents, bool hostCashout = false) {
+    // clock: the machine's clock of the link's timeouts; without it, the ticks'.
+    void BootAft(uint64_t transferLimitCents = kFloorCreditLimitCents, bool hostCashout = false,
+                 std::function<int64_t()> clock = {}) {
         Boot([&](FloorLinkSetup& s) {
             s.Config.asset = kAsset;
             s.Aft.enabled = true;
             s.Aft.transferLimitCents = transferLimitCents;
             s.Aft.hostCashout = hostCashout;
+            s.MachineClockMs = clock;
         });
     }
+    uint8_t LockStatus() { return Ask(WithCrc(sas::test::Hex("01 74 FF 00 00 00")))[7]; }
     // A synchroniser, the poll, and the whole answer of 72, 73 or 74.
     Bytes Ask(const Bytes& poll) {
         pty_.Send({0x80});
@@ -91,8 +101,8 @@ protected:
         EXPECT_EQ(CheckMeters(M(), A()), "");
         EXPECT_EQ(MoneyImbalance(M(), A().Floor.AftNetIn()), 0);
     }
-    void Start() {
-        BootAft();
+    void Start(bool hostCashout = false, std::function<int64_t()> clock = {}) {
+        BootAft(kFloorCreditLimitCents, hostCashout, std::move(clock));
         PlayOut();
         EXPECT_EQ(host_.FirstException(), 0x17);
         host_.Drain();
@@ -273,6 +283,169 @@ TEST_F(FloorAft, TheHostTakesTheCashOutOrTheAttendantIsCalled) {
     Key(vkAlt, kShiftAlt);  // the attendant pays
     PlayOut();
     EXPECT_EQ(M().Credit, 0);
+    ExpectBooksBalance();
+}
+
+// Where the session runs in real time the lock's timeout and the host's
+// wait run on the clock it is given, not on the ticks, however many come.
+TEST_F(FloorAft, TheLockAndTheCashOutWaitRunOnTheMachinesClock) {
+    std::atomic<int64_t> ms{5000000};
+    Start(true, [&ms] { return ms.load(); });
+    Register();
+    Ask(WithCrc(sas::test::Hex("01 74 00 03 01 00")));  // 1 s
+    Ticks(2);
+    ASSERT_EQ(LockStatus(), aft::lock::kLocked);
+    Ticks(200);  // 5.4 s of ticks, but the clock stands
+    EXPECT_EQ(LockStatus(), aft::lock::kLocked);
+    ms += 999;
+    Ticks(1);
+    EXPECT_EQ(LockStatus(), aft::lock::kLocked);
+    ms += 1;
+    Ticks(1);
+    EXPECT_EQ(LockStatus(), aft::lock::kNotLocked) << "1 s after the request";
+    host_.Drain();
+
+    ASSERT_GT(M().Credit, 0);
+    Key(vkP);
+    EXPECT_EQ(host_.Drain(), (Bytes{0x6A}));
+    Ticks(static_cast<int>(aft::kHostCashoutWaitMs / 27) * 2);
+    EXPECT_EQ(M().GameState, gsIdle) << "the host still has its time";
+    ms += static_cast<int64_t>(aft::kHostCashoutWaitMs) - 1;
+    Ticks(2);
+    EXPECT_EQ(M().GameState, gsIdle);
+    ms += 1;
+    Ticks(2);
+    EXPECT_EQ(M().GameState, gsPayout) << "the attendant is called";
+    ExpectBooksBalance();
+}
+
+// A restart ends a lock: the new start's clock begins again, and the host
+// that still wants to move money locks again. A cash-out to the host under
+// way is asked of the host again, with the whole wait, and falls back to the
+// attendant as before; meanwhile the machine takes no stake.
+TEST_F(FloorAft, ALockEndsAtARestartAndACashOutUnderWayIsAskedAgain) {
+    Start(true);
+    Register();
+    Ask(WithCrc(sas::test::Hex("01 74 00 03 99 99")));  // 99.99 s
+    Ticks(2);
+    ASSERT_EQ(LockStatus(), aft::lock::kLocked);
+    BootAft(kFloorCreditLimitCents, true);  // the power goes, no clean stop
+    Ticks(3);
+    host_.FirstException();
+    host_.Drain();
+    EXPECT_EQ(LockStatus(), aft::lock::kNotLocked);
+    const uint64_t games = A().Lifetime[Meter::games_played];
+    Key(vkEnter);
+    PlayOut();
+    EXPECT_EQ(A().Lifetime[Meter::games_played], games + 1) << "plays after the restart";
+    host_.Drain();
+
+    ASSERT_GT(M().Credit, 0);
+    const int32_t credit = M().Credit;
+    Key(vkP);
+    EXPECT_EQ(host_.Drain(), (Bytes{0x6A}));
+    Ticks(100);
+    BootAft(kFloorCreditLimitCents, true);
+    EXPECT_TRUE(session_->floorLink()->TransferHolds()) << "from the restore on";
+    Ticks(2);
+    host_.FirstException();
+    EXPECT_EQ(host_.Drain(), (Bytes{0x6A})) << "asked again";
+    Key(vkEnter);
+    EXPECT_EQ(M().GameState, gsIdle) << "no stake while the host may take the credit";
+    EXPECT_EQ(M().Credit, credit);
+    Ticks(static_cast<int>(aft::kHostCashoutWaitMs / 27) - 10);
+    EXPECT_EQ(M().GameState, gsIdle) << "the whole wait again, from the restart";
+    Ticks(20);
+    EXPECT_EQ(M().GameState, gsPayout) << "then the attendant";
+    Key(vkAlt, kShiftAlt);
+    PlayOut();
+    EXPECT_EQ(M().Credit, 0);
+    ExpectBooksBalance();
+
+    // Taken by the host after the restart: the credit goes once.
+    EXPECT_EQ(Status(Transfer(In(3000, "BACK"))), aft::status::kFull);
+    host_.Drain();
+    Key(vkP);
+    EXPECT_EQ(host_.Drain(), (Bytes{0x6A}));
+    BootAft(kFloorCreditLimitCents, true);
+    Ticks(2);
+    host_.FirstException();
+    host_.Drain();
+    EXPECT_EQ(Status(Transfer(Out(3000, "TAKEN"))), aft::status::kFull);
+    EXPECT_EQ(M().Credit, 0);
+    EXPECT_FALSE(session_->floorLink()->TransferHolds());
+    Ticks(static_cast<int>(aft::kHostCashoutWaitMs / 27) + 5);
+    EXPECT_EQ(M().GameState, gsIdle) << "no attendant for a cash-out the host took";
+    ExpectBooksBalance();
+}
+
+// A transfer between two games is in the recall of both, and the credit
+// after the one and before the other differ by it.
+TEST_F(FloorAft, ATransferBetweenTwoGamesIsInTheRecallOfBoth) {
+    Start();
+    Register();
+    Key(vkEnter);
+    PlayOut();
+    ASSERT_FALSE(A().GameRecall.Games.empty());
+    const RecallGame first = A().GameRecall.Games.back();
+    ASSERT_EQ(Status(Transfer(In(10000, "BETWEEN"))), aft::status::kFull);
+    Key(vkEnter);
+    PlayOut();
+    const RecallGame second = A().GameRecall.Games.back();
+    ASSERT_EQ(second.Number, first.Number + 1);
+    EXPECT_EQ(second.CreditBefore, first.CreditAfter + 1000);
+    const GameTransfers a = TransfersAround(A().Events, first), b = TransfersAround(A().Events, second);
+    ASSERT_EQ(a.After.size(), 1u);
+    EXPECT_TRUE(a.Before.empty());
+    EXPECT_EQ(b.Before, a.After);
+    EXPECT_TRUE(b.After.empty());
+    EXPECT_EQ(a.After[0].Id, "BETWEEN");
+    EXPECT_TRUE(a.After[0].In);
+    EXPECT_EQ(a.After[0].Money, 1000);
+    EXPECT_GE(a.After[0].Time, first.Time);
+    EXPECT_LE(a.After[0].Time, second.Time);
+    ExpectBooksBalance();
+}
+
+// A state file whose transfer record is of the first version (written
+// before a cash-out under way was kept): the machine goes on registered,
+// with its history and meters, asks the host for nothing, and writes the
+// record in the new version with its next tick.
+TEST_F(FloorAft, AStateFileWithTheFirstVersionOfTheTransferRecordGoesOn) {
+    Start(true);
+    Register();
+    ASSERT_EQ(Status(Transfer(In(2000, "V1-IN"))), aft::status::kFull);
+    const int32_t credit = M().Credit;
+    session_.reset();
+    {
+        StateKeeper k;
+        std::string error, message;
+        ASSERT_TRUE(k.Open(statePath_, error)) << error;
+        Machine m;
+        m.CombTable = test::SharedCombTable();
+        Audit a;
+        ASSERT_EQ(k.Restore(m, a, message), StateKeeper::Restored::Restored) << message;
+        ASSERT_GE(a.Floor.Aft.size(), 6u);
+        ASSERT_EQ(static_cast<uint8_t>(a.Floor.Aft[4]), aft::AftState::kFormatVersion);
+        ASSERT_EQ(a.Floor.Aft.back(), '\0') << "no cash-out under way";
+        a.Floor.Aft[4] = 1;
+        a.Floor.Aft.pop_back();
+        ASSERT_TRUE(k.Save(m, a, error)) << error;
+    }
+    BootAft(kFloorCreditLimitCents, true);
+    Ticks(2);
+    Bytes reported{host_.FirstException()};
+    for (uint8_t c : host_.Drain()) reported.push_back(c);
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), 0x6A), 0) << "no cash-out asked";
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), 0x17), 1);
+    EXPECT_EQ(A().Floor.AftRegistration, aft::reg::kRegistered);
+    EXPECT_EQ(A().Floor.AftInCount, 1u);
+    EXPECT_EQ(M().Credit, credit);
+    EXPECT_EQ(Id(Interrogate(1)), "V1-IN");
+    EXPECT_EQ(Status(Transfer(In(2000, "V1-IN"))), aft::status::kIdNotUnique);
+    EXPECT_FALSE(session_->floorLink()->TransferHolds());
+    Key(vkP);  // the record changes: written in the new version
+    EXPECT_EQ(static_cast<uint8_t>(A().Floor.Aft[4]), aft::AftState::kFormatVersion);
     ExpectBooksBalance();
 }
 

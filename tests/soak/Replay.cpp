@@ -22,9 +22,10 @@ namespace {
 
 int Usage(const std::string& why) {
     std::cerr << "soak-replay: " << why << "\n"
-              << "usage: soak-replay SEED TICKS [--draws] [--testmode] [--keys FILE]\n"
-              << "  SEED and TICKS as the soak's failure message names them; --draws and --testmode as the\n"
-              << "  machine ran; --keys FILE replays that key script instead of the machine's own player\n";
+              << "usage: soak-replay SEED TICKS [--draws] [--testmode] [--cashless] [--keys FILE]\n"
+              << "  SEED and TICKS as the soak's failure message names them; --draws, --testmode and\n"
+              << "  --cashless as the machine ran; --keys FILE replays that key script instead of the\n"
+              << "  machine's own player\n";
     return 2;
 }
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--draws") plan.Draws = true;
         else if (a == "--testmode") plan.TestMode = true;
+        else if (a == "--cashless") plan.Cashless = true;
         else if (a == "--keys" && i + 1 < argc) keysPath = argv[++i];
         else return Usage("unknown argument \"" + a + "\"");
     }

@@ -6,15 +6,18 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
 #include "audit/Auditor.h"
 #include "core/BuildConfig.h"
 #include "core/CashMeters.h"
+#include "floor/FloorLink.h"
 #include "machine/Form.h"
 #include "platform/HeadlessPlatform.h"
 #include "state/StateFile.h"
+#include "tests/aft/AftRig.h"
 
 namespace korvath::soak {
 
@@ -71,9 +74,89 @@ void StartMachine(Machine& m, Platform& platform, const MachinePlan& plan, const
 std::string PlanText(const MachinePlan& plan) {
     std::ostringstream s;
     s << "machine seed " << plan.Seed << " (" << plan.Ticks << " ticks, " << (plan.Draws ? "drawing" : "not drawing")
-      << (plan.TestMode ? ", test mode" : "") << ")";
+      << (plan.TestMode ? ", test mode" : "") << (plan.Cashless ? ", cashless" : "") << ")";
     return s.str();
 }
+
+// The floor system of a cashless machine, on the soak's thread: it
+// registers the machine and then, now and then while the machine is idle,
+// moves money onto it or takes some off, by the long polls 72 and 73 the
+// link answers; the machine applies each at the start of the tick that
+// follows the poll, as in the cabinet. Among them, amounts that are not
+// whole credits, more than the credit, and transaction IDs used before,
+// which the machine must refuse. The link's thread has no port: nothing
+// else reaches the link. What the host does follows from the plan's seed
+// and the machine alone.
+class CashlessHost {
+public:
+    CashlessHost(uint32_t seed, const Machine& m, Audit& a) : random_(seed ^ 0xA5F7u) {
+        FloorLinkSetup s;
+        s.Config.address = 1;
+        s.Config.asset = aft::test::kAsset;
+        s.Config.serial = "SOAK";
+        s.Aft.enabled = true;
+        s.Aft.transferLimitCents = kFloorCreditLimitCents;
+        s.WallClock = [] { return kHostTime; };
+        link_ = std::make_unique<FloorLink>(std::move(s));
+        link_->PowerUp(a, {}, {}, false);
+        link_->Publish(m, a, 0);
+    }
+
+    // At the start of a tick: the host's poll of this moment, then what the
+    // machine applies of the host's requests.
+    void BeforeTick(Machine& m, Audit& a, int64_t tick) {
+        if (tick == 1) Poll(Registration(0x00));
+        if (tick == 2) Poll(Registration(0x01));
+        if (tick > 2 && FloorIdle(m) && Next(300) == 0) {
+            const std::optional<sas::Answer> a72 = Poll(Transfer(m));
+            if (!a72 || a72->bytes.size() < 5 || a72->bytes[4] != aft::status::kPending) ++refused_;
+        }
+        link_->ApplyHostCommands(m, a, kHostTime, true);
+    }
+    void AfterTick(const Machine& m, const Audit& a, int64_t tick) { link_->Publish(m, a, static_cast<uint64_t>(tick)); }
+    // The requests the link refused at once.
+    int64_t Refused() const { return refused_; }
+
+private:
+    static constexpr int64_t kHostTime = 1797607947;
+
+    uint32_t Next(uint32_t n) { return n > 0 ? static_cast<uint32_t>(random_() % n) : 0; }
+    std::optional<sas::Answer> Poll(const std::vector<uint8_t>& poll) {
+        return link_->CashlessLink()->LongPoll(poll, sas::SasView{}, sas::Time{}, kHostTime);
+    }
+    static std::vector<uint8_t> Registration(uint8_t code) {
+        std::vector<uint8_t> m{0x01, 0x73, 0x1D, code};
+        for (int i = 0; i < 4; ++i) m.push_back(static_cast<uint8_t>(aft::test::kAsset >> (8 * i)));
+        const aft::Key k = aft::test::TestKey();
+        m.insert(m.end(), k.begin(), k.end());
+        for (int i = 0; i < 4; ++i) m.push_back(0x10);
+        return aft::test::WithCrc(m);
+    }
+    // In or out, a few credits or many, now and then the whole credit or
+    // more than there is; one in eight not whole credits, one in twelve an
+    // ID used before.
+    std::vector<uint8_t> Transfer(const Machine& m) {
+        const uint64_t value = static_cast<uint64_t>(m.Denominations[m.DenominationIndex]) * 10;  // cents
+        const uint64_t credits = m.Credit > 0 ? static_cast<uint64_t>(m.Credit) * 10 / value : 0;
+        aft::test::Request r;
+        r.id = "SOAK" + std::to_string(++made_);
+        if (made_ > 1 && Next(12) == 0) r.id = "SOAK" + std::to_string(1 + Next(static_cast<uint32_t>(made_ - 1)));
+        if (credits > 0 && Next(2) == 0) {
+            r.type = aft::type::kToHost;
+            r.code = Next(3) == 0 ? aft::code::kPartialAllowed : aft::code::kFullOnly;
+            r.cashable = (Next(4) == 0 ? credits + Next(3) : 1 + Next(static_cast<uint32_t>(credits))) * value;
+        } else {
+            r.cashable = (1 + Next(Next(5) == 0 ? 2000 : 50)) * value;
+        }
+        if (Next(8) == 0) r.cashable += 1 + Next(static_cast<uint32_t>(value - 1));
+        return r.Bytes();
+    }
+
+    std::mt19937 random_;
+    std::unique_ptr<FloorLink> link_;
+    uint64_t made_ = 0;
+    int64_t refused_ = 0;
+};
 
 // Writes the key history (and the test-mode game.ini) where a developer can
 // replay the run, and says how.
@@ -97,8 +180,9 @@ std::string DescribeFailure(const MachinePlan& plan, const SoakSetup& setup, int
     }
     s << "all " << keys.size() << " key-downs are in " << stem << ".keys; replay in the build folder with\n"
       << "  ./soak-replay " << plan.Seed << " " << tick << (plan.Draws ? " --draws" : "")
+      << (plan.Cashless ? " --cashless" : "")
       << (plan.TestMode ? " --testmode" : "") << " --keys " << stem << ".keys\n";
-    if (plan.Draws)
+    if (plan.Draws && !plan.Cashless)  // the program alone has no floor system moving money
         s << "or, since this machine draws, with\n  ./korvath --headless --seed " << plan.Seed << " --ticks " << tick
           << " --keys " << stem << ".keys" << (plan.TestMode ? " --ini " + ini : std::string(" --ini missing.ini"))
           << "\n";
@@ -122,10 +206,10 @@ size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 
 }  // namespace
 
-std::string CheckMachine(const Machine& m) {
+std::string CheckMachine(const Machine& m, int64_t aftNetIn) {
     if (m.Credit < 0) return "Credit is " + std::to_string(m.Credit) + ", below zero";
     if (!IsGameStateCode(m.GameState)) return "GameState holds " + std::to_string(m.GameState) + ", not a state code";
-    if (const int32_t off = MoneyImbalance(m); off != 0)
+    if (const int32_t off = MoneyImbalance(m, aftNetIn); off != 0)
         return "the money does not balance: Credit is " + std::to_string(m.Credit) + " and MoneyImbalance " +
                std::to_string(off) + " (the credit less what the cash meters account for)";
     return {};
@@ -164,12 +248,28 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
     int64_t lockstepEnd = 0;
     const int64_t phase = setup.RoundTripEvery > 0 ? plan.Seed % setup.RoundTripEvery : 0;
     int64_t dueSince = -1;  // tick a save and restore fell due, -1: none due
+    std::unique_ptr<CashlessHost> host;
+    if (plan.Cashless) host = std::make_unique<CashlessHost>(plan.Seed, m, audit);
     for (int64_t tick = 1; tick <= plan.Ticks; ++tick) {
         const std::optional<KeyEvent> key = keys.Next(tick);
         if (key) {
             r.Keys.push_back(*key);
             FormKeyDown(m, key->Key, key->Shift);
             if (copy) FormKeyDown(*copy, key->Key, key->Shift);
+        }
+        // The host moves money only while no restored copy runs beside the
+        // machine (the copy has no floor link); the money moved is in the
+        // machine's encoding when the next copy is made of it.
+        if (host && !copy) {
+            const uint64_t in = audit.Floor.AftInCount, out = audit.Floor.AftOutCount;
+            host->BeforeTick(m, audit, tick);
+            r.TransfersIn += static_cast<int64_t>(audit.Floor.AftInCount - in);
+            r.TransfersOut += static_cast<int64_t>(audit.Floor.AftOutCount - out);
+            r.TransfersRefused = host->Refused();
+            if (std::string fault = CheckMachine(m, audit.Floor.AftNetIn()); !fault.empty())
+                return fail(tick, "after the host's transfer " + fault);
+            if (std::string fault = CheckMeters(m, audit); !fault.empty())
+                return fail(tick, "after the host's transfer the audit meters disagree: " + fault);
         }
         const uint8_t before = m.GameState;
         const TickBefore watched = TickBefore::Of(m);
@@ -178,8 +278,9 @@ MachineResult RunMachine(const MachinePlan& plan, const SoakSetup& setup, KeySou
         const MeterSet metersBefore = audit.Lifetime;
         const uint64_t lastGame = audit.GameRecall.LastNumber;
         AuditTick(watched, m, audit, 0);
+        if (host) host->AfterTick(m, audit, tick);
         r.TicksRun = tick;
-        if (std::string fault = CheckMachine(m); !fault.empty()) return fail(tick, fault);
+        if (std::string fault = CheckMachine(m, audit.Floor.AftNetIn()); !fault.empty()) return fail(tick, fault);
         if (std::string fault = CheckMeters(m, audit); !fault.empty()) return fail(tick, "the audit meters disagree: " + fault);
         for (int i = 0; i < kMeterCount; ++i)
             if (audit.Lifetime.Values[i] < metersBefore.Values[i])
@@ -260,7 +361,7 @@ std::vector<MachineResult> RunSoak(const std::vector<MachinePlan>& plans, const 
 }
 
 std::vector<MachinePlan> MakePlans(int machines, int64_t totalTicks, int drawEvery, int64_t drawTicks,
-                                   int testModeEvery, uint32_t firstSeed) {
+                                   int testModeEvery, uint32_t firstSeed, int cashlessEvery) {
     std::vector<MachinePlan> plans(static_cast<size_t>(machines));
     int drawing = 0;
     for (int i = 0; i < machines; ++i) {
@@ -268,6 +369,7 @@ std::vector<MachinePlan> MakePlans(int machines, int64_t totalTicks, int drawEve
         p.Seed = firstSeed + static_cast<uint32_t>(i) * 2654435761u;
         p.Draws = drawEvery > 0 && i % drawEvery == drawEvery - 1;
         p.TestMode = testModeEvery > 0 && i % testModeEvery == 0;
+        p.Cashless = cashlessEvery > 0 && i % cashlessEvery == cashlessEvery / 2;
         if (p.Draws) {
             p.Ticks = drawTicks;
             ++drawing;
@@ -292,8 +394,10 @@ bool SameKeys(const std::vector<KeyEvent>& a, const std::vector<KeyEvent>& b) {
 
 bool SameResult(const MachineResult& a, const MachineResult& b) {
     return a.Plan == b.Plan && a.TicksRun == b.TicksRun && a.CopyTicks == b.CopyTicks &&
-           a.RoundTrips == b.RoundTrips && a.CodecChecks == b.CodecChecks && a.GamesRecalled == b.GamesRecalled && a.Entered == b.Entered && a.Saved == b.Saved && SameKeys(a.Keys, b.Keys) &&
-           a.FinalState == b.FinalState && a.Failure == b.Failure;
+           a.RoundTrips == b.RoundTrips && a.CodecChecks == b.CodecChecks && a.GamesRecalled == b.GamesRecalled &&
+           a.TransfersIn == b.TransfersIn && a.TransfersOut == b.TransfersOut &&
+           a.TransfersRefused == b.TransfersRefused && a.Entered == b.Entered && a.Saved == b.Saved &&
+           SameKeys(a.Keys, b.Keys) && a.FinalState == b.FinalState && a.Failure == b.Failure;
 }
 
 std::string KeyScript(const std::vector<KeyEvent>& keys) {

@@ -28,6 +28,7 @@ struct MachinePlan {
     int64_t Ticks = 0;
     bool Draws = false;     // a headless platform with the real assets; else nothing is drawn
     bool TestMode = false;  // game.ini sets testmode to the test-mode code
+    bool Cashless = false;  // a floor system moves money onto it and off it (CashlessHost)
     bool operator==(const MachinePlan&) const = default;
 };
 
@@ -53,6 +54,8 @@ struct MachineResult {
     int RoundTrips = 0;
     int64_t GamesRecalled = 0;  // complete games checked against the meters
     int64_t CodecChecks = 0;  // encodings decoded again without a lockstep run
+    int64_t TransfersIn = 0, TransfersOut = 0;  // cashless transfers the machine applied
+    int64_t TransfersRefused = 0;               // requests the link refused (whole credits, a repeated ID, ...)
     std::array<uint64_t, 256> Entered{};  // how often each state code was entered
     std::array<uint64_t, 256> Saved{};    // how often a save and restore began in each state
     std::vector<KeyEvent> Keys;           // every key-down, for a replay
@@ -63,8 +66,9 @@ struct MachineResult {
 bool SameKeys(const std::vector<KeyEvent>& a, const std::vector<KeyEvent>& b);
 bool SameResult(const MachineResult& a, const MachineResult& b);
 
-// The per-tick rules; empty when they hold.
-std::string CheckMachine(const Machine& m);
+// The per-tick rules; empty when they hold. aftNetIn: the money cashless
+// transfers moved onto the machine, less what they took off.
+std::string CheckMachine(const Machine& m, int64_t aftNetIn = 0);
 
 // Encodes m and decodes it into `into`, which must take it and encode to the
 // same bytes; empty when it does, else the fault (the decoder's error names
@@ -82,9 +86,10 @@ std::vector<MachineResult> RunSoak(const std::vector<MachinePlan>& plans, const 
 
 // `machines` plans sharing `totalTicks` ticks exactly: every `drawEvery`-th
 // machine draws (each drawing machine gets `drawTicks`), every
-// `testModeEvery`-th runs in test mode. Seeds are spread from `firstSeed`.
+// `testModeEvery`-th runs in test mode, every `cashlessEvery`-th is
+// cashless. Seeds are spread from `firstSeed`.
 std::vector<MachinePlan> MakePlans(int machines, int64_t totalTicks, int drawEvery, int64_t drawTicks,
-                                   int testModeEvery, uint32_t firstSeed);
+                                   int testModeEvery, uint32_t firstSeed, int cashlessEvery = 0);
 
 // The key script of the headless runner ("TICK KEY SHIFT" lines).
 std::string KeyScript(const std::vector<KeyEvent>& keys);

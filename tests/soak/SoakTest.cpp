@@ -72,15 +72,17 @@ protected:
 TEST_F(SoakFixture, TenMillionTicksOfRandomPlayKeepEveryRule) {
     // 48 machines; every 6th draws, with 25 000 ticks each (2 % of the ticks:
     // a drawn tick costs a hundred times a tick that draws nothing); every
-    // 5th runs in test mode, two of the drawing ones with them.
-    const std::vector<MachinePlan> plans = MakePlans(48, kSoakTicks, 6, 25'000, 5, 20261218u);
+    // 5th runs in test mode, two of the drawing ones with them; every 4th is
+    // cashless, a floor system moving money onto it and off it, its money
+    // identity with the transfers checked on every tick as the others'.
+    const std::vector<MachinePlan> plans = MakePlans(48, kSoakTicks, 6, 25'000, 5, 20261218u, 4);
     SoakSetup setup = Shared();
     setup.FailureDir = "soak-failures";
     const std::vector<MachineResult> results = RunSoak(plans, setup, Threads());
 
     int64_t ticks = 0, drawn = 0, copyTicks = 0;
     int roundTrips = 0;
-    int64_t codecChecks = 0, gamesRecalled = 0;
+    int64_t codecChecks = 0, gamesRecalled = 0, transfersIn = 0, transfersOut = 0, refused = 0;
     std::array<uint64_t, 256> entered{}, saved{};
     for (const MachineResult& r : results) {
         EXPECT_EQ(r.Failure, "");
@@ -90,14 +92,21 @@ TEST_F(SoakFixture, TenMillionTicksOfRandomPlayKeepEveryRule) {
         roundTrips += r.RoundTrips;
         codecChecks += r.CodecChecks;
         gamesRecalled += r.GamesRecalled;
+        transfersIn += r.TransfersIn;
+        transfersOut += r.TransfersOut;
+        refused += r.TransfersRefused;
         for (int s = 0; s < 256; ++s) entered[s] += r.Entered[s], saved[s] += r.Saved[s];
     }
     EXPECT_EQ(ticks, kSoakTicks);
     EXPECT_GT(gamesRecalled, 10000) << "complete games checked against the meters";
+    EXPECT_GT(transfersIn, 1000) << "cashless transfers onto the machines";
+    EXPECT_GT(transfersOut, 1000) << "cashless transfers to the host";
+    EXPECT_GT(refused, 200) << "refused requests";
     std::ostringstream table;
     table << ticks << " ticks (" << drawn << " drawn), " << roundTrips << " saves and restores, " << copyTicks
           << " ticks of restored copies in lockstep, " << codecChecks << " more encodings decoded again, " << gamesRecalled
-          << " recalled games checked against the meters;\n"
+          << " recalled games checked against the meters, " << transfersIn << " cashless transfers in, "
+          << transfersOut << " out, " << refused << " refused;\n"
           << "state: times entered, saves and restores begun in it\n";
     for (uint8_t code : kStateCodes) {
         table << "  " << int(code) << ": " << entered[code] << ", " << saved[code] << "\n";
@@ -107,7 +116,7 @@ TEST_F(SoakFixture, TenMillionTicksOfRandomPlayKeepEveryRule) {
 }
 
 TEST_F(SoakFixture, ResultsDoNotDependOnTheNumberOfThreads) {
-    const std::vector<MachinePlan> plans = MakePlans(7, 140'000, 7, 1'500, 3, 99u);
+    const std::vector<MachinePlan> plans = MakePlans(7, 140'000, 7, 1'500, 3, 99u, 2);  // three cashless
     SoakSetup setup = Shared();
     setup.RoundTripEvery = 2'000;
     const std::vector<MachineResult> one = RunSoak(plans, setup, 1);
@@ -116,6 +125,9 @@ TEST_F(SoakFixture, ResultsDoNotDependOnTheNumberOfThreads) {
     for (size_t i = 0; i < one.size(); ++i) {
         EXPECT_EQ(one[i].Failure, "");
         EXPECT_TRUE(SameResult(one[i], three[i])) << "machine " << i << " (seed " << plans[i].Seed << ")";
+        // The cashless machines moved money both ways; the others none.
+        EXPECT_EQ(one[i].TransfersIn > 0 && one[i].TransfersOut > 0, plans[i].Cashless)
+            << "machine " << i << ": " << one[i].TransfersIn << " in, " << one[i].TransfersOut << " out";
     }
 }
 

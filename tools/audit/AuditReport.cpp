@@ -285,8 +285,20 @@ std::vector<RecallGame> RecalledGames(const Recall& r) {
 
 }  // namespace
 
+// The cashless transfers before or after a recalled game, a JSON array.
+std::string TransfersJson(const std::vector<RecallTransfer>& list) {
+    std::string o = "[";
+    for (size_t i = 0; i < list.size(); ++i) {
+        const RecallTransfer& t = list[i];
+        o += std::string(i ? ", " : "") + "{\"seq\": " + std::to_string(t.Seq) + ", \"time\": " + JsonString(UtcTime(t.Time)) +
+             ", \"direction\": " + JsonString(t.In ? "in" : "out") + ", \"money\": " + std::to_string(t.Money) +
+             ", \"id\": " + JsonString(t.Id) + "}";
+    }
+    return o + "]";
+}
+
 // One recalled game as a JSON object, with the field names of docs/audit.md.
-std::string GameJson(const RecallGame& g) {
+std::string GameJson(const RecallGame& g, const GameTransfers& transfers) {
     const auto n = [](int64_t v) { return std::to_string(v); };
     std::string o = "{\"number\": " + n(static_cast<int64_t>(g.Number));
     o += ", \"time\": " + JsonString(UtcTime(g.Time));
@@ -340,7 +352,9 @@ std::string GameJson(const RecallGame& g) {
         o += "null";
     }
     o += ", \"super_win\": " + n(g.SuperWin) + ", \"series_win\": " + n(g.SeriesWin) + ", \"total_win\": " + n(g.Win);
-    o += std::string(", \"complete\": ") + (g.Complete ? "true" : "false") + "}";
+    o += std::string(", \"complete\": ") + (g.Complete ? "true" : "false");
+    o += ", \"transfers_before\": " + TransfersJson(transfers.Before);
+    o += ", \"transfers_after\": " + TransfersJson(transfers.After) + "}";
     return o;
 }
 
@@ -400,7 +414,15 @@ std::string FormatText(const AuditReport& r) {
                            : "paid",
                Money(static_cast<int64_t>(g.Stake)).c_str(), Money(static_cast<int64_t>(g.CreditBefore)).c_str(),
                Money(static_cast<int64_t>(g.CreditAfter)).c_str(), Money(static_cast<int64_t>(g.Win)).c_str());
-        out += "    " + GameJson(g) + "\n";
+        const GameTransfers transfers = TransfersAround(a.Events, g);
+        const auto moved = [&out](const char* when, const std::vector<RecallTransfer>& list) {
+            for (const RecallTransfer& t : list)
+                Append(out, "    transfer %s the game: %s %s, ID %s, %s\n", when, t.In ? "in from the host" : "out to the host",
+                       Money(t.Money).c_str(), Printable(t.Id).c_str(), UtcTime(t.Time).c_str());
+        };
+        moved("before", transfers.Before);
+        moved("after", transfers.After);
+        out += "    " + GameJson(g, transfers) + "\n";
     }
     if (games.empty()) out += "  (none)\n";
 
@@ -483,7 +505,8 @@ std::string FormatJson(const AuditReport& r) {
     // The recalled games, oldest first, then the game in progress.
     const std::vector<RecallGame> games = RecalledGames(a.GameRecall);
     out += ",\n \"games\": [";
-    for (size_t i = 0; i < games.size(); ++i) out += (i > 0 ? ",\n  " : "\n  ") + GameJson(games[i]);
+    for (size_t i = 0; i < games.size(); ++i)
+        out += (i > 0 ? ",\n  " : "\n  ") + GameJson(games[i], TransfersAround(a.Events, games[i]));
     out += games.empty() ? "]" : "\n ]";
     // The bill log, oldest first: a bill is an event of its own numbering.
     out += ",\n \"bills\": [";
