@@ -239,22 +239,38 @@ void Report(benchmark::State& state, const std::string& name, const std::vector<
     Results()[name] = f;
 }
 
-// Why a run cannot go on; empty when it can.
-std::string Missing(const HostEnd& host) {
-    if (!bench::BenchAssets()) return bench::kNoAssets;
-    if (!bench::BenchCombTable()) return bench::kNoCombTable;
-    if (!host.Ok()) return "no pseudo-terminal";
-    return {};
+// The cabinet on the host's line, ready to play (the start win collected),
+// synchronised with the host when asked; null when the run cannot go on
+// (the state says why).
+std::unique_ptr<FloorCabinet> Ready(benchmark::State& state, HostEnd& host, bool synchronised) {
+    const char* missing = !bench::BenchAssets()     ? bench::kNoAssets
+                          : !bench::BenchCombTable() ? bench::kNoCombTable
+                          : !host.Ok()               ? "no pseudo-terminal"
+                                                     : nullptr;
+    if (missing) {
+        state.SkipWithError(missing);
+        return nullptr;
+    }
+    auto cabinet = std::make_unique<FloorCabinet>(host.SlavePath());
+    if (!cabinet->Error().empty()) {
+        state.SkipWithError(cabinet->Error().c_str());
+        return nullptr;
+    }
+    if (synchronised && !Synchronise(host, *cabinet)) {
+        state.SkipWithError("the link never came up");
+        return nullptr;
+    }
+    for (int i = 0; i < 200; ++i) cabinet->Tick();
+    host.Drain();
+    return cabinet;
 }
 
 void BM_FloorTick(benchmark::State& state) {
     const bool flooded = state.range(0) != 0;
     HostEnd host;
-    if (const std::string why = Missing(host); !why.empty()) return state.SkipWithError(why.c_str());
-    FloorCabinet cabinet(host.SlavePath());
-    if (!cabinet.Error().empty()) return state.SkipWithError(cabinet.Error().c_str());
-    if (flooded && !Synchronise(host, cabinet)) return state.SkipWithError("the link never came up");
-    for (int i = 0; i < 200; ++i) cabinet.Tick();  // the start win collected
+    const std::unique_ptr<FloorCabinet> ready = Ready(state, host, flooded);
+    if (!ready) return;
+    FloorCabinet& cabinet = *ready;
     std::unique_ptr<Flood> flood = flooded ? std::make_unique<Flood>(host) : nullptr;
     const uint64_t gamesBefore = cabinet.GamesPlayed();
     std::vector<double> samples;
@@ -280,12 +296,9 @@ BENCHMARK(BM_FloorTick)->Arg(0)->Arg(1)->ArgName("flood")->UseManualTime()->Iter
 void BM_PollInPlay(benchmark::State& state) {
     const bool paced = state.range(0) != 0;
     HostEnd host;
-    if (const std::string why = Missing(host); !why.empty()) return state.SkipWithError(why.c_str());
-    FloorCabinet cabinet(host.SlavePath());
-    if (!cabinet.Error().empty()) return state.SkipWithError(cabinet.Error().c_str());
-    if (!Synchronise(host, cabinet)) return state.SkipWithError("the link never came up");
-    for (int i = 0; i < 200; ++i) cabinet.Tick();  // the start win collected
-    host.Drain();
+    const std::unique_ptr<FloorCabinet> ready = Ready(state, host, true);
+    if (!ready) return;
+    FloorCabinet& cabinet = *ready;
 
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> ticks{0};
