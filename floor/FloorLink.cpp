@@ -342,8 +342,10 @@ void FloorLink::Observe(const TickEvents& events, const Machine& m, Audit& a) {
                 if (e.From == gsPayout && !paid) q.Post(floorcode::kHandpayCancelled);
                 break;
             case K::BillCredited:
-                if (const std::optional<uint8_t> code = BillException(e.Amount)) q.Post(*code);
-                a.Floor.LastBillFace = static_cast<uint32_t>(e.Amount / kMoneyPerBillUnit);
+                if (const std::optional<uint8_t> code = BillException(e.Amount)) {
+                    q.Post(*code);
+                    a.Floor.LastBillFace = static_cast<uint32_t>(e.Amount / kMoneyPerBillUnit);
+                }
                 break;
             case K::PayoutPaid: q.Post(floorcode::kHandpayReset); break;
             case K::PaidSpinStarted:

@@ -78,6 +78,24 @@ TEST_F(FloorSession, ReportsTheBillsTheServiceScreenAndTheHandpayInTheOrderTheyH
     EXPECT_EQ(host_.Drain(), Bytes{0x52}) << "paid: reset, never cancelled";
 }
 
+// A host that reads nothing for a while: the queue keeps the newest 32 and
+// reports the overflow first; every tick's exception is kept, also those
+// posted while the queue stays full.
+TEST_F(FloorSession, AFullQueueKeepsTheNewestAndReportsTheOverflowFirst) {
+    Boot();  // 17
+    session_->machine().TestMode = TestModeCode;
+    for (int i = 0; i < 33; ++i) Key(vkC);
+    Key(vkF9);
+    Key(vkF9);
+    Bytes expected{0x70};
+    expected.insert(expected.end(), 30, 0x49);
+    expected.insert(expected.end(), {0x4C, 0x4C});
+    const uint8_t first = host_.FirstException();
+    Bytes got{first};
+    for (uint8_t c : host_.Drain()) got.push_back(c);
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(FloorSession, AnExceptionNotAcknowledgedSurvivesAKillAndIsSentAgain) {
     Boot();
     PlayOut();
