@@ -14,7 +14,8 @@
 //   meet a view published all the time).
 //
 // At the end the figures are printed side by side, with the flooded tick's
-// ratio to the quiet one. Needs the generated assets and the build's
+// ratio to the quiet one, in wall time and in the machine thread's own CPU
+// time (on a loaded machine the wall time holds the waits for a core). Needs the generated assets and the build's
 // comb.tab (bench/BenchCabinet.h); the state file goes in the temporary
 // folder and is removed.
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -224,6 +226,14 @@ Figures Spread(std::vector<double> samples) {
     return f;
 }
 
+// The machine thread's own CPU time: what the tick costs, whatever else the
+// machine's cores are doing (the wall time also holds the waits for a core).
+double ThreadCpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 // The figures of each run, for the table at the end (the benchmarks run one
 // after the other on the main thread).
 std::map<std::string, Figures>& Results() {
@@ -273,11 +283,13 @@ void BM_FloorTick(benchmark::State& state) {
     FloorCabinet& cabinet = *ready;
     std::unique_ptr<Flood> flood = flooded ? std::make_unique<Flood>(host) : nullptr;
     const uint64_t gamesBefore = cabinet.GamesPlayed();
-    std::vector<double> samples;
+    std::vector<double> samples, cpu;
     const auto began = Clock::now();
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double c0 = ThreadCpuMicroseconds();
         cabinet.Tick();
+        cpu.push_back(ThreadCpuMicroseconds() - c0);
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(seconds);
         samples.push_back(seconds * 1e6);
@@ -290,6 +302,7 @@ void BM_FloorTick(benchmark::State& state) {
         flood.reset();
     }
     Report(state, flooded ? "tick, flooded" : "tick, quiet", samples);
+    Results()[flooded ? "tick CPU, flooded" : "tick CPU, quiet"] = Spread(cpu);
 }
 BENCHMARK(BM_FloorTick)->Arg(0)->Arg(1)->ArgName("flood")->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
@@ -340,10 +353,12 @@ void PrintTable() {
     if (r.empty()) return;
     std::printf("\n%-32s %12s %12s %12s\n", "", "median us", "p99 us", "max us");
     for (const auto& [name, f] : r) std::printf("%-32s %12.1f %12.1f %12.1f\n", name.c_str(), f.median, f.p99, f.max);
-    const auto quiet = r.find("tick, quiet"), flooded = r.find("tick, flooded");
-    if (quiet != r.end() && flooded != r.end() && quiet->second.median > 0 && quiet->second.p99 > 0)
-        std::printf("flooded tick / quiet tick: median %.2f, p99 %.2f\n", flooded->second.median / quiet->second.median,
+    for (const char* kind : {"tick", "tick CPU"}) {
+        const auto quiet = r.find(std::string(kind) + ", quiet"), flooded = r.find(std::string(kind) + ", flooded");
+        if (quiet == r.end() || flooded == r.end() || quiet->second.median <= 0 || quiet->second.p99 <= 0) continue;
+        std::printf("%s flooded / quiet: median %.2f, p99 %.2f\n", kind, flooded->second.median / quiet->second.median,
                     flooded->second.p99 / quiet->second.p99);
+    }
 }
 
 }  // namespace
