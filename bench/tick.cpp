@@ -7,31 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <iostream>
 
+#include "bench/BenchCabinet.h"
 #include "machine/Form.h"
-#include "math/CombTable.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/Trace.h"
-#include "state/Config.h"
 
 namespace korvath {
 namespace {
 
-std::shared_ptr<const Assets> BenchAssets() {
-    static const std::shared_ptr<const Assets> assets = []() -> std::shared_ptr<const Assets> {
-        for (const std::string& dir : {DefaultAssetDir(), ProgramDir() + "../assets"}) {
-            if (!std::filesystem::exists(dir + "/")) continue;
-            try {
-                return LoadAssets(dir);
-            } catch (const std::exception& e) {
-                std::cerr << e.what() << "\n";
-            }
-        }
-        return nullptr;
-    }();
-    return assets;
-}
+using bench::BenchAssets;
 
 struct Cabinet {
     HeadlessPlatform platform;
@@ -48,7 +33,7 @@ struct Cabinet {
 
 // The reels screen at rest: the start win collected, then idle.
 void BM_TickIdle(benchmark::State& state) {
-    if (!BenchAssets()) return state.SkipWithError("no assets: build korvath_asset_files or set KORVATH_ASSETS");
+    if (!BenchAssets()) return state.SkipWithError(bench::kNoAssets);
     Cabinet c(std::make_shared<const CombTableData>());
     for (int i = 0; i < 200; ++i) DXTimer1Timer(c.m);
     for (auto _ : state) {
@@ -61,13 +46,9 @@ BENCHMARK(BM_TickIdle)->Repetitions(5)->ReportAggregatesOnly(true);
 // Games played on: a bill when the credit runs low, Start every 25 ticks
 // (spin, stop, collect), through every screen the game reaches.
 void BM_TickPlaying(benchmark::State& state) {
-    if (!BenchAssets()) return state.SkipWithError("no assets: build korvath_asset_files or set KORVATH_ASSETS");
-    std::shared_ptr<const CombTableData> table;
-    for (const std::string& path : {std::string("comb.tab"), ProgramDir() + "../comb.tab"}) {
-        if (table || !std::filesystem::exists(path)) continue;
-        table = LoadCombTable(path);
-    }
-    if (!table) return state.SkipWithError("no comb.tab: run korvath --headless --ticks 0 in the build folder");
+    if (!BenchAssets()) return state.SkipWithError(bench::kNoAssets);
+    const std::shared_ptr<const CombTableData> table = bench::BenchCombTable();
+    if (!table) return state.SkipWithError(bench::kNoCombTable);
     Cabinet c(table);
     int64_t tick = 0;
     for (auto _ : state) {

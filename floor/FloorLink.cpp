@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "core/BuildConfig.h"
 #include "core/Ids.h"
@@ -33,7 +34,15 @@ uint8_t DenominationCode(int32_t tenths) {
 // of the cash-out's wait, where no clock is given.
 constexpr uint64_t kTickMs = 27;
 
-uint64_t Grew(const MeterSet& before, const MeterSet& after, Meter meter) { return after[meter] - before[meter]; }
+// The exception of a bill of the money credited: SAS names them by their
+// dollar face values, which stand for the machine's currency.
+std::optional<uint8_t> BillException(int32_t money) {
+    switch (money / kMoneyPerBillUnit) {
+        case 10: return floorcode::kBill10;
+        case kTestBill: return floorcode::kBill100;
+        default: return std::nullopt;
+    }
+}
 
 bool IsBillKey(const Machine& m, uint16_t key) { return key == vkC || (key == vkF9 && m.TestMode == TestModeCode); }
 bool IsPlayKey(uint16_t key) {
@@ -332,38 +341,52 @@ void FloorLink::DrawBanner(const Machine& m, const Audit& a, Platform& p) const 
     p.Print((640 - p.PrintWidth(kLine)) / 2, 234, kLine, 0xFFFFFF);
 }
 
-void FloorLink::Observe(const FloorWatch& b, const Machine& m, Audit& a) {
+void FloorLink::Observe(const TickEvents& events, const Machine& m, Audit& a) {
+    // Most ticks did nothing; the queue is read only when one did, or to
+    // keep a first, empty one.
+    if (events.size() == 0 && !a.Floor.Exceptions.empty()) return;
+    using K = TickEventKind;
     sas::ExceptionQueue q = Queue(a);
-    const size_t posted = q.Pending().size();
-    const MeterSet& l = a.Lifetime;
-    for (uint64_t n = Grew(b.Lifetime, l, Meter::bills_in_count), test = Grew(b.Lifetime, l, Meter::test_bills_count);
-         n > 0; --n) {
-        q.Post(test > 0 ? floorcode::kBill100 : floorcode::kBill10);
-        if (test > 0) --test;
+    const bool paid = events.Has(K::PayoutPaid);
+    for (const TickEvent& e : events) {
+        switch (e.Kind) {
+            case K::StateEntered:
+                // A state left: its exit comes before what the new state did.
+                if (e.From == gsService) q.Post(floorcode::kServiceExited);
+                if (e.From == gsPayout && !paid) q.Post(floorcode::kHandpayCancelled);
+                break;
+            case K::BillCredited:
+                if (const std::optional<uint8_t> code = BillException(e.Amount)) {
+                    q.Post(*code);
+                    a.Floor.LastBillFace = static_cast<uint32_t>(e.Amount / kMoneyPerBillUnit);
+                }
+                break;
+            case K::PayoutPaid: q.Post(floorcode::kHandpayReset); break;
+            case K::PaidSpinStarted:
+                q.Post(floorcode::kGameStarted);
+                a.Floor.InGame = true;
+                a.Floor.GameCoinOut = a.Lifetime[Meter::coin_out];
+                ++gamesSincePowerUp_;
+                break;
+            case K::PayoutCalled:
+                if (m.Credit > 0) q.Post(floorcode::kHandpayPending);
+                break;
+            case K::ServiceOpened: q.Post(floorcode::kServiceEntered); break;
+            case K::GameEnded:
+                // Only the end of a game whose start was reported: every 7E
+                // has its 7F, and no 7F comes without one.
+                if (!a.Floor.InGame) break;
+                q.Post(floorcode::kGameEnded);
+                if (a.Lifetime[Meter::coin_out] > a.Floor.GameCoinOut)
+                    ++a.Floor.GamesWon;
+                else
+                    ++a.Floor.GamesLost;
+                a.Floor.InGame = false;
+                break;
+            default: break;
+        }
     }
-    if (Grew(b.Lifetime, l, Meter::bills_in_count) > 0)
-        a.Floor.LastBillFace = Grew(b.Lifetime, l, Meter::test_bills_count) > 0 ? 100 : 10;
-    if (Grew(b.Lifetime, l, Meter::games_played) > 0) {
-        q.Post(floorcode::kGameStarted);
-        a.Floor.InGame = true;
-        a.Floor.GameCoinOut = l[Meter::coin_out];
-        ++gamesSincePowerUp_;
-    }
-    const bool paid = Grew(b.Lifetime, l, Meter::attendant_payouts_count) > 0;
-    if (b.GameState != gsPayout && m.GameState == gsPayout && m.Credit > 0) q.Post(floorcode::kHandpayPending);
-    if (paid) q.Post(floorcode::kHandpayReset);
-    if (b.GameState == gsPayout && m.GameState != gsPayout && !paid) q.Post(floorcode::kHandpayCancelled);
-    if (b.GameState != gsService && m.GameState == gsService) q.Post(floorcode::kServiceEntered);
-    if (b.GameState == gsService && m.GameState != gsService) q.Post(floorcode::kServiceExited);
-    if (a.Floor.InGame && m.GameState == gsIdle && m.FreeGames == 0) {
-        q.Post(floorcode::kGameEnded);
-        if (l[Meter::coin_out] > a.Floor.GameCoinOut)
-            ++a.Floor.GamesWon;
-        else
-            ++a.Floor.GamesLost;
-        a.Floor.InGame = false;
-    }
-    if (q.Pending().size() != posted || a.Floor.Exceptions.empty()) Store(a, q);
+    Store(a, q);
 }
 
 void FloorLink::Publish(const Machine& m, const Audit& a, uint64_t tick) {

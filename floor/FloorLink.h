@@ -14,6 +14,7 @@
 #include "aft/AftConfig.h"
 #include "aft/AftLink.h"
 #include "audit/Audit.h"
+#include "audit/TickEvents.h"
 #include "core/Machine.h"
 #include "core/Platform.h"
 #include "sas/LinkThread.h"
@@ -44,13 +45,6 @@ inline constexpr uint8_t kServiceEntered = 0x84;
 inline constexpr uint8_t kServiceExited = 0x85;
 inline constexpr uint8_t kRecallShown = 0x8A;
 }  // namespace floorcode
-
-// What the floor link needs of a tick's machine and audit before it ran.
-struct FloorWatch {
-    uint8_t GameState = 0;
-    MeterSet Lifetime;
-    static FloorWatch Of(const Machine& m, const Audit& a) { return {m.GameState, a.Lifetime}; }
-};
 
 // The game's credit limit in cents: a credit over it is cleared, so no
 // transfer may lift the credit above it.
@@ -121,8 +115,10 @@ public:
     // the link has no port, a host in the same thread may ask it instead.
     aft::AftLink* CashlessLink() const { return aftLink_.get(); }
 
-    // After a tick's logic and audit, before its save: what the tick did.
-    void Observe(const FloorWatch& before, const Machine& m, Audit& a);
+    // After a tick's logic and audit, before its save: what the tick did,
+    // as its reading (ReadTick) lists it, posted in the list's order. `m` is
+    // the machine after the tick, `a` the audit with the tick counted.
+    void Observe(const TickEvents& events, const Machine& m, Audit& a);
     // An exception the session itself knows of (the audit screens, a RAM
     // clear, a lockup).
     void Post(Audit& a, uint8_t code);

@@ -125,6 +125,7 @@ void LinkThread::Run() {
         Time deadline = port ? link->Deadline() : nextOpen;
         int timeoutMs = static_cast<int>(std::clamp<int64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1, 0, 100));
+        if (port && port->Pending()) timeoutMs = 0;
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {port ? port->Fd() : -1, POLLIN, 0}};
         ::poll(fds, 2, timeoutMs);
         if (fds[0].revents & POLLIN) {
@@ -132,7 +133,7 @@ void LinkThread::Run() {
             (void)!::read(wakeFd_, &count, sizeof count);
         }
         now = Clock::now();
-        if (port && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+        if (port && (port->Pending() || (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))) {
             {
                 // A view published while the bytes came in is answered from.
                 std::lock_guard lock(mutex_);

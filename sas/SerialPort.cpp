@@ -8,12 +8,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 namespace korvath::sas {
 
 namespace {
 
-bool Configure(int fd, bool parity, std::string& error) {
+bool Gone(int err) { return err != EAGAIN && err != EWOULDBLOCK && err != EINTR; }
+
+}  // namespace
+
+bool ConfigureLine(int fd, bool markSpace, std::string& error) {
     termios t{};
     if (tcgetattr(fd, &t) != 0) {
         error = std::string("not a serial port: ") + strerror(errno);
@@ -26,7 +31,7 @@ bool Configure(int fd, bool parity, std::string& error) {
     t.c_cflag |= CS8 | CLOCAL | CREAD;
     t.c_iflag &= ~(IXON | IXOFF | IXANY | ISTRIP | IGNPAR | INPCK | PARMRK | BRKINT);
     t.c_iflag |= IGNBRK;
-    if (parity) {
+    if (markSpace) {
         t.c_cflag |= PARENB | CMSPAR;  // space parity: the wakeup bit shows as a parity error
         t.c_iflag |= INPCK | PARMRK;
     }
@@ -36,15 +41,22 @@ bool Configure(int fd, bool parity, std::string& error) {
         error = std::string("cannot set up the port: ") + strerror(errno);
         return false;
     }
-    if (!parity) return true;
+    if (!markSpace) return true;
     termios back{};
-    if (tcgetattr(fd, &back) != 0) return false;
-    return (back.c_cflag & (PARENB | CMSPAR)) == (PARENB | CMSPAR) && (back.c_iflag & (INPCK | PARMRK)) == (INPCK | PARMRK);
+    if (tcgetattr(fd, &back) != 0) {
+        error = std::string("cannot read the port's settings back: ") + strerror(errno);
+        return false;
+    }
+    if ((back.c_cflag & (PARENB | CMSPAR)) != (PARENB | CMSPAR) || (back.c_iflag & (INPCK | PARMRK)) != (INPCK | PARMRK)) {
+        error = "the port does not keep mark/space parity";
+        return false;
+    }
+    return true;
 }
 
-bool Gone(int err) { return err != EAGAIN && err != EWOULDBLOCK && err != EINTR; }
-
-}  // namespace
+std::unique_ptr<SerialPort> SerialPort::Adopt(int fd, Framing framing) {
+    return std::unique_ptr<SerialPort>(new SerialPort(fd, framing));
+}
 
 std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, FramingChoice choice, std::string& error) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -55,17 +67,17 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, FramingCho
     Framing framing = Framing::Bytes;
     bool ok;
     if (choice == FramingChoice::Bytes) {
-        ok = Configure(fd, false, error);
+        ok = ConfigureLine(fd, false, error);
     } else {
         std::string ignored;
-        if (Configure(fd, true, ignored)) {
+        if (ConfigureLine(fd, true, ignored)) {
             framing = Framing::Uart;
             ok = true;
         } else if (choice == FramingChoice::Uart) {
             error = path + " does not keep mark/space parity, which uart framing needs (use framing=bytes)";
             ok = false;
         } else {
-            ok = Configure(fd, false, error);
+            ok = ConfigureLine(fd, false, error);
         }
     }
     if (!ok) {
@@ -80,6 +92,10 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, FramingCho
 SerialPort::~SerialPort() { ::close(fd_); }
 
 bool SerialPort::Read(std::vector<RxByte>& out) {
+    if (!stash_.empty()) {
+        out.insert(out.end(), stash_.begin(), stash_.end());
+        stash_.clear();
+    }
     for (;;) {
         ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
         if (n > 0) {
@@ -129,11 +145,22 @@ bool SerialPort::SetMark(bool mark) {
 bool SerialPort::Write(const TxMessage& message) {
     if (message.bytes.empty()) return true;
     if (framing_ != Framing::Uart || !message.wakeup) return WriteAll(message.bytes.data(), message.bytes.size());
-    // The first byte with the ninth bit: mark parity for it alone.
+    // The first byte with the ninth bit: mark parity for it alone. The
+    // parity is the line's, both ways: a byte that comes in meanwhile is
+    // checked against mark, so its bit reads inverted (a data byte as a
+    // wakeup byte, a poll as data). What came before is read first and
+    // kept for the next Read; what came during the chirp, and up to a UART's
+    // receive timeout after it (about four characters), is dropped.
+    std::vector<RxByte> before;
+    if (!Read(before)) return false;
+    stash_ = std::move(before);
     if (!SetMark(true)) return false;
     bool ok = WriteAll(message.bytes.data(), 1);
     tcdrain(fd_);
     if (!SetMark(false)) return false;
+    std::this_thread::sleep_for(kMarkSettle);
+    tcflush(fd_, TCIFLUSH);
+    decoder_.Reset();
     return ok && WriteAll(message.bytes.data() + 1, message.bytes.size() - 1);
 }
 

@@ -359,12 +359,11 @@ void Session::Tick() {
         return noteLockup();
     }
     const TickBefore before = TickBefore::Of(m_);
-    const FloorWatch floorBefore = FloorWatch::Of(m_, audit_);
     const bool ran = TickLogic(m_);
     if (m_.TimerEnabled) {
         events_ = ReadTick(before, m_, audit_.GameRecall.InGame);
         AuditTick(events_, before, m_, audit_, Now());
-        if (floor_) floor_->Observe(floorBefore, m_, audit_);
+        if (floor_) floor_->Observe(events_, m_, audit_);
     }
     // Nothing of the tick is shown before it is saved: an attendant who sees
     // a payout, or a player who sees a bill credited, must find it there

@@ -5,6 +5,7 @@
 // reset a handpay and set the clock.
 #include <gtest/gtest.h>
 
+#include "core/BuildConfig.h"
 #include "tests/floor/FloorRig.h"
 
 namespace korvath {
@@ -42,6 +43,57 @@ TEST_F(FloorSession, ReportsWhatTheTicksDidInOrderAndTheMetersOfTheAudit) {
     // Bills of ten: long poll 34; their value in whole units: 20.
     EXPECT_EQ(host_.Meter(0x34), 2u);
     EXPECT_EQ(host_.Meter(0x20), 20u);
+}
+
+// Each exception follows the tick's own reading, in the order the ticks
+// did things: the bill of 100 before the bill of 10 that came after it, the
+// service screen's entry before its exit, the handpay pending, then its reset.
+TEST_F(FloorSession, ReportsTheBillsTheServiceScreenAndTheHandpayInTheOrderTheyHappened) {
+    Boot();
+    PlayOut();
+    EXPECT_EQ(host_.FirstException(), 0x17);
+    EXPECT_EQ(host_.Drain(), Bytes{});
+    session_->machine().TestMode = TestModeCode;  // the test bill of 100 (F9)
+
+    Key(vkF9);
+    Key(vkC);
+    Key(vkF9);
+    Key(vkH, kShiftAlt);  // the service screen
+    Ticks(2);
+    ASSERT_EQ(M().GameState, gsService);
+    Key(vk1);  // left
+    Ticks(2);
+    ASSERT_EQ(M().GameState, gsIdle);
+    EXPECT_EQ(host_.Drain(), (Bytes{0x4C, 0x49, 0x4C, 0x84, 0x85}));
+    EXPECT_EQ(host_.Meter(0x37), 2u) << "bills of 100";
+    EXPECT_EQ(host_.Meter(0x34), 1u) << "bills of 10";
+
+    Key(vkP);
+    Ticks(2);
+    ASSERT_EQ(M().GameState, gsPayout);
+    EXPECT_EQ(host_.Drain(), Bytes{0x51});
+    Key(vkAlt, kShiftAlt);  // the attendant pays
+    Ticks(2);
+    ASSERT_EQ(M().GameState, gsIdle);
+    EXPECT_EQ(host_.Drain(), Bytes{0x52}) << "paid: reset, never cancelled";
+}
+
+// A host that reads nothing for a while: the queue keeps the newest 32 and
+// reports the overflow first; every tick's exception is kept, also those
+// posted while the queue stays full.
+TEST_F(FloorSession, AFullQueueKeepsTheNewestAndReportsTheOverflowFirst) {
+    Boot();  // 17
+    session_->machine().TestMode = TestModeCode;
+    for (int i = 0; i < 33; ++i) Key(vkC);
+    Key(vkF9);
+    Key(vkF9);
+    Bytes expected{0x70};
+    expected.insert(expected.end(), 30, 0x49);
+    expected.insert(expected.end(), {0x4C, 0x4C});
+    const uint8_t first = host_.FirstException();
+    Bytes got{first};
+    for (uint8_t c : host_.Drain()) got.push_back(c);
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(FloorSession, AnExceptionNotAcknowledgedSurvivesAKillAndIsSentAgain) {
