@@ -148,6 +148,11 @@ int RunHeadless(const HeadlessOptions& options) {
     // The surface is large: keep it off the stack.
     const auto headless = std::make_unique<HeadlessPlatform>(assets);
     HeadlessPlatform& screen = *headless;
+    // SIGTERM, SIGINT: the run ends after the tick, saved. Blocked before the
+    // session starts its threads (the floor link's), which inherit the mask:
+    // a signal sent to the process then waits for this thread to take it,
+    // instead of ending the program on another thread.
+    StopSignals stop;
     Session session(screen, err);
     Machine& m = session.machine();
     m.CombTable = options.CombTable;
@@ -172,7 +177,8 @@ int RunHeadless(const HeadlessOptions& options) {
     if (options.Realtime) powerUp.MachineClockMs = [] { return MonotonicMilliseconds(); };
     {
         std::optional<ProgressLine> progress(std::in_place, err, options.Err == nullptr && isatty(STDERR_FILENO));
-        powerUp.Startup.Progress = [&progress](double f) { return progress->Show(f); };
+        // A stop asked for during the first table build cancels it.
+        powerUp.Startup.Progress = [&progress, &stop](double f) { return progress->Show(f) && !stop.Requested(); };
         std::string error;
         const Session::PowerUpFault fault = session.PowerUp(powerUp, error);
         progress.reset();  // the progress line ends before anything else is said
@@ -187,7 +193,6 @@ int RunHeadless(const HeadlessOptions& options) {
     int status = 0;
     size_t nextKey = 0;
     bool closed = false;
-    StopSignals stop;  // SIGTERM, SIGINT: the run ends after the tick, saved
     FramePacer pacer(options.Realtime);
     for (int64_t tick = 1; tick <= options.Ticks && !closed && !stop.Requested(); ++tick) {
         pacer.Wait(tick);

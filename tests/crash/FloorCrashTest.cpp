@@ -114,6 +114,7 @@ TEST(FloorCrash, KillsWhileAHostPollsAndTransfersLoseNothingAndApplyNothingTwice
     Host host(pty);
     std::mt19937 dice(20261218);
     std::set<std::string> sent;
+    int answered = 0;
     int next = 0;
     for (int round = 0; round < kRounds; ++round) {
         const std::string program = KORVATH_CRASH_PROGRAM;
@@ -148,7 +149,10 @@ TEST(FloorCrash, KillsWhileAHostPollsAndTransfersLoseNothingAndApplyNothingTwice
                 aft::test::Request r;
                 r.cashable = 100 * (1 + dice() % 5);
                 r.id = "K" + std::to_string(next++);
-                if (!host.Ask(r.Bytes()).empty()) sent.insert(r.id);
+                // Every ID the host sent may be applied, also one whose
+                // answer was too slow to come under load.
+                sent.insert(r.id);
+                if (!host.Ask(r.Bytes()).empty()) ++answered;
                 ++transfers;
             }
             std::this_thread::sleep_for(10ms);
@@ -181,7 +185,9 @@ TEST(FloorCrash, KillsWhileAHostPollsAndTransfersLoseNothingAndApplyNothingTwice
 
     // A last start: the host's interrogation names what the machine kept,
     // and every start, end and bill has come.
-    std::vector<std::string> args = {KORVATH_CRASH_PROGRAM, "--headless", "--realtime", "--ticks", "150",
+    // It runs until the host has asked, then is stopped as an operator stops
+    // it: a loaded machine may take longer than any fixed number of ticks.
+    std::vector<std::string> args = {KORVATH_CRASH_PROGRAM, "--headless", "--realtime", "--ticks", "1000000",
                                      "--ini", (dir / "game.ini").string(), "--state", (dir / "korvath.state").string(),
                                      "--sas", pty.Path()};
     std::vector<char*> argv;
@@ -196,8 +202,10 @@ TEST(FloorCrash, KillsWhileAHostPollsAndTransfersLoseNothingAndApplyNothingTwice
         const std::string id = IdOf(host.Ask(aft::test::WithCrc({0x01, 0x72, 0x02, 0xFF, i})));
         if (!id.empty()) interrogated.insert(id);
     }
+    kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     Machine m;
     Audit a;
     std::string error;
@@ -211,7 +219,7 @@ TEST(FloorCrash, KillsWhileAHostPollsAndTransfersLoseNothingAndApplyNothingTwice
         for (const sas::PendingException& p : q->Pending()) ++host.seen[p.code];
     EXPECT_EQ(interrogated, kept);
     EXPECT_GT(kept.size(), 0u);
-    std::cout << kRounds << " kills: " << sent.size() << " transfers answered, " << kept.size() << " kept; "
+    std::cout << kRounds << " kills: " << sent.size() << " transfers sent, " << answered << " answered, " << kept.size() << " kept; "
               << a.Lifetime[Meter::games_played] << " games, " << a.Lifetime[Meter::bills_in_count] << " bills; "
               << host.seen[0x7E] << " game starts and " << host.seen[0x49] << " bills reported\n";
     EXPECT_GE(host.seen[0x7E], static_cast<int>(a.Lifetime[Meter::games_played])) << "a game start lost";
