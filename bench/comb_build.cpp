@@ -40,7 +40,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 // Wall seconds of the whole table, by threads (0, 2) and kernel.
-double fullSeconds[2][3] = {};
+double fullSeconds[2][4] = {};
 
 void BuildFull(benchmark::State& state) {
     const unsigned threads = static_cast<unsigned>(state.range(0));
@@ -68,7 +68,7 @@ void BuildFull(benchmark::State& state) {
 }
 void FullArguments(benchmark::internal::Benchmark* b) {
     const auto best = static_cast<int64_t>(korvath::BestKernel());
-    const auto before = static_cast<int64_t>(korvath::ScreenKernel::Avx2);
+    const auto before = static_cast<int64_t>(korvath::ScreenKernel::Avx2Lookups);
     for (int64_t threads : {0, 2}) {
         b->Args({threads, best});
         if (best != before) b->Args({threads, before});
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const int best = static_cast<int>(korvath::BestKernel()), before = static_cast<int>(korvath::ScreenKernel::Avx2);
+    const int best = static_cast<int>(korvath::BestKernel()), before = static_cast<int>(korvath::ScreenKernel::Avx2Lookups);
     for (int t = 0; t < 2; ++t) {
         const double now = fullSeconds[t][best], then = fullSeconds[t][before];
         if (now > 0 && then > 0 && best != before)

@@ -42,7 +42,7 @@ TEST(ScreenPays, EveryKernelMatchesTheScalarPass) {
     }
     filter.Words = words.data();
     int kernels = 0;
-    for (ScreenKernel kernel : {ScreenKernel::Plain, ScreenKernel::Avx2, ScreenKernel::Avx512}) {
+    for (ScreenKernel kernel : {ScreenKernel::Plain, ScreenKernel::Avx2, ScreenKernel::Avx512, ScreenKernel::Avx2Lookups}) {
         if (!KernelRuns(kernel)) continue;
         ++kernels;
         uint64_t letThrough = 0, seen = 0;
@@ -68,7 +68,7 @@ TEST(ScreenPays, EveryKernelMatchesTheScalarPass) {
         EXPECT_GT(letThrough, 0u) << KernelName(kernel);
         EXPECT_LT(letThrough, seen) << KernelName(kernel);
     }
-    EXPECT_EQ(kernels, 1 + KernelRuns(ScreenKernel::Avx2) + KernelRuns(ScreenKernel::Avx512));
+    EXPECT_EQ(kernels, 1 + 2 * KernelRuns(ScreenKernel::Avx2) + KernelRuns(ScreenKernel::Avx512));
     EXPECT_TRUE(KernelRuns(BestKernel()));
 }
 
