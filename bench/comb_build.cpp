@@ -21,10 +21,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/Sha256.h"
+#include "core/WorkerPool.h"
 #include "math/CombTable.h"
 
 namespace {
@@ -90,7 +90,7 @@ void BuildFull(benchmark::State& state) {
                                     (static_cast<double>(korvath::kCombSeedCount) * state.iterations());
     state.SetLabel(std::string(korvath::KernelName(kernel)) + ", " +
                    (threads ? std::to_string(threads) + " threads"
-                            : std::to_string(std::thread::hardware_concurrency()) + " threads (one per core)"));
+                            : std::to_string(korvath::UsableCores()) + " threads (one per core)"));
 }
 void FullArguments(benchmark::internal::Benchmark* b) {
     for (int64_t threads : {0, 2})
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     for (int t = 0; t < 2; ++t) {
         const FullRuns& then = fullRuns[t][yardstick];
         const std::string threads =
-            t ? "2 threads" : std::to_string(std::thread::hardware_concurrency()) + " threads (one per core)";
+            t ? "2 threads" : std::to_string(korvath::UsableCores()) + " threads (one per core)";
         for (ScreenKernel kernel : kMeasured) {
             const FullRuns& now = fullRuns[t][static_cast<int>(kernel)];
             if (kernel == kYardstick || now.Seconds.empty() || then.Seconds.empty()) continue;
