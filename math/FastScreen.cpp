@@ -511,9 +511,12 @@ __attribute__((target("avx2"))) uint32_t BlockAvx2(const LinePayTable& lines, ui
         uint32_t state = first;
         __m256i sa = _mm256_setzero_si256(), sb = _mm256_setzero_si256();
         int k = 0;
-        // No screen is complete before fifteen draws.
-#pragma GCC unroll 15
-        for (; k < 15; ++k) {
+        // No screen is complete before fifteen draws, and sixteen lanes
+        // rarely all are before twenty-one (20.4 on average): up to there
+        // the lanes draw without a test, which here costs less than the
+        // tests and the mispredicted ends of the loop (measured).
+#pragma GCC unroll 21
+        for (; k < 21; ++k) {
             States8(k, column, state, sa, sb);
             Take(a, Below9Carry(sa));
             Take(b, Below9Carry(sb));
