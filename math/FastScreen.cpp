@@ -511,10 +511,10 @@ __attribute__((target("avx2"))) uint32_t BlockAvx2(const LinePayTable& lines, ui
         uint32_t state = first;
         __m256i sa = _mm256_setzero_si256(), sb = _mm256_setzero_si256();
         int k = 0;
-        // No screen is complete before fifteen draws, and sixteen lanes
-        // rarely all are before twenty-one (20.4 on average): up to there
-        // the lanes draw without a test, which here costs less than the
-        // tests and the mispredicted ends of the loop (measured).
+        // No screen is complete before fifteen draws, and the sixteen
+        // lanes take 20.4 draws on average until all are: the first
+        // twenty-one run without a test, which costs less than the tests
+        // and the mispredicted ends of the loop (measured: 6 %).
 #pragma GCC unroll 21
         for (; k < 21; ++k) {
             States8(k, column, state, sa, sb);
