@@ -1,4 +1,4 @@
-// Checking a loaded combination table (target: 100 ms on one core) and
+// Checking a loaded combination table (target: under 25 ms on one core) and
 // loading comb.tab (one read plus the check).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

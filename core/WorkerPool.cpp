@@ -1,5 +1,7 @@
 #include "core/WorkerPool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -131,9 +133,18 @@ private:
 
 }  // namespace
 
+unsigned UsableCores() {
+    // hardware_concurrency counts every core of the computer, also those
+    // the process may not run on (taskset, a container's cpuset).
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned WorkerThreads(int requested, unsigned cap) {
     if (requested > 0) return static_cast<unsigned>(requested);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = UsableCores();
     return cap ? std::min(cores, cap) : cores;
 }
 

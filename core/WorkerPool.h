@@ -27,8 +27,12 @@ struct WorkerOptions {
     std::chrono::milliseconds MonitorEvery{100};
 };
 
+// The cores the calling thread may run on (its CPU affinity, as taskset or
+// a container's cpuset leave it), at least 1.
+unsigned UsableCores();
+
 // The number of threads to use: `requested` when it is above 0, else one per
-// core, at least 1 and at most `cap` (0: no cap).
+// usable core, at least 1 and at most `cap` (0: no cap).
 unsigned WorkerThreads(int requested, unsigned cap = 0);
 
 // Runs job(i, worker) for every i below jobCount on at most `threads` threads

@@ -233,8 +233,18 @@ public:
         : seedLimit_(seedLimit), maxValues_(static_cast<size_t>(maxValues)), kernel_(kernel) {
         threads_ = WorkerThreads(static_cast<int>(threads));
         const uint64_t perThread = seedLimit / (static_cast<uint64_t>(threads_) * 8) + 1;
-        rangeSize_ = static_cast<uint32_t>(std::clamp<uint64_t>(perThread, 1u << 16, 1u << 20));
-        ranges_ = (seedLimit + rangeSize_ - 1) / rangeSize_;
+        const uint32_t rangeSize = static_cast<uint32_t>(std::clamp<uint64_t>(perThread, 1u << 16, 1u << 20));
+        // The last seeds, a range per worker, go in ranges of an eighth: the
+        // workers run out of work at nearly the same moment, so that none
+        // waits long for the last one (a whole range takes some 16 ms).
+        const uint64_t tail = std::min<uint64_t>(seedLimit, static_cast<uint64_t>(rangeSize) * threads_);
+        const uint32_t tailSize = std::max(rangeSize / 8, 1u << 13);
+        for (uint64_t at = 0; at < seedLimit;) {
+            starts_.push_back(static_cast<uint32_t>(at));
+            at += at < seedLimit - tail ? rangeSize : tailSize;
+        }
+        starts_.push_back(seedLimit);
+        ranges_ = static_cast<uint32_t>(starts_.size() - 1);
         results_.resize(ranges_);
         collectors_.resize(threads_);
     }
@@ -283,8 +293,8 @@ private:
                 std::lock_guard lock(mutex_);
                 collector.StartRange(settled_);
             }
-            const uint32_t first = static_cast<uint32_t>(range) * rangeSize_;
-            const uint32_t end = std::min<uint64_t>(static_cast<uint64_t>(first) + rangeSize_, seedLimit_);
+            const uint32_t first = starts_[range];
+            const uint32_t end = starts_[range + 1];
             for (uint32_t block = first; block < end && !stop_; block += 1u << 16) {
                 const uint32_t blockEnd = std::min<uint64_t>(static_cast<uint64_t>(block) + (1u << 16), end);
                 uint32_t seed = block;
@@ -313,7 +323,7 @@ private:
     size_t maxValues_;
     ScreenKernel kernel_;
     unsigned threads_;
-    uint32_t rangeSize_;
+    std::vector<uint32_t> starts_;  // range r holds seeds starts_[r] .. starts_[r + 1] - 1
     uint32_t ranges_;
     std::vector<std::unique_ptr<RangeResult>> results_;
     std::vector<std::unique_ptr<RangeCollector>> collectors_;  // one per worker, made by it

@@ -108,10 +108,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Below9(__m256i x) 
     return _mm256_blend_epi32(_mm256_shuffle_epi32(even, 0xF5), odd, 0xAA);
 }
 
-// One draw in every lane; a lane takes it when it is new to the lane's reel.
-__attribute__((target("avx2"), always_inline)) inline void DrawStep(Lanes& l) {
-    l.state = NextState(l.state);
-    const __m256i v = Below9(l.state);
+// The symbols v of one draw in every lane; a lane takes its symbol when it
+// is new to the lane's reel.
+__attribute__((target("avx2"), always_inline)) inline void Take(Lanes& l, __m256i v) {
     const __m256i bit = _mm256_sllv_epi32(_mm256_set1_epi32(1), v);
     const __m256i ok = _mm256_cmpeq_epi32(_mm256_and_si256(l.taken, bit), _mm256_setzero_si256());
     const __m256i taken =
@@ -126,7 +125,13 @@ __attribute__((target("avx2"), always_inline)) inline void DrawStep(Lanes& l) {
     const __m256i cell = _mm256_and_si256(v, ok);
     l.lo = _mm256_or_si256(l.lo, _mm256_sllv_epi32(cell, l.at));
     l.hi = _mm256_or_si256(l.hi, _mm256_sllv_epi32(cell, _mm256_sub_epi32(l.at, _mm256_set1_epi32(32))));
-    l.at = _mm256_add_epi32(l.at, _mm256_and_si256(ok, _mm256_set1_epi32(4)));
+    l.at = _mm256_sub_epi32(l.at, _mm256_slli_epi32(ok, 2));  // ok is -1: 4 more
+}
+
+// One draw in every lane.
+__attribute__((target("avx2"), always_inline)) inline void DrawStep(Lanes& l) {
+    l.state = NextState(l.state);
+    Take(l, Below9(l.state));
 }
 
 // The byte mask of the lanes still short of fifteen cells.
@@ -151,10 +156,17 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LineCode(const __m
         w[12 + kLineRows[Line][4]]);
 }
 
+// The fifteen cells of each lane, weighted.
+__attribute__((target("avx2"), always_inline)) inline void WeightedCells(const Lanes& l, __m256i w[15]) {
+    w[0] = Weighted<0>(l), w[1] = Weighted<1>(l), w[2] = Weighted<2>(l), w[3] = Weighted<3>(l);
+    w[4] = Weighted<4>(l), w[5] = Weighted<5>(l), w[6] = Weighted<6>(l), w[7] = Weighted<7>(l);
+    w[8] = Weighted<8>(l), w[9] = Weighted<9>(l), w[10] = Weighted<10>(l), w[11] = Weighted<11>(l);
+    w[12] = Weighted<12>(l), w[13] = Weighted<13>(l), w[14] = Weighted<14>(l);
+}
+
 __attribute__((target("avx2"), always_inline)) inline void Codes(const Lanes& l, uint32_t out[9][8]) {
-    const __m256i w[15] = {Weighted<0>(l),  Weighted<1>(l),  Weighted<2>(l),  Weighted<3>(l),  Weighted<4>(l),
-                           Weighted<5>(l),  Weighted<6>(l),  Weighted<7>(l),  Weighted<8>(l),  Weighted<9>(l),
-                           Weighted<10>(l), Weighted<11>(l), Weighted<12>(l), Weighted<13>(l), Weighted<14>(l)};
+    __m256i w[15];
+    WeightedCells(l, w);
     _mm256_store_si256(reinterpret_cast<__m256i*>(out[0]), LineCode<0>(w));
     _mm256_store_si256(reinterpret_cast<__m256i*>(out[1]), LineCode<1>(w));
     _mm256_store_si256(reinterpret_cast<__m256i*>(out[2]), LineCode<2>(w));
@@ -398,6 +410,130 @@ __attribute__((target("avx512f"))) uint32_t BlockAvx512(const LinePayTable& line
 
 #undef KORVATH_AVX512
 
+// ---- AVX2: thirty-two seeds, eight to a vector --------------------------
+//
+// The AVX-512 walk on the narrower unit: the states come from the step
+// table, the draw is a shift, an add and the carry between them, and the
+// pays, their sums and the filter test stay in the vectors. Two vectors walk
+// side by side (all sixteen registers are in use), twice per block.
+
+#define KORVATH_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// (9 s) >> 32 = (s >> 29) + the carry out of (s << 3) + s, and that carry
+// is the one out of (s mod 2^29) + (s >> 3) into bit 29 (the low three bits
+// of s cannot carry).
+KORVATH_AVX2 __m256i Below9Carry(__m256i s) {
+    const __m256i sum = _mm256_add_epi32(_mm256_and_si256(s, _mm256_set1_epi32((1 << 29) - 1)), _mm256_srli_epi32(s, 3));
+    return _mm256_add_epi32(_mm256_srli_epi32(s, 29), _mm256_srli_epi32(sum, 29));
+}
+
+KORVATH_AVX2 void Start8(Lanes& l) {
+    l.taken = _mm256_set1_epi32(kRowUnit);
+    l.at = l.lo = l.hi = _mm256_setzero_si256();
+}
+
+// The states of step k of the vectors of lanes `column` .. column + 15.
+KORVATH_AVX2 void States8(int k, int column, uint32_t& state, __m256i& a, __m256i& b) {
+    state = state * kLcgMul + 1u;
+    if (k < kStepTableSteps) [[likely]] {
+        const __m256i base = _mm256_set1_epi32(static_cast<int>(state));
+        a = _mm256_add_epi32(base, _mm256_load_si256(reinterpret_cast<const __m256i*>(kStepTable.Add[k] + column)));
+        b = _mm256_add_epi32(base,
+                             _mm256_load_si256(reinterpret_cast<const __m256i*>(kStepTable.Add[k] + column + 8)));
+    } else {
+        a = NextState(a);
+        b = NextState(b);
+    }
+}
+
+// The pay of each lane's line, gathered from the 16-bit pays (a word read
+// at the pay's place; its upper half is the next pay, or MaxPay's low half
+// for the last code).
+template <int Line>
+KORVATH_AVX2 __m256i LinePay8(const LinePayTable& lines, const __m256i w[15]) {
+    const __m256i code = LineCode<Line>(w);
+    const __m256i word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(lines.Pay), code, 2);
+    return _mm256_and_si256(word, _mm256_set1_epi32(0xFFFF));
+}
+
+// The lanes with a clear filter bit for one group's pays: bit b of the
+// filter is bit b % 32 of the b / 32-th word.
+KORVATH_AVX2 __m256i ClearGathered8(const PayFilter& filter, int g, __m256i pay) {
+    const __m256i index = _mm256_add_epi32(pay, _mm256_set1_epi32(static_cast<int>(filter.Base[g])));
+    const __m256i word =
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(filter.Words), _mm256_srli_epi32(index, 5), 4);
+    const __m256i bit = _mm256_srlv_epi32(word, _mm256_and_si256(index, _mm256_set1_epi32(31)));
+    return _mm256_cmpeq_epi32(_mm256_and_si256(bit, _mm256_set1_epi32(1)), _mm256_setzero_si256());
+}
+
+// The pays of eight lanes into out (from column `column`); returns the
+// lanes with a clear filter bit, a bit each.
+KORVATH_AVX2 uint32_t Pays8(const LinePayTable& lines, const Lanes& l, const PayFilter& filter, BlockPays& out,
+                            int column) {
+    __m256i w[15];
+    WeightedCells(l, w);
+    __m256i pay[kCombGroups];
+    pay[0] = LinePay8<0>(lines, w);
+    pay[1] = _mm256_add_epi32(pay[0], _mm256_add_epi32(LinePay8<1>(lines, w), LinePay8<2>(lines, w)));
+    pay[2] = _mm256_add_epi32(pay[1], _mm256_add_epi32(LinePay8<3>(lines, w), LinePay8<4>(lines, w)));
+    pay[3] = _mm256_add_epi32(pay[2], _mm256_add_epi32(LinePay8<5>(lines, w), LinePay8<6>(lines, w)));
+    pay[4] = _mm256_add_epi32(pay[3], _mm256_add_epi32(LinePay8<7>(lines, w), LinePay8<8>(lines, w)));
+    for (int g = 0; g < kCombGroups; ++g)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.Pay[g] + column), pay[g]);
+    // The pays grow with the lines. While the nine-line pay is below 256
+    // all are, and the filter bits of each group's pays below 256 are eight
+    // words, one register; a lane beyond needs the gathers.
+    constexpr int kRegisterPays = 256;
+    __m256i clear = _mm256_setzero_si256();
+    if (!_mm256_movemask_epi8(_mm256_cmpgt_epi32(pay[4], _mm256_set1_epi32(kRegisterPays - 1)))) [[likely]] {
+        for (int g = 0; g < kCombGroups; ++g) {
+            const __m256i words =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(filter.Words + filter.Base[g] / 32));
+            const __m256i word = _mm256_permutevar8x32_epi32(words, _mm256_srli_epi32(pay[g], 5));
+            const __m256i bit = _mm256_srlv_epi32(word, _mm256_and_si256(pay[g], _mm256_set1_epi32(31)));
+            clear = _mm256_or_si256(
+                clear, _mm256_cmpeq_epi32(_mm256_and_si256(bit, _mm256_set1_epi32(1)), _mm256_setzero_si256()));
+        }
+    } else {
+        for (int g = 0; g < kCombGroups; ++g) clear = _mm256_or_si256(clear, ClearGathered8(filter, g, pay[g]));
+    }
+    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(clear)));
+}
+
+__attribute__((target("avx2"))) uint32_t BlockAvx2(const LinePayTable& lines, uint32_t first,
+                                                   const PayFilter& filter, BlockPays& out) {
+    static_assert(kPayBlock == 32);
+    uint32_t clear = 0;
+    for (int column = 0; column < kPayBlock; column += 16) {
+        Lanes a, b;
+        Start8(a);
+        Start8(b);
+        uint32_t state = first;
+        __m256i sa = _mm256_setzero_si256(), sb = _mm256_setzero_si256();
+        int k = 0;
+        // No screen is complete before fifteen draws, and the sixteen
+        // lanes take 20.4 draws on average until all are: the first
+        // twenty-one run without a test, which costs less than the tests
+        // and the mispredicted ends of the loop (measured: 6 %).
+#pragma GCC unroll 21
+        for (; k < 21; ++k) {
+            States8(k, column, state, sa, sb);
+            Take(a, Below9Carry(sa));
+            Take(b, Below9Carry(sb));
+        }
+        while (Short(a) | Short(b)) {
+            States8(k++, column, state, sa, sb);
+            Take(a, Below9Carry(sa));
+            Take(b, Below9Carry(sb));
+        }
+        clear |= Pays8(lines, a, filter, out, column) << column;
+        clear |= Pays8(lines, b, filter, out, column + 8) << (column + 8);
+    }
+    return clear;
+}
+
+#undef KORVATH_AVX2
+
 #endif
 
 }  // namespace
@@ -459,7 +595,7 @@ uint32_t BlockPlain(const LinePayTable& lines, uint32_t first, const PayFilter& 
 }
 
 #ifdef KORVATH_HAVE_AVX2_KERNEL
-uint32_t BlockAvx2(const LinePayTable& lines, uint32_t first, const PayFilter& filter, BlockPays& out) {
+uint32_t BlockAvx2Lookups(const LinePayTable& lines, uint32_t first, const PayFilter& filter, BlockPays& out) {
     static_assert(kPayBlock % 16 == 0);
     for (int part = 0; part < kPayBlock; part += 16) {
         int32_t pays[16][kCombGroups];
@@ -477,10 +613,12 @@ bool KernelRuns(ScreenKernel kernel) {
     switch (kernel) {
         case ScreenKernel::Plain: return true;
 #ifdef KORVATH_HAVE_AVX2_KERNEL
-        case ScreenKernel::Avx2: return __builtin_cpu_supports("avx2");
+        case ScreenKernel::Avx2:
+        case ScreenKernel::Avx2Lookups: return __builtin_cpu_supports("avx2");
         case ScreenKernel::Avx512: return __builtin_cpu_supports("avx512f");
 #else
         case ScreenKernel::Avx2:
+        case ScreenKernel::Avx2Lookups:
         case ScreenKernel::Avx512: return false;
 #endif
     }
@@ -499,6 +637,7 @@ const char* KernelName(ScreenKernel kernel) {
         case ScreenKernel::Plain: return "plain";
         case ScreenKernel::Avx2: return "AVX2";
         case ScreenKernel::Avx512: return "AVX-512";
+        case ScreenKernel::Avx2Lookups: return "AVX2 with scalar lookups";
     }
     return "?";
 }
@@ -509,9 +648,11 @@ uint32_t ScreenPaysBlock(ScreenKernel kernel, const LinePayTable& lines, uint32_
 #ifdef KORVATH_HAVE_AVX2_KERNEL
         case ScreenKernel::Avx512: return BlockAvx512(lines, first, filter, out);
         case ScreenKernel::Avx2: return BlockAvx2(lines, first, filter, out);
+        case ScreenKernel::Avx2Lookups: return BlockAvx2Lookups(lines, first, filter, out);
 #else
         case ScreenKernel::Avx512:
         case ScreenKernel::Avx2:
+        case ScreenKernel::Avx2Lookups:
 #endif
         case ScreenKernel::Plain: break;
     }

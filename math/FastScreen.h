@@ -46,7 +46,10 @@ struct BlockPays {
 
 // The ways of computing a block: the plain scalar pass, and the vector
 // kernels for the processors that have them. Each gives the same results.
-enum class ScreenKernel { Plain, Avx2, Avx512 };
+// Avx2Lookups walks the screens in AVX2 but looks the line pays up and
+// tests the filter seed by seed; it is the kernel of earlier builds, kept
+// as the yardstick of the benchmark.
+enum class ScreenKernel { Plain, Avx2, Avx512, Avx2Lookups };
 
 // True when this processor (and this build) can run the kernel.
 bool KernelRuns(ScreenKernel kernel);

@@ -3,6 +3,7 @@
 #include "core/WorkerPool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,13 +20,40 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(WorkerThreads, RequestWinsElseOnePerCoreWithinTheCap) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = UsableCores();
+    EXPECT_GE(cores, 1u);
+    EXPECT_LE(cores, std::max(1u, std::thread::hardware_concurrency()));
     EXPECT_EQ(WorkerThreads(3, 0), 3u);
     EXPECT_EQ(WorkerThreads(40, 8), 40u);
     EXPECT_EQ(WorkerThreads(0, 0), cores);
     EXPECT_EQ(WorkerThreads(-2, 0), cores);
     EXPECT_EQ(WorkerThreads(0, 1), 1u);
     EXPECT_EQ(WorkerThreads(0, 8), std::min(cores, 8u));
+}
+
+// A thread held to fewer cores (as under taskset) gets one worker per core
+// it may use, not one per core of the computer.
+TEST(WorkerThreads, OnePerCoreTheThreadMayUse) {
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
+    ASSERT_LT(first, CPU_SETSIZE);
+    bool wasHeld = false;
+    unsigned heldTo = 0, inCap = 0;
+    std::thread held([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) != 0) return;
+        wasHeld = true;
+        heldTo = WorkerThreads(0);
+        inCap = WorkerThreads(0, 8);
+    });
+    held.join();
+    if (!wasHeld) GTEST_SKIP() << "this system does not let a thread be held to one core";
+    EXPECT_EQ(heldTo, 1u);
+    EXPECT_EQ(inCap, 1u);
 }
 
 // Each index runs exactly once, each on a worker number below the thread
