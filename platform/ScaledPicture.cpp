@@ -45,7 +45,8 @@ std::vector<ScaledPicture::Tap> ScaledPicture::Taps(int source, int destination,
         const double whole = std::floor(u);
         t.A = std::clamp(static_cast<int>(whole), 0, source - 1);
         t.B = std::clamp(static_cast<int>(whole) + 1, 0, source - 1);
-        t.W = static_cast<uint32_t>((u - whole) * 256);
+        // In 256ths, rounded, as the GL rasterizer weighs (read back from it).
+        t.W = static_cast<uint32_t>((u - whole) * 256 + 0.5);
     }
     return taps;
 }
