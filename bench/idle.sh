@@ -145,13 +145,13 @@ kiosk() {  # MODE PRESENT DRIVER
     [ -n "$as_user" ] && chown nobody "$run"
     (cd "$dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY $as_user env HOME="$dir" XDG_RUNTIME_DIR="$run" \
         WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 KORVATH_PRESENT="$2" SDL_VIDEODRIVER="$3" \
-        cage -- "$korvath" --kiosk --state "$dir/korvath.state") >"$dir/log" 2>&1 &
+        cage -d -- "$korvath" --kiosk --state "$dir/korvath.state") >"$dir/log" 2>&1 &
     sleep 3
     cage_pid=$(in_folder cage "$dir")
     game_pid=$(in_folder korvath "$dir")
     [ -n "$cage_pid" ] && [ -n "$game_pid" ] || { echo "kiosk: the game did not start under cage"; cat "$dir/log"; return; }
     sleep "$settle"
-    xwayland_pid=$(pgrep -P "$cage_pid" -x Xwayland || true)
+    xwayland_pid=$(in_folder Xwayland "$dir")
     a=$(cpu_of "$game_pid"); ca=$(cpu_of "$cage_pid"); xa=${xwayland_pid:+$(cpu_of "$xwayland_pid")}
     sleep "$secs"
     b=$(cpu_of "$game_pid"); cb=$(cpu_of "$cage_pid"); xb=${xwayland_pid:+$(cpu_of "$xwayland_pid")}

@@ -182,8 +182,10 @@ struct SdlPlatform::Impl {
         if (info.subsystem == SDL_SYSWM_X11) {
             chosen = Way::WindowSurface;
 #if defined(SDL_VIDEO_DRIVER_X11)
+            // Xwayland: a Wayland display around, or its own extension (newer ones).
             int opcode = 0, event = 0, error = 0;
-            wholeDamage = XQueryExtension(info.info.x11.display, "XWAYLAND", &opcode, &event, &error);
+            const char* around = std::getenv("WAYLAND_DISPLAY");
+            wholeDamage = (around && *around) || XQueryExtension(info.info.x11.display, "XWAYLAND", &opcode, &event, &error);
 #endif
         }
 #if defined(KORVATH_WAYLAND)
@@ -399,8 +401,15 @@ void SdlPlatform::Flip() {
     const ShownFrame::Rows rows = s.shown.Take(s.surface.Pixels());
     if (rows.Empty()) {
 #if defined(KORVATH_WAYLAND)
-        // Rows that waited for a free buffer.
-        if (s.way == Impl::Way::Wayland && s.wayland->Waiting()) s.wayland->Show(s.picture, {});
+        // Rows that waited for a free buffer, or the buffer shown again (a
+        // commit without a copy: see WaylandBuffers.h).
+        if (s.way == Impl::Way::Wayland) {
+            if (s.wayland->Waiting())
+                s.wayland->Show(s.picture, {});
+            else
+                s.wayland->Again();
+            return;
+        }
 #endif
         // On the display already. A compositor may drop what was presented
         // before it showed the window, so a picture that stands still is

@@ -99,7 +99,10 @@ void WaylandBuffers::Pump() {
 
 WaylandBuffers::Buffer* WaylandBuffers::Free(int width, int height) {
     // A new size: the old buffers go (the compositor keeps what it holds).
-    if (!buffers_.empty() && (buffers_.front()->width != width || buffers_.front()->height != height)) buffers_.clear();
+    if (!buffers_.empty() && (buffers_.front()->width != width || buffers_.front()->height != height)) {
+        buffers_.clear();
+        last_ = nullptr;
+    }
     for (auto& b : buffers_)
         if (!b->busy) return b.get();
     if (buffers_.size() >= kMostBuffers) return nullptr;
@@ -128,7 +131,6 @@ WaylandBuffers::Buffer* WaylandBuffers::Free(int width, int height) {
 }
 
 bool WaylandBuffers::Show(const ScaledPicture& picture, ScaledPicture::Rows changed) {
-    Link& l = *link_;
     unshown_ = Join(unshown_, changed);
     for (auto& b : buffers_) b->stale = Join(b->stale, changed);
     if (unshown_.Empty()) return true;
@@ -140,18 +142,30 @@ bool WaylandBuffers::Show(const ScaledPicture& picture, ScaledPicture::Rows chan
     std::memcpy(b->pixels + static_cast<size_t>(copy.First) * w, picture.Row(copy.First),
                 static_cast<size_t>(copy.End - copy.First) * w * 4);
     b->stale = {0, 0};
-    b->busy = true;
-    wl_surface_attach(l.surface, b->buffer, 0, 0);
+    Commit(*b);
+    unshown_ = {0, 0};
+    return true;
+}
+
+void WaylandBuffers::Again() {
+    if (!last_ || Waiting()) return;
+    Pump();
+    Commit(*last_);
+}
+
+void WaylandBuffers::Commit(Buffer& b) {
+    Link& l = *link_;
+    b.busy = true;
+    last_ = &b;
+    wl_surface_attach(l.surface, b.buffer, 0, 0);
     // The whole surface counts as damaged, though only the changed rows
     // were copied: see the header.
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(l.surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
-        wl_surface_damage_buffer(l.surface, 0, 0, w, h);
+        wl_surface_damage_buffer(l.surface, 0, 0, b.width, b.height);
     else
-        wl_surface_damage(l.surface, 0, 0, w, h);
+        wl_surface_damage(l.surface, 0, 0, b.width, b.height);
     wl_surface_commit(l.surface);
     wl_display_flush(l.display);
-    unshown_ = {0, 0};
-    return true;
 }
 
 }  // namespace korvath

@@ -12,6 +12,14 @@
 // at its start). Damage of changed rows only gave such pictures with black
 // bands; whole damage makes any composed frame complete, and costs the
 // compositor nothing while it scans out.
+//
+// And a frame that changed nothing still commits the buffer shown last
+// (Again): cage composes such a frame at once with the damage it has at that
+// moment, so a screen whose client commits only a few times a second gave a
+// screenshot of its stale buffers for many seconds (up to fourteen captures
+// in a row at two a second), and so would any frame it composed for a
+// cursor or a pop-up. A commit each tick keeps the damage fresh; it costs a
+// few system calls here, and the compositor a scan-out.
 #pragma once
 
 #include <memory>
@@ -39,6 +47,9 @@ public:
     bool Show(const ScaledPicture& picture, ScaledPicture::Rows changed);
     // Rows wait for a free buffer.
     bool Waiting() const { return !unshown_.Empty(); }
+    // A frame that changed nothing: the buffer shown last is committed
+    // again, whole, without a copy (see above why).
+    void Again();
 
     struct Buffer;
     struct Link;
@@ -46,9 +57,11 @@ public:
 private:
     WaylandBuffers() = default;
     void Pump();
+    void Commit(Buffer& b);
     Buffer* Free(int width, int height);
 
     std::unique_ptr<Link> link_;
+    Buffer* last_ = nullptr;  // committed last
     std::vector<std::unique_ptr<Buffer>> buffers_;
     ScaledPicture::Rows unshown_;  // changed since the last commit
 };
