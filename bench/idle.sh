@@ -119,22 +119,30 @@ window() {  # MODE PRESENT
     game_pid=
 }
 
-# The share of the 4:3 middle of a kiosk's screen that is not black, from grim.
+# The share of the 4:3 middle of a kiosk's screen that is not black, from
+# grim, and the capture that first showed it lit, up to twenty half a second
+# apart (cage's first captures of a scanned-out screen may be stale: see
+# platform/README.md).
 lit() {  # RUN_DIR SOCKET
     command -v grim >/dev/null 2>&1 || { echo "no grim"; return; }
-    # The first capture of a scanned-out screen may be cage's stale one.
-    $as_user env -i XDG_RUNTIME_DIR="$1/run" WAYLAND_DISPLAY="$2" grim -t ppm "$1/first.ppm" 2>/dev/null || true
-    sleep 0.5
-    $as_user env -i XDG_RUNTIME_DIR="$1/run" WAYLAND_DISPLAY="$2" grim -t ppm "$1/shot.ppm" 2>/dev/null || { echo "grim failed"; return; }
-    header=$(head -c 32 "$1/shot.ppm" | head -n 3 | tr '\n' ' ')
-    set -- "$1/shot.ppm" $header
+    for try in $(seq 1 20); do
+        $as_user env -i XDG_RUNTIME_DIR="$1/run" WAYLAND_DISPLAY="$2" grim -t ppm "$1/shot.ppm" 2>/dev/null || { echo "grim failed"; return; }
+        share=$(lit_share "$1/shot.ppm")
+        [ "$share" -ge 50 ] && break
+        sleep 0.5
+    done
+    echo "screen: $share% of the 4:3 middle lit, at capture $try"
+}
+lit_share() {  # PPM
+    header=$(head -c 32 "$1" | head -n 3 | tr '\n' ' ')
+    set -- "$1" $header
     skip=$(printf 'P6\n%s %s\n255\n' "$3" "$4" | wc -c)
     od -An -v -tu1 -j "$skip" "$1" | awk -v w="$3" -v h="$4" '
         BEGIN { pw = int(h * 4 / 3); left = int((w - pw) / 2) }
         { for (i = 1; i <= NF; i++) { c[k % 3] = $i; k++; if (k % 3) continue
               x = (k / 3 - 1) % w; if (x < left + 2 || x >= left + pw - 2) continue
               mid++; lit += c[0] > 16 || c[1] > 16 || c[2] > 16 } }
-        END { printf "screen: %d%% of the 4:3 middle lit\n", mid ? 100 * lit / mid : 0 }'
+        END { printf "%d\n", mid ? 100 * lit / mid : 0 }'
 }
 
 kiosk() {  # MODE PRESENT DRIVER
