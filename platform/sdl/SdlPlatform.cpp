@@ -71,6 +71,9 @@ struct SdlPlatform::Impl {
 #if defined(KORVATH_WAYLAND)
         wayland.reset();
 #endif
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (xCopy) XFreeGC(xDisplay, xCopy);
+#endif
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -94,6 +97,13 @@ struct SdlPlatform::Impl {
     // Every change is drawn as the whole window (see WaylandBuffers.h): an
     // X server that is a Wayland client (Xwayland).
     bool wholeDamage = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Under Xwayland: the window copied onto itself by the X server, the
+    // whole window's damage of an unchanged frame (see Again).
+    Display* xDisplay = nullptr;
+    ::Window xWindow = 0;
+    GC xCopy = nullptr;
+#endif
 #if defined(KORVATH_WAYLAND)
     std::unique_ptr<WaylandBuffers> wayland;
 #endif
@@ -162,6 +172,30 @@ struct SdlPlatform::Impl {
 #endif
     }
 
+    // A frame that changed nothing, where a compositor composes with the
+    // damage it holds (see WaylandBuffers.h): the shown picture committed
+    // again, without a copy of ours. True when done.
+    bool Again() {
+#if defined(KORVATH_WAYLAND)
+        if (way == Way::Wayland) {
+            if (wayland->Waiting())
+                wayland->Show(picture, {});
+            else
+                wayland->Again();
+            return true;
+        }
+#endif
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (way == Way::WindowSurface && xCopy) {
+            XCopyArea(xDisplay, xWindow, xWindow, xCopy, 0, 0, static_cast<unsigned>(picture.Width()),
+                      static_cast<unsigned>(picture.Height()), 0, 0);
+            XFlush(xDisplay);
+            return true;
+        }
+#endif
+        return false;
+    }
+
     // The window's size (again): the picture scaled to it from the frame shown.
     void Fit() {
         if (way == Way::Renderer) return;
@@ -186,6 +220,13 @@ struct SdlPlatform::Impl {
             int opcode = 0, event = 0, error = 0;
             const char* around = std::getenv("WAYLAND_DISPLAY");
             wholeDamage = (around && *around) || XQueryExtension(info.info.x11.display, "XWAYLAND", &opcode, &event, &error);
+            if (wholeDamage) {
+                xDisplay = info.info.x11.display;
+                xWindow = info.info.x11.window;
+                XGCValues values;
+                values.graphics_exposures = False;
+                xCopy = XCreateGC(xDisplay, xWindow, GCGraphicsExposures, &values);
+            }
 #endif
         }
 #if defined(KORVATH_WAYLAND)
@@ -400,17 +441,10 @@ void SdlPlatform::Flip() {
     }
     const ShownFrame::Rows rows = s.shown.Take(s.surface.Pixels());
     if (rows.Empty()) {
-#if defined(KORVATH_WAYLAND)
-        // Rows that waited for a free buffer, or the buffer shown again (a
-        // commit without a copy: see WaylandBuffers.h).
-        if (s.way == Impl::Way::Wayland) {
-            if (s.wayland->Waiting())
-                s.wayland->Show(s.picture, {});
-            else
-                s.wayland->Again();
-            return;
-        }
-#endif
+        // Under a Wayland compositor the shown picture is committed again
+        // each tick (see WaylandBuffers.h), which also stands for the
+        // presenting again below.
+        if (s.Again()) return;
         // On the display already. A compositor may drop what was presented
         // before it showed the window, so a picture that stands still is
         // presented whole again about once a second.
