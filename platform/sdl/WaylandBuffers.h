@@ -19,7 +19,8 @@
 // screenshot of its stale buffers for many seconds (up to fourteen captures
 // in a row at two a second), and so would any frame it composed for a
 // cursor or a pop-up. A commit each tick keeps the damage fresh; it costs a
-// few system calls here, and the compositor a scan-out.
+// few system calls here, and the compositor a scan-out. (Through Xwayland
+// the window does the same by an X copy onto itself: SdlPlatform.)
 #pragma once
 
 #include <memory>
