@@ -28,6 +28,9 @@ public:
     // window): the next frame counts as changed throughout.
     void Forget() { known_ = false; }
 
+    // The frame taken last (640x480 RGB565).
+    const uint16_t* Pixels() const { return shown_.data(); }
+
 private:
     std::vector<uint16_t> shown_;
     bool known_ = false;

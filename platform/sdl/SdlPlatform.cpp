@@ -1,8 +1,13 @@
 // The cabinet's window on SDL2. The game draws into the in-memory surface;
-// Flip uploads the rows that changed since the frame shown last to a
-// streaming RGB565 texture, which the renderer scales to the window (4:3
-// with black bars in full screen) and presents on vsync. A frame equal to
-// the one shown is not presented again: the display keeps showing it.
+// Flip hands over the rows that changed since the frame shown last, and a
+// frame equal to the one shown not at all: the display keeps showing it.
+// Two ways: with a GPU, the rows go to a streaming RGB565 texture that the
+// renderer scales to the window (4:3 with black bars in full screen) and
+// presents on vsync. Where GL rasterizes on the CPU (llvmpipe: Xvfb, a
+// kiosk compositor without a GPU) that costs a whole-window draw a frame, so
+// the rows are scaled here (ScaledPicture) and only the window rows they
+// reach go out: to SDL's window surface on X11 (shared memory), to buffers
+// of our own on Wayland (WaylandBuffers).
 #include "platform/sdl/SdlPlatform.h"
 
 #include <SDL2/SDL.h>
@@ -14,16 +19,21 @@
 #include <chrono>
 #include <deque>
 #include <iostream>
+#include <cstring>
 #include <thread>
 
 #include "core/Ids.h"
 #include "core/Report.h"
 #include "platform/KeyQueue.h"
 #include "platform/Notice.h"
+#include "platform/ScaledPicture.h"
 #include "platform/ShownFrame.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/RawKeyRepeat.h"
+#if defined(KORVATH_WAYLAND)
+#include "platform/sdl/WaylandBuffers.h"
+#endif
 #include "platform/sdl/SdlSound.h"
 
 namespace korvath {
@@ -33,6 +43,23 @@ constexpr const char* kCaption = "Korvath Slot Machine - Quorrin";
 // Flips of a picture that stands still before it is presented again: about a
 // second of 27 ms ticks.
 constexpr int kRepresentFlips = 37;
+
+// A GL that draws on the CPU: Mesa's llvmpipe, softpipe and swrast.
+bool SoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name == "software") return true;
+    if (name != "opengl" && name != "opengles2") return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!text) return false;
+    const std::string gl = reinterpret_cast<const char*>(text);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (gl.find(soft) != std::string::npos) return true;
+    return false;
+}
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -41,6 +68,12 @@ struct SdlPlatform::Impl {
     Impl& operator=(const Impl&) = delete;
     ~Impl() {
         SDL_ShowCursor(SDL_ENABLE);
+#if defined(KORVATH_WAYLAND)
+        wayland.reset();
+#endif
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (xCopy) XFreeGC(xDisplay, xCopy);
+#endif
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -55,7 +88,25 @@ struct SdlPlatform::Impl {
     ShownFrame shown;          // what the texture and the display hold
     uint64_t presents = 0;     // frames handed to the display
     int unchangedFlips = 0;    // flips since the last present that changed nothing
-    bool presentEvery = false; // KORVATH_PRESENT=every: every frame whole, as measured against
+    bool presentEvery = false; // KORVATH_PRESENT=every: every frame whole by the renderer, as measured against
+    // The way frames go out: the renderer, or scaled here into the window's
+    // surface (X11) or our own buffers (Wayland).
+    enum class Way { Renderer, WindowSurface, Wayland } way = Way::Renderer;
+    ScaledPicture picture;
+    bool smooth = true;  // bilinear scaling (else nearest)
+    // Every change is drawn as the whole window (see WaylandBuffers.h): an
+    // X server that is a Wayland client (Xwayland).
+    bool wholeDamage = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Under Xwayland: the window copied onto itself by the X server, the
+    // whole window's damage of an unchanged frame (see Again).
+    Display* xDisplay = nullptr;
+    ::Window xWindow = 0;
+    GC xCopy = nullptr;
+#endif
+#if defined(KORVATH_WAYLAND)
+    std::unique_ptr<WaylandBuffers> wayland;
+#endif
     KeyQueue keys;  // bill keys wait here for their tick
     RawKeyRepeat rawKeys;
 
@@ -80,10 +131,129 @@ struct SdlPlatform::Impl {
 
     void Present() {
         ++presents;
+        if (way != Way::Renderer) {
+            ShowPicture({0, picture.Height()});
+            return;
+        }
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
+    }
+
+    // The frame's rows [first, end) changed: to the display.
+    void Show(int first, int end) {
+        if (way == Way::Renderer) {
+            const SDL_Rect band{0, first, kScreenWidth, end - first};
+            SDL_UpdateTexture(texture, &band, surface.Pixels() + first * kScreenWidth, kScreenWidth * sizeof(uint16_t));
+            Present();
+            return;
+        }
+        ++presents;
+        ShowPicture(picture.Update(surface.Pixels(), first, end));
+    }
+
+    // The picture's rows `rows` to the window.
+    void ShowPicture(ScaledPicture::Rows rows) {
+        if (rows.Empty()) return;
+        if (way == Way::WindowSurface) {
+            SDL_Surface* target = SDL_GetWindowSurface(window);
+            if (!target || target->w != picture.Width() || target->h != picture.Height()) return;
+            // Xwayland passes on what was drawn as the surface's damage.
+            if (wholeDamage) rows = {0, picture.Height()};
+            for (int y = rows.First; y < rows.End; ++y)
+                std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch,
+                            picture.Row(y), static_cast<size_t>(picture.Width()) * 4);
+            const SDL_Rect rect{0, rows.First, picture.Width(), rows.End - rows.First};
+            SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+        }
+#if defined(KORVATH_WAYLAND)
+        if (way == Way::Wayland) wayland->Show(picture, rows);
+#endif
+    }
+
+    // A frame that changed nothing, where a compositor composes with the
+    // damage it holds (see WaylandBuffers.h): the shown picture committed
+    // again, without a copy of ours. True when done.
+    bool Again() {
+#if defined(KORVATH_WAYLAND)
+        if (way == Way::Wayland) {
+            if (wayland->Waiting())
+                wayland->Show(picture, {});
+            else
+                wayland->Again();
+            return true;
+        }
+#endif
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (way == Way::WindowSurface && xCopy) {
+            XCopyArea(xDisplay, xWindow, xWindow, xCopy, 0, 0, static_cast<unsigned>(picture.Width()),
+                      static_cast<unsigned>(picture.Height()), 0, 0);
+            XFlush(xDisplay);
+            return true;
+        }
+#endif
+        return false;
+    }
+
+    // The window's size (again): the picture scaled to it from the frame shown.
+    void Fit() {
+        if (way == Way::Renderer) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w == picture.Width() && h == picture.Height()) return;
+        picture.Resize(w, h, smooth);
+        picture.Update(shown.Pixels(), 0, kScreenHeight);
+    }
+
+    // Frames scaled here when GL draws on the CPU; false: the renderer stays.
+    bool TakeSoftwareWay() {
+        if (!SoftwareGl(renderer)) return false;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info)) return false;
+        Way chosen = Way::Renderer;
+        if (info.subsystem == SDL_SYSWM_X11) {
+            chosen = Way::WindowSurface;
+#if defined(SDL_VIDEO_DRIVER_X11)
+            // Xwayland: a Wayland display around, or its own extension (newer ones).
+            int opcode = 0, event = 0, error = 0;
+            const char* around = std::getenv("WAYLAND_DISPLAY");
+            wholeDamage = (around && *around) || XQueryExtension(info.info.x11.display, "XWAYLAND", &opcode, &event, &error);
+            if (wholeDamage) {
+                xDisplay = info.info.x11.display;
+                xWindow = info.info.x11.window;
+                XGCValues values;
+                values.graphics_exposures = False;
+                xCopy = XCreateGC(xDisplay, xWindow, GCGraphicsExposures, &values);
+            }
+#endif
+        }
+#if defined(KORVATH_WAYLAND)
+        if (info.subsystem == SDL_SYSWM_WAYLAND) chosen = Way::Wayland;
+#endif
+        if (chosen == Way::Renderer) return false;
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        texture = nullptr;
+        renderer = nullptr;
+        if (chosen == Way::WindowSurface) {
+            // The X server's shared memory, not a texture of the same GL.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            SDL_Surface* target = SDL_GetWindowSurface(window);
+            if (!target || target->format->BytesPerPixel != 4 || target->format->Rmask != 0xFF0000 ||
+                target->format->Gmask != 0xFF00 || target->format->Bmask != 0xFF)
+                return false;
+        }
+#if defined(KORVATH_WAYLAND)
+        if (chosen == Way::Wayland) {
+            wayland = WaylandBuffers::Open(info.info.wl.display, info.info.wl.surface);
+            if (!wayland) return false;
+        }
+#endif
+        way = chosen;
+        Fit();
+        return true;
     }
 
     // The X server's own key presses and releases; true when the event was
@@ -125,10 +295,12 @@ struct SdlPlatform::Impl {
                 minimised = false;
                 Present();
                 break;
-            // The texture holds the frame shown last: a new size or a lost
-            // picture is drawn from it at once, not at the next changed frame.
+            // The texture (or the picture) holds the frame shown last: a new
+            // size or a lost picture is drawn from it at once, not at the
+            // next changed frame.
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_EXPOSED:
+                Fit();
                 if (!minimised) Present();
                 break;
             default: break;
@@ -193,14 +365,26 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::shared_ptr<const Assets> ass
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     const char* present = std::getenv("KORVATH_PRESENT");
     s.presentEvery = present && std::string(present) == "every";
-    // Under a kiosk compositor a frame presented only when it changed was
-    // seen lost (the screen stayed black for seconds, through Xwayland for
-    // good): the kiosk presents every frame whole, unless
-    // KORVATH_PRESENT=changed asks otherwise.
-    if (setup.AlwaysActive && !(present && std::string(present) == "changed")) s.presentEvery = true;
+    s.smooth = scale == 1;
     s.surface.Clear(0);
     s.shown.Take(s.surface.Pixels());
     SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
+    if (!s.presentEvery && !s.TakeSoftwareWay() && !s.renderer) {
+        // The software way failed half way: the renderer again.
+        s.way = Impl::Way::Renderer;
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+        if (s.renderer)
+            s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                          kScreenWidth, kScreenHeight);
+        if (!s.renderer || !s.texture) {
+            error = std::string("korvath: the window cannot be drawn on (") + SDL_GetError() +
+                    "); use --headless to run without a window";
+            return nullptr;
+        }
+        SDL_RenderSetLogicalSize(s.renderer, kScreenWidth, kScreenHeight);
+        SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
+    }
     s.Present();
     SDL_RaiseWindow(s.window);
     // An off-screen window never gets the focus; it counts as active until told otherwise.
@@ -257,19 +441,20 @@ void SdlPlatform::Flip() {
     }
     const ShownFrame::Rows rows = s.shown.Take(s.surface.Pixels());
     if (rows.Empty()) {
+        // Under a Wayland compositor the shown picture is committed again
+        // each tick (see WaylandBuffers.h), which also stands for the
+        // presenting again below.
+        if (s.Again()) return;
         // On the display already. A compositor may drop what was presented
         // before it showed the window, so a picture that stands still is
         // presented whole again about once a second.
         if (++s.unchangedFlips < kRepresentFlips) return;
         s.unchangedFlips = 0;
-        SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
         s.Present();
         return;
     }
     s.unchangedFlips = 0;
-    const SDL_Rect band{0, rows.First, kScreenWidth, rows.End - rows.First};
-    SDL_UpdateTexture(s.texture, &band, s.surface.Pixels() + rows.First * kScreenWidth, kScreenWidth * sizeof(uint16_t));
-    s.Present();
+    s.Show(rows.First, rows.End);
 }
 
 Surface& SdlPlatform::surface() { return impl_->surface; }

@@ -4,8 +4,9 @@
 // every frame whole, and presenting only changed frames from their changed
 // rows. After every flip the window's pixels are read back from the X server;
 // both runs must give the same pictures, and the second must have presented
-// only the frames that changed.
-// usage: window-frames ASSET_DIR [full]   (on an X display; full: full screen)
+// only the frames that changed. Wide: the window is made 1280x720 first, so
+// the frame is scaled by one and a half between black bars, as in a kiosk.
+// usage: window-frames ASSET_DIR [full|wide]   (on an X display; full: full screen)
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -33,11 +34,13 @@ struct Run {
     bool Ok = false;
 };
 
-Run Play(const std::shared_ptr<const korvath::Assets>& assets, bool fullScreen) {
+enum class Shape { Window, Full, Wide };
+
+Run Play(const std::shared_ptr<const korvath::Assets>& assets, Shape shape) {
     Run run;
     std::string error;
     SdlPlatform::Setup setup;
-    setup.FullScreen = fullScreen;
+    setup.FullScreen = shape == Shape::Full;
     setup.AlwaysActive = true;
     auto p = SdlPlatform::Open(assets, error, setup);
     if (!p) {
@@ -52,11 +55,14 @@ Run Play(const std::shared_ptr<const korvath::Assets>& assets, bool fullScreen) 
     }
     Display* display = info.info.x11.display;
     const Window window = info.info.x11.window;
-    // Let the window settle (mapping, a new size in full screen).
+    if (shape == Shape::Wide) {
+        SDL_SetWindowPosition(p->window(), 0, 0);
+        SDL_SetWindowSize(p->window(), 1280, 720);
+    }
+    // Let the window settle (mapping, a new size), the platform seeing its
+    // events (its progress screen takes them).
     for (int i = 0; i < 50; ++i) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-        }
+        p->ShowProgress("", 0);
         SDL_Delay(10);
     }
     XWindowAttributes attributes;
@@ -110,7 +116,7 @@ Run Play(const std::shared_ptr<const korvath::Assets>& assets, bool fullScreen) 
 
 // Plays the sequence in a child process (SDL is opened once a process), with
 // KORVATH_PRESENT as given, and takes its results through a pipe.
-Run PlayApart(const char* assetDir, bool fullScreen, const char* present) {
+Run PlayApart(const char* assetDir, Shape shape, const char* present) {
     Run run;
     int fds[2];
     if (pipe(fds) != 0) return run;
@@ -121,7 +127,7 @@ Run PlayApart(const char* assetDir, bool fullScreen, const char* present) {
             setenv("KORVATH_PRESENT", present, 1);
         else
             unsetenv("KORVATH_PRESENT");
-        const Run r = Play(korvath::LoadAssets(assetDir), fullScreen);
+        const Run r = Play(korvath::LoadAssets(assetDir), shape);
         const uint64_t head[3] = {r.Ok, r.Presents, static_cast<uint64_t>(r.Changed)};
         bool ok = write(fds[1], head, sizeof head) == sizeof head;
         for (uint64_t h : r.Pictures) ok = ok && write(fds[1], &h, sizeof h) == sizeof h;
@@ -147,9 +153,10 @@ Run PlayApart(const char* assetDir, bool fullScreen, const char* present) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    const bool fullScreen = argc > 2 && std::string(argv[2]) == "full";
-    const Run every = PlayApart(argv[1], fullScreen, "every");
-    const Run changed = PlayApart(argv[1], fullScreen, "changed");
+    const std::string shapeName = argc > 2 ? argv[2] : "";
+    const Shape shape = shapeName == "full" ? Shape::Full : shapeName == "wide" ? Shape::Wide : Shape::Window;
+    const Run every = PlayApart(argv[1], shape, "every");
+    const Run changed = PlayApart(argv[1], shape, "changed");
     if (!every.Ok || !changed.Ok || every.Pictures.size() != changed.Pictures.size()) {
         std::fprintf(stderr, "window-frames: a run failed\n");
         return 1;

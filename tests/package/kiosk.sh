@@ -15,8 +15,13 @@
 #   a screen makes it compose into its own buffers again, and the first
 #   pictures it gives then (one to three in our runs, half a second apart)
 #   are the stale black one of cage's start, whatever the game draws; every
-#   later one is right. So a first capture is thrown away and the picture
-#   is taken again until it shows the cabinet, up to ten times.
+#   later one is right. cage composes such a capture at once, with the
+#   damage it holds at that moment, so a capture comes out right only once
+#   a commit of the game has fallen just before it; a game that commits
+#   when its picture changes (a few times a second through Xwayland) gave
+#   up to fourteen stale captures in a row. So a first capture is thrown
+#   away and the picture is taken again until it shows the cabinet, up to
+#   twenty times (ten seconds).
 # - cage aborts on SIGTERM (its signal handler terminates a wrong display:
 #   "wl_display_terminate: Assertion ... failed"). So the game is stopped
 #   first; cage leaves by itself when its client has gone.
@@ -95,9 +100,9 @@ kiosk() {
         runuser -u "$user" -- env -i XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY="$socket" grim -t ppm "$1"
     }
     shot "$home/$name-first.ppm" || fail "$name: grim cannot take a screenshot"
-    # The picture: up to ten tries half a second apart.
+    # The picture: up to twenty tries half a second apart.
     good=
-    for try in 1 2 3 4 5 6 7 8 9 10; do
+    for try in $(seq 1 20); do
         sleep 0.5
         shot "$home/$name.ppm" || fail "$name: grim cannot take a screenshot"
         set -- $(measure "$home/$name.ppm")
