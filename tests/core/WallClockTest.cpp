@@ -24,11 +24,19 @@ TEST(WallClock, ReadsTimesPastTheYear2262) {
     EXPECT_EQ(WallSeconds(Broken), 0);
 }
 
+// The system's realtime clock read directly (std::time may read a coarser
+// clock that lags it by a few milliseconds across a second's turn).
+int64_t RealtimeSeconds() {
+    struct timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec);
+}
+
 TEST(WallClock, IsTheSystemsClock) {
-    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const int64_t before = RealtimeSeconds();
     const int64_t seconds = WallSeconds();
     const int64_t ms = WallMilliseconds();
-    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    const int64_t after = RealtimeSeconds();
     EXPECT_GE(seconds, before);
     EXPECT_LE(seconds, after);
     EXPECT_GE(ms / 1000, before);
