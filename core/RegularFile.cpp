@@ -77,6 +77,22 @@ FileHandle OpenRegularFile(const std::string& path, int flags, FileFault& fault,
     return f;
 }
 
+bool WriteAll(int fd, const void* data, size_t size, off_t at) {
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = at >= 0 ? ::pwrite(fd, bytes + done, size - done, at + static_cast<off_t>(done))
+                                  : ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& out, int& err) {
     out.clear();
     uint8_t buffer[65536];

@@ -55,6 +55,11 @@ FileHandle OpenRegularFile(const std::string& path, int flags, FileFault& fault,
 // file", ... for a file whose st_mode is not that of a regular file.
 std::string NotRegularText(mode_t mode);
 
+// Writes all `size` bytes of `data`: at `at` when it is 0 or more, else at
+// the descriptor's offset. false with errno set (ENOSPC for a write that
+// wrote nothing).
+bool WriteAll(int fd, const void* data, size_t size, off_t at = -1);
+
 // Reads from fd until its end or until more than `limit` bytes have come
 // (then `out` holds limit + 1 bytes); false with `err` set on a read error.
 bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& out, int& err);

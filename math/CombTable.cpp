@@ -480,15 +480,8 @@ void WriteCombTable(const std::string& path, const CombTableData& table) {
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) FileError(path, errno, kWriteAdvice);
     const char* data = reinterpret_cast<const char*>(&table);
-    size_t put = 0;
     int err = 0;
-    while (put < static_cast<size_t>(kCombFileSize) && !err) {
-        const ssize_t n = ::write(fd, data + put, kCombFileSize - put);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) err = errno;
-        else if (n == 0) err = ENOSPC;
-        else put += static_cast<size_t>(n);
-    }
+    if (!WriteAll(fd, data, kCombFileSize)) err = errno;
     if (!err && ::fchmod(fd, 0644) != 0) err = errno;
     if (!err && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && !err) err = errno;

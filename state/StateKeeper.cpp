@@ -79,17 +79,8 @@ std::string KeepCopy(const std::string& path, const std::vector<uint8_t>& bytes,
             }
             continue;
         }
-        bool written = true;
-        for (size_t done = 0; written && done < bytes.size();) {
-            const ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                err = w < 0 ? errno : ENOSPC;
-                written = false;
-            } else {
-                done += static_cast<size_t>(w);
-            }
-        }
+        bool written = WriteAll(fd, bytes.data(), bytes.size());
+        if (!written) err = errno;
         if (written && fsync(fd) != 0) {
             err = errno;
             written = false;
@@ -247,20 +238,6 @@ StateKeeper::Restored StateKeeper::Restore(Machine& m, Audit& a, std::string& me
 
 namespace {
 
-// Writes all of bytes at `at`; false with errno set.
-bool WriteAt(int fd, const std::vector<uint8_t>& bytes, off_t at) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -286,7 +263,8 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
         if (newest == saved) return true;
         for (const auto& item : items) {
             if (number(item) <= saved) continue;
-            if (!WriteAt(fd_, make(item), static_cast<off_t>(offset(number(item))))) {
+            if (const std::vector<uint8_t> record = make(item);
+                !WriteAll(fd_, record.data(), record.size(), static_cast<off_t>(offset(number(item))))) {
                 error = IoFault(path_, doing, errno);
                 return false;
             }
@@ -309,7 +287,7 @@ bool StateKeeper::Save(const Machine& m, const Audit& a, std::string& error) {
         return false;
     const std::vector<uint8_t> slot = MakeStateSlot(sequence_ + 1, payload);
     const off_t at = static_cast<off_t>(nextSlot_) * static_cast<off_t>(kStateSlotSize);
-    if (!WriteAt(fd_, slot, at)) {
+    if (!WriteAll(fd_, slot.data(), slot.size(), at)) {
         error = IoFault(path_, "saving the machine", errno);
         return false;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/FileError.h"
+#include "core/RegularFile.h"
 #include "tools/audit/AuditReport.h"
 
 namespace korvath::audit_tool {
@@ -35,20 +36,6 @@ bool ReadWhole(int fd, std::vector<char>& bytes) {
         if (n == 0) return true;
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
-}
-
-bool WriteWhole(int fd, const std::vector<char>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -127,7 +114,7 @@ bool RestoreStateFile(const std::string& from, const std::string& to, std::strin
         error = what;
         return false;
     };
-    if (!WriteWhole(temp.fd, bytes) || ::fsync(temp.fd) != 0)
+    if (!WriteAll(temp.fd, bytes.data(), bytes.size()) || ::fsync(temp.fd) != 0)
         return abandon("cannot write the copy in " + dir + " (" + FileErrorText(errno) + "); free some space");
     // The folder's owner gets the file: the game runs as that user.
     if ((owner.st_uid != ::geteuid() || owner.st_gid != ::getegid()) &&
