@@ -137,11 +137,19 @@ TEST(FloorCrash, KillsWhileAHostPollsAndTransfersLoseNothingAndApplyNothingTwice
         // The kill comes at a random moment after the machine answers: a
         // slow start-up (a sanitized build) still plays before it.
         ASSERT_TRUE(host.Sync()) << "round " << round;
-        const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200 + dice() % 2000);
         if (round == 0) {
-            host.Ask(Registration(0x00));
-            host.Ask(Registration(0x01));
+            // Registered before the first transfer, however late a loaded
+            // machine answers.
+            bool registered = false;
+            for (int i = 0; i < 50 && !registered; ++i) {
+                host.Ask(Registration(0x00));
+                host.Ask(Registration(0x01));
+                const Bytes r = host.Ask(aft::test::WithCrc({0x01, 0x73, 0x01, 0xFF}));
+                registered = r.size() > 3 && r[3] == aft::reg::kRegistered;
+            }
+            ASSERT_TRUE(registered);
         }
+        const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200 + dice() % 2000);
         int transfers = 0;
         while (std::chrono::steady_clock::now() < killAt) {
             host.Exceptions();
