@@ -25,6 +25,14 @@ public:
     int32_t ScreenWin(const Machine& m) const override;
     int32_t PrizeSum(uint32_t& seed, int passes) const override;
 
+    // The vector passes of the prize draw; PrizeSum takes AVX2's where the
+    // processor has it. (An AVX-512 pass draws faster on its own, but its
+    // 512-bit multiplies lower the core's clock for all the rest of the
+    // game: the simulator ran slower with it on a Xeon of that kind.)
+    enum class DrawKernel { Plain, Avx2 };
+    static bool Runs(DrawKernel kernel);
+    int32_t PrizeSumBy(DrawKernel kernel, uint32_t& seed, int passes) const;
+
 private:
     TableShortcuts();
     // Both results of a line, 16 bits each: kind, symbol + 1, start, count.
@@ -38,8 +46,11 @@ private:
     static_assert(kDraws % 8 == 0);
     uint32_t jumpA_[kDraws], jumpC_[kDraws], below_[kDraws], prize_[kDraws];
     // The sum of draws 0 .. draws - 1 by the vector code this processor runs.
-    uint32_t (*drawSum_)(const uint32_t* a, const uint32_t* c, const uint32_t* below, const uint32_t* prize,
-                         uint32_t s0, int draws);
+    using DrawSumFn = uint32_t (*)(const uint32_t* a, const uint32_t* c, const uint32_t* below,
+                                   const uint32_t* prize, uint32_t s0, int draws);
+    static DrawSumFn Kernel(DrawKernel kernel);
+    int32_t PrizeSumWith(DrawSumFn drawSum, uint32_t& seed, int passes) const;
+    DrawSumFn drawSum_;
 };
 
 }  // namespace korvath::sim
