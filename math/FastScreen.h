@@ -22,6 +22,11 @@ struct LinePayTable {
     // three bytes to spare, so that any code's bits can be read as a word.
     alignas(64) int32_t Values[kValues];
     uint8_t Index[(kCodes * 5 + 7) / 8 + 3];
+    // Three cells a, b, c "run" when their symbols other than the wild are
+    // all one symbol: bit a + 9 b + 81 c (in any order) of these words. A
+    // line pays only when cells 0-2, 1-3 or 2-4 run (checked when the table
+    // is made), so a kernel need look up only the lines that have a run.
+    alignas(64) uint32_t Runs[32];
 };
 const LinePayTable& LinePays();
 
@@ -48,8 +53,9 @@ struct BlockPays {
 // kernels for the processors that have them. Each gives the same results.
 // Avx2Lookups walks the screens in AVX2 but looks the line pays up and
 // tests the filter seed by seed; it is the kernel of earlier builds, kept
-// as the yardstick of the benchmark.
-enum class ScreenKernel { Plain, Avx2, Avx512, Avx2Lookups };
+// as the yardstick of the benchmark. Avx512Gathers is the AVX-512 kernel
+// that gathers every line's pay; Avx512 looks up only the lines with a run.
+enum class ScreenKernel { Plain, Avx2, Avx512, Avx2Lookups, Avx512Gathers };
 
 // True when this processor (and this build) can run the kernel.
 bool KernelRuns(ScreenKernel kernel);
