@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -35,17 +34,14 @@ constexpr uint8_t kLineRows[9][5] = {
     {0, 0, 1, 0, 0}, {2, 2, 1, 2, 2}, {1, 2, 2, 2, 1}, {1, 0, 0, 0, 1},
 };
 
-// Whether three cells run: their symbols other than the wild (0) are all
-// one symbol.
-constexpr bool CellsRun(int a, int b, int c) {
-    int symbol = 0;
-    for (const int x : {a, b, c}) {
-        if (x == 0) continue;
-        if (symbol != 0 && symbol != x) return false;
-        symbol = x;
-    }
-    return true;
-}
+// A symbol as the set of symbols it can stand for in a run: the wild (0)
+// all nine, any other itself.
+constexpr uint32_t RunSet(int symbol) { return symbol == 0 ? 0x1FFu : 1u << symbol; }
+
+// Three cells run when one symbol is among what each stands for. A line
+// pays only when its cells 0-2, 1-3 or 2-4 run (checked when the line pay
+// table is made), so a kernel need look up only the lines with a run.
+constexpr bool CellsRun(int a, int b, int c) { return (RunSet(a) & RunSet(b) & RunSet(c)) != 0; }
 
 std::unique_ptr<const LinePayTable> MakeLinePayTable() {
     auto t = std::make_unique<LinePayTable>();
@@ -79,11 +75,6 @@ std::unique_ptr<const LinePayTable> MakeLinePayTable() {
         t->Index[bit >> 3] |= static_cast<uint8_t>(field);
         t->Index[(bit >> 3) + 1] |= static_cast<uint8_t>(field >> 8);
     }
-    std::fill(std::begin(t->Runs), std::end(t->Runs), 0);
-    for (int a = 0; a < 9; ++a)
-        for (int b = 0; b < 9; ++b)
-            for (int c = 0; c < 9; ++c)
-                if (CellsRun(a, b, c)) t->Runs[(a + 9 * b + 81 * c) >> 5] |= 1u << ((a + 9 * b + 81 * c) & 31);
     return t;
 }
 
@@ -281,6 +272,17 @@ constexpr WeightTable MakeWeightTable() {
 }
 constexpr WeightTable kWeightTable = MakeWeightTable();
 
+// RunSet of v = 0..8, as the lookup vector of the runs.
+struct RunSetTable {
+    alignas(64) uint32_t Of[16];
+};
+constexpr RunSetTable MakeRunSetTable() {
+    RunSetTable t{};
+    for (int v = 0; v < 9; ++v) t.Of[v] = RunSet(v);
+    return t;
+}
+constexpr RunSetTable kRunSets = MakeRunSetTable();
+
 struct Lanes16 {
     __m512i taken;   // as in Lanes
     __m512i at;      // 4 x the cells the lane holds
@@ -310,7 +312,7 @@ KORVATH_AVX512 void Draw16(Lanes16& l, __m512i s) {
     l.taken = _mm512_mask_blend_epi32(reelDone, taken, _mm512_set1_epi32(kRowUnit));
     l.lo = _mm512_or_si512(l.lo, _mm512_maskz_sllv_epi32(ok, v, l.at));
     l.hi = _mm512_or_si512(l.hi, _mm512_maskz_sllv_epi32(ok, v, _mm512_sub_epi32(l.at, _mm512_set1_epi32(32))));
-    l.at = _mm512_add_epi32(l.at, _mm512_maskz_mov_epi32(ok, _mm512_set1_epi32(4)));
+    l.at = _mm512_mask_add_epi32(l.at, ok, l.at, _mm512_set1_epi32(4));
 }
 
 KORVATH_AVX512 __mmask16 Short16(const Lanes16& l) { return _mm512_cmplt_epi32_mask(l.at, _mm512_set1_epi32(60)); }
@@ -438,51 +440,47 @@ struct RunLines {
     int Count = 0;
 };
 
-// The lanes where the three cells whose weights (1, 9 and 81, in any order)
-// add up to `cells` run.
-KORVATH_AVX512 __mmask16 Run16(__m512i cells, __m512i runsLo, __m512i runsHi) {
-    const __m512i word = _mm512_permutex2var_epi32(runsLo, _mm512_srli_epi32(cells, 5), runsHi);
-    return _mm512_test_epi32_mask(_mm512_rorv_epi32(word, cells), _mm512_set1_epi32(1));
-}
-
-// The lanes of one line with a run; their codes go to `runs`. t3 and t4
-// are the cells of reels 3 and 4 weighted 1 and 9, so that any three
-// consecutive reels have the weights 1, 9 and 81.
+// The lanes of one line with a run; their codes go to `runs`. m holds the
+// RunSet of each cell.
 template <int Line>
-KORVATH_AVX512 __mmask16 RunLine16(const __m512i w[15], const __m512i t3[3], const __m512i t4[3], __m512i runsLo,
-                                   __m512i runsHi, RunLines& runs) {
+KORVATH_AVX512 __mmask16 RunLine16(const __m512i w[15], const __m512i m[15], RunLines& runs) {
     constexpr int r0 = kLineRows[Line][0], r1 = kLineRows[Line][1], r2 = kLineRows[Line][2];
     constexpr int r3 = kLineRows[Line][3], r4 = kLineRows[Line][4];
-    const __m512i middle = _mm512_add_epi32(w[3 + r1], w[6 + r2]);
-    const __m512i first = _mm512_add_epi32(w[r0], middle);
-    const __m512i code = _mm512_add_epi32(first, _mm512_add_epi32(w[9 + r3], w[12 + r4]));
-    const __mmask16 run = Run16(first, runsLo, runsHi) | Run16(_mm512_add_epi32(middle, t3[r3]), runsLo, runsHi) |
-                          Run16(_mm512_add_epi32(w[6 + r2], _mm512_add_epi32(t3[r3], t4[r4])), runsLo, runsHi);
+    const __m512i code = _mm512_add_epi32(_mm512_add_epi32(_mm512_add_epi32(w[r0], w[3 + r1]), w[6 + r2]),
+                                          _mm512_add_epi32(w[9 + r3], w[12 + r4]));
+    // a b c | b c d | c d e = b c (a | d) | c d e, in two ternary logic ops.
+    const __m512i a = m[r0], b = m[3 + r1], c = m[6 + r2], d = m[9 + r3], e = m[12 + r4];
+    const __m512i some = _mm512_ternarylogic_epi32(a, d, _mm512_and_si512(b, c), 0xA8);  // (A | B) & C
+    const __m512i any = _mm512_ternarylogic_epi32(_mm512_and_si512(c, d), e, some, 0xEA);  // A & B | C
+    const __mmask16 run = _mm512_test_epi32_mask(any, any);
     _mm512_storeu_si512(runs.Code + runs.Count, _mm512_maskz_compress_epi32(run, code));
     runs.Count += std::popcount(static_cast<unsigned>(run));
     return run;
 }
 
 // The lines of sixteen lanes with a run, a mask per line.
-KORVATH_AVX512 void RunLines16(const LinePayTable& lines, const Lanes16& l, RunLines& runs, __mmask16 run[9]) {
+KORVATH_AVX512 void RunLines16(const Lanes16& l, RunLines& runs, __mmask16 run[9]) {
     __m512i w[15];
     WeightedCells16(l, w);
-    const __m512i fifteen = _mm512_set1_epi32(15), nine = _mm512_load_si512(kWeightTable.Of[1]);
-    const __m512i t3[3] = {_mm512_and_si512(Nibble16<9>(l), fifteen), _mm512_and_si512(Nibble16<10>(l), fifteen),
-                           _mm512_and_si512(Nibble16<11>(l), fifteen)};
-    const __m512i t4[3] = {_mm512_permutexvar_epi32(Nibble16<12>(l), nine),
-                           _mm512_permutexvar_epi32(Nibble16<13>(l), nine),
-                           _mm512_permutexvar_epi32(Nibble16<14>(l), nine)};
-    const __m512i lo = _mm512_load_si512(lines.Runs), hi = _mm512_load_si512(lines.Runs + 16);
-    run[0] = RunLine16<0>(w, t3, t4, lo, hi, runs);
-    run[1] = RunLine16<1>(w, t3, t4, lo, hi, runs);
-    run[2] = RunLine16<2>(w, t3, t4, lo, hi, runs);
-    run[3] = RunLine16<3>(w, t3, t4, lo, hi, runs);
-    run[4] = RunLine16<4>(w, t3, t4, lo, hi, runs);
-    run[5] = RunLine16<5>(w, t3, t4, lo, hi, runs);
-    run[6] = RunLine16<6>(w, t3, t4, lo, hi, runs);
-    run[7] = RunLine16<7>(w, t3, t4, lo, hi, runs);
-    run[8] = RunLine16<8>(w, t3, t4, lo, hi, runs);
+    const __m512i sets = _mm512_load_si512(kRunSets.Of);
+    const __m512i m[15] = {
+        _mm512_permutexvar_epi32(Nibble16<0>(l), sets),  _mm512_permutexvar_epi32(Nibble16<1>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<2>(l), sets),  _mm512_permutexvar_epi32(Nibble16<3>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<4>(l), sets),  _mm512_permutexvar_epi32(Nibble16<5>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<6>(l), sets),  _mm512_permutexvar_epi32(Nibble16<7>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<8>(l), sets),  _mm512_permutexvar_epi32(Nibble16<9>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<10>(l), sets), _mm512_permutexvar_epi32(Nibble16<11>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<12>(l), sets), _mm512_permutexvar_epi32(Nibble16<13>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<14>(l), sets)};
+    run[0] = RunLine16<0>(w, m, runs);
+    run[1] = RunLine16<1>(w, m, runs);
+    run[2] = RunLine16<2>(w, m, runs);
+    run[3] = RunLine16<3>(w, m, runs);
+    run[4] = RunLine16<4>(w, m, runs);
+    run[5] = RunLine16<5>(w, m, runs);
+    run[6] = RunLine16<6>(w, m, runs);
+    run[7] = RunLine16<7>(w, m, runs);
+    run[8] = RunLine16<8>(w, m, runs);
 }
 
 // The pays of the lines with a run, from `at` in runs.Pay, back in their
@@ -509,20 +507,28 @@ __attribute__((target("avx512f,popcnt"))) uint32_t BlockAvx512(const LinePayTabl
     uint32_t state = first;
     __m512i sa = _mm512_setzero_si512(), sb = _mm512_setzero_si512();
     int k = 0;
-    // No screen is complete before fifteen draws.
-#pragma GCC unroll 15
-    for (; k < 15; ++k) {
+    // No screen is complete before fifteen draws, and most need seventeen:
+    // the first twenty-one run without a test, as in the AVX2 kernel (here
+    // too a little faster than fifteen or eighteen).
+#pragma GCC unroll 21
+    for (; k < 21; ++k) {
         States16(k, state, sa, sb);
         Draw16(a, sa);
         Draw16(b, sb);
     }
-    __mmask16 shortA = Short16(a), shortB = Short16(b);
-    while (shortA | shortB) {
+    while (Short16(a) && Short16(b)) {
         States16(k++, state, sa, sb);
         Draw16(a, sa);
         Draw16(b, sb);
-        shortA = Short16(a);
-        shortB = Short16(b);
+    }
+    // One vector is complete: the other goes on alone.
+    while (Short16(a)) {
+        States16(k++, state, sa, sb);
+        Draw16(a, sa);
+    }
+    while (Short16(b)) {
+        States16(k++, state, sa, sb);
+        Draw16(b, sb);
     }
     if constexpr (Gathers) {
         const uint32_t clearA = GatheredPays16(lines, a, filter, out, 0);
@@ -531,8 +537,8 @@ __attribute__((target("avx512f,popcnt"))) uint32_t BlockAvx512(const LinePayTabl
     } else {
         RunLines runs;
         __mmask16 runA[9], runB[9];
-        RunLines16(lines, a, runs, runA);
-        RunLines16(lines, b, runs, runB);
+        RunLines16(a, runs, runA);
+        RunLines16(b, runs, runB);
         for (int i = 0; i < runs.Count; ++i) runs.Pay[i] = lines.Pay[runs.Code[i]];
         int at = 0;
         const uint32_t clearA = RunPays16(runs, at, runA, filter, out, 0);

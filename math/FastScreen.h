@@ -22,11 +22,6 @@ struct LinePayTable {
     // three bytes to spare, so that any code's bits can be read as a word.
     alignas(64) int32_t Values[kValues];
     uint8_t Index[(kCodes * 5 + 7) / 8 + 3];
-    // Three cells a, b, c "run" when their symbols other than the wild are
-    // all one symbol: bit a + 9 b + 81 c (in any order) of these words. A
-    // line pays only when cells 0-2, 1-3 or 2-4 run (checked when the table
-    // is made), so a kernel need look up only the lines that have a run.
-    alignas(64) uint32_t Runs[32];
 };
 const LinePayTable& LinePays();
 
