@@ -436,7 +436,7 @@ KORVATH_AVX512 __mmask16 GatheredPays16(const LinePayTable& lines, const Lanes16
 // pays back to their lanes; every other line pays 0.
 struct RunLines {
     int32_t Code[2 * 9 * 16 + 16];  // room for a whole vector past the last code
-    int32_t Pay[2 * 9 * 16];
+    int32_t Pay[2 * 9 * 16 + 16];  // room for a whole vector past the last, as in Code
     int Count = 0;
 };
 
@@ -507,9 +507,9 @@ __attribute__((target("avx512f,popcnt"))) uint32_t BlockAvx512(const LinePayTabl
     uint32_t state = first;
     __m512i sa = _mm512_setzero_si512(), sb = _mm512_setzero_si512();
     int k = 0;
-    // No screen is complete before fifteen draws, and most need seventeen:
-    // the first twenty-one run without a test, as in the AVX2 kernel (here
-    // too a little faster than fifteen or eighteen).
+    // No screen is complete before fifteen draws, and a screen takes 17.1 on
+    // average: the first twenty-one run without a test, as in the AVX2 kernel
+    // (here too a little faster than fifteen or eighteen).
 #pragma GCC unroll 21
     for (; k < 21; ++k) {
         States16(k, state, sa, sb);
