@@ -54,7 +54,8 @@ double OneMinuteLoad() {
 }
 
 // The vector kernels measured, the yardstick last.
-constexpr ScreenKernel kMeasured[] = {ScreenKernel::Avx512, ScreenKernel::Avx2, ScreenKernel::Avx2Lookups};
+constexpr ScreenKernel kMeasured[] = {ScreenKernel::Avx512, ScreenKernel::Avx512Gathers, ScreenKernel::Avx2,
+                                      ScreenKernel::Avx2Lookups};
 constexpr ScreenKernel kYardstick = ScreenKernel::Avx2Lookups;
 
 // The wall seconds of each build of the whole table, by threads (0, 2) and
@@ -64,7 +65,8 @@ struct FullRuns {
     double Load = 0;
     std::string Sha256;  // of the table the last build made, as of comb.tab
 };
-FullRuns fullRuns[2][4];
+constexpr int kKernels = static_cast<int>(ScreenKernel::Avx512Gathers) + 1;  // the last kernel
+FullRuns fullRuns[2][kKernels];
 
 void BuildFull(benchmark::State& state) {
     const unsigned threads = static_cast<unsigned>(state.range(0));

@@ -2,6 +2,7 @@
 #include "math/FastScreen.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -33,6 +34,15 @@ constexpr uint8_t kLineRows[9][5] = {
     {0, 0, 1, 0, 0}, {2, 2, 1, 2, 2}, {1, 2, 2, 2, 1}, {1, 0, 0, 0, 1},
 };
 
+// A symbol as the set of symbols it can stand for in a run: the wild (0)
+// all nine, any other itself.
+constexpr uint32_t RunSet(int symbol) { return symbol == 0 ? 0x1FFu : 1u << symbol; }
+
+// Three cells run when one symbol is among what each stands for. A line
+// pays only when its cells 0-2, 1-3 or 2-4 run (checked when the line pay
+// table is made), so a kernel need look up only the lines with a run.
+constexpr bool CellsRun(int a, int b, int c) { return (RunSet(a) & RunSet(b) & RunSet(c)) != 0; }
+
 std::unique_ptr<const LinePayTable> MakeLinePayTable() {
     auto t = std::make_unique<LinePayTable>();
     t->MaxPay = 0;
@@ -45,6 +55,8 @@ std::unique_ptr<const LinePayTable> MakeLinePayTable() {
         }
         const int32_t pay = CellsPay(c);
         if (pay < 0 || pay > 0xFFFF) throw std::logic_error("a line pay does not fit the line pay table");
+        if (pay != 0 && !CellsRun(c[0], c[1], c[2]) && !CellsRun(c[1], c[2], c[3]) && !CellsRun(c[2], c[3], c[4]))
+            throw std::logic_error("a line pays without three cells in a run");
         t->Pay[code] = static_cast<uint16_t>(pay);
         t->MaxPay = std::max(t->MaxPay, pay);
     }
@@ -260,6 +272,17 @@ constexpr WeightTable MakeWeightTable() {
 }
 constexpr WeightTable kWeightTable = MakeWeightTable();
 
+// RunSet of v = 0..8, as the lookup vector of the runs.
+struct RunSetTable {
+    alignas(64) uint32_t Of[16];
+};
+constexpr RunSetTable MakeRunSetTable() {
+    RunSetTable t{};
+    for (int v = 0; v < 9; ++v) t.Of[v] = RunSet(v);
+    return t;
+}
+constexpr RunSetTable kRunSets = MakeRunSetTable();
+
 struct Lanes16 {
     __m512i taken;   // as in Lanes
     __m512i at;      // 4 x the cells the lane holds
@@ -289,7 +312,7 @@ KORVATH_AVX512 void Draw16(Lanes16& l, __m512i s) {
     l.taken = _mm512_mask_blend_epi32(reelDone, taken, _mm512_set1_epi32(kRowUnit));
     l.lo = _mm512_or_si512(l.lo, _mm512_maskz_sllv_epi32(ok, v, l.at));
     l.hi = _mm512_or_si512(l.hi, _mm512_maskz_sllv_epi32(ok, v, _mm512_sub_epi32(l.at, _mm512_set1_epi32(32))));
-    l.at = _mm512_add_epi32(l.at, _mm512_maskz_mov_epi32(ok, _mm512_set1_epi32(4)));
+    l.at = _mm512_mask_add_epi32(l.at, ok, l.at, _mm512_set1_epi32(4));
 }
 
 KORVATH_AVX512 __mmask16 Short16(const Lanes16& l) { return _mm512_cmplt_epi32_mask(l.at, _mm512_set1_epi32(60)); }
@@ -310,12 +333,17 @@ KORVATH_AVX512 void States16(int k, uint32_t& state, __m512i& a, __m512i& b) {
     }
 }
 
+// The cell in the low four bits of each lane, with the cells after it above.
+template <int Cell>
+KORVATH_AVX512 __m512i Nibble16(const Lanes16& l) {
+    const __m512i word = Cell < 8 ? l.lo : l.hi;
+    return Cell % 8 ? _mm512_srli_epi32(word, 4 * (Cell % 8)) : word;
+}
+
 template <int Cell>
 KORVATH_AVX512 __m512i Weighted16(const Lanes16& l) {
-    const __m512i word = Cell < 8 ? l.lo : l.hi;
     // The lookup reads only the low four bits of each lane: the nibble.
-    const __m512i nibble = Cell % 8 ? _mm512_srli_epi32(word, 4 * (Cell % 8)) : word;
-    return _mm512_permutexvar_epi32(nibble, _mm512_load_si512(kWeightTable.Of[Cell / 3]));
+    return _mm512_permutexvar_epi32(Nibble16<Cell>(l), _mm512_load_si512(kWeightTable.Of[Cell / 3]));
 }
 
 template <int Line>
@@ -346,21 +374,27 @@ KORVATH_AVX512 __mmask16 GatherClear16(const PayFilter& filter, const __m512i pa
     return clear;
 }
 
+// The fifteen cells of each lane, weighted as in the line codes.
+KORVATH_AVX512 void WeightedCells16(const Lanes16& l, __m512i w[15]) {
+    w[0] = Weighted16<0>(l), w[1] = Weighted16<1>(l), w[2] = Weighted16<2>(l), w[3] = Weighted16<3>(l);
+    w[4] = Weighted16<4>(l), w[5] = Weighted16<5>(l), w[6] = Weighted16<6>(l), w[7] = Weighted16<7>(l);
+    w[8] = Weighted16<8>(l), w[9] = Weighted16<9>(l), w[10] = Weighted16<10>(l), w[11] = Weighted16<11>(l);
+    w[12] = Weighted16<12>(l), w[13] = Weighted16<13>(l), w[14] = Weighted16<14>(l);
+}
+
+// The five groups' pays from the nine line pays of each lane.
+KORVATH_AVX512 void SumLines16(const __m512i line[9], __m512i pay[kCombGroups]) {
+    pay[0] = line[0];
+    pay[1] = _mm512_add_epi32(pay[0], _mm512_add_epi32(line[1], line[2]));
+    pay[2] = _mm512_add_epi32(pay[1], _mm512_add_epi32(line[3], line[4]));
+    pay[3] = _mm512_add_epi32(pay[2], _mm512_add_epi32(line[5], line[6]));
+    pay[4] = _mm512_add_epi32(pay[3], _mm512_add_epi32(line[7], line[8]));
+}
+
 // The pays of sixteen lanes into out (from column `column`); returns the
 // lanes with a clear filter bit.
-KORVATH_AVX512 __mmask16 Pays16(const LinePayTable& lines, const Lanes16& l, const PayFilter& filter,
-                                BlockPays& out, int column) {
-    const __m512i w[15] = {Weighted16<0>(l),  Weighted16<1>(l),  Weighted16<2>(l),  Weighted16<3>(l),
-                           Weighted16<4>(l),  Weighted16<5>(l),  Weighted16<6>(l),  Weighted16<7>(l),
-                           Weighted16<8>(l),  Weighted16<9>(l),  Weighted16<10>(l), Weighted16<11>(l),
-                           Weighted16<12>(l), Weighted16<13>(l), Weighted16<14>(l)};
-    const __m512i lo = _mm512_load_si512(lines.Values), hi = _mm512_load_si512(lines.Values + 16);
-    __m512i pay[kCombGroups];
-    pay[0] = LinePay16<0>(lines, w, lo, hi);
-    pay[1] = _mm512_add_epi32(pay[0], _mm512_add_epi32(LinePay16<1>(lines, w, lo, hi), LinePay16<2>(lines, w, lo, hi)));
-    pay[2] = _mm512_add_epi32(pay[1], _mm512_add_epi32(LinePay16<3>(lines, w, lo, hi), LinePay16<4>(lines, w, lo, hi)));
-    pay[3] = _mm512_add_epi32(pay[2], _mm512_add_epi32(LinePay16<5>(lines, w, lo, hi), LinePay16<6>(lines, w, lo, hi)));
-    pay[4] = _mm512_add_epi32(pay[3], _mm512_add_epi32(LinePay16<7>(lines, w, lo, hi), LinePay16<8>(lines, w, lo, hi)));
+KORVATH_AVX512 __mmask16 StorePays16(const __m512i pay[kCombGroups], const PayFilter& filter, BlockPays& out,
+                                     int column) {
     for (int g = 0; g < kCombGroups; ++g) _mm512_store_si512(out.Pay[g] + column, pay[g]);
     // The pays grow with the lines. While the nine-line pay is below 1024
     // all are, and the filter bits of each group's pays below 1024 are 32
@@ -379,8 +413,93 @@ KORVATH_AVX512 __mmask16 Pays16(const LinePayTable& lines, const Lanes16& l, con
     return clear;
 }
 
-__attribute__((target("avx512f"))) uint32_t BlockAvx512(const LinePayTable& lines, uint32_t first,
-                                                       const PayFilter& filter, BlockPays& out) {
+// Every line's pay gathered through the index.
+KORVATH_AVX512 __mmask16 GatheredPays16(const LinePayTable& lines, const Lanes16& l, const PayFilter& filter,
+                                        BlockPays& out, int column) {
+    __m512i w[15];
+    WeightedCells16(l, w);
+    const __m512i lo = _mm512_load_si512(lines.Values), hi = _mm512_load_si512(lines.Values + 16);
+    const __m512i line[9] = {LinePay16<0>(lines, w, lo, hi), LinePay16<1>(lines, w, lo, hi),
+                             LinePay16<2>(lines, w, lo, hi), LinePay16<3>(lines, w, lo, hi),
+                             LinePay16<4>(lines, w, lo, hi), LinePay16<5>(lines, w, lo, hi),
+                             LinePay16<6>(lines, w, lo, hi), LinePay16<7>(lines, w, lo, hi),
+                             LinePay16<8>(lines, w, lo, hi)};
+    __m512i pay[kCombGroups];
+    SumLines16(line, pay);
+    return StorePays16(pay, filter, out, column);
+}
+
+// Only about one line in six has three cells in a run, and only those can
+// pay. The kernel finds them in the vectors, packs their codes one after
+// another, looks their pays up one by one (a gather of sixteen lanes costs
+// as much as some thirty scalar loads on some processors) and spreads the
+// pays back to their lanes; every other line pays 0.
+struct RunLines {
+    int32_t Code[2 * 9 * 16 + 16];  // room for a whole vector past the last code
+    int32_t Pay[2 * 9 * 16 + 16];  // room for a whole vector past the last, as in Code
+    int Count = 0;
+};
+
+// The lanes of one line with a run; their codes go to `runs`. m holds the
+// RunSet of each cell.
+template <int Line>
+KORVATH_AVX512 __mmask16 RunLine16(const __m512i w[15], const __m512i m[15], RunLines& runs) {
+    constexpr int r0 = kLineRows[Line][0], r1 = kLineRows[Line][1], r2 = kLineRows[Line][2];
+    constexpr int r3 = kLineRows[Line][3], r4 = kLineRows[Line][4];
+    const __m512i code = _mm512_add_epi32(_mm512_add_epi32(_mm512_add_epi32(w[r0], w[3 + r1]), w[6 + r2]),
+                                          _mm512_add_epi32(w[9 + r3], w[12 + r4]));
+    // a b c | b c d | c d e = b c (a | d) | c d e, in two ternary logic ops.
+    const __m512i a = m[r0], b = m[3 + r1], c = m[6 + r2], d = m[9 + r3], e = m[12 + r4];
+    const __m512i some = _mm512_ternarylogic_epi32(a, d, _mm512_and_si512(b, c), 0xA8);  // (A | B) & C
+    const __m512i any = _mm512_ternarylogic_epi32(_mm512_and_si512(c, d), e, some, 0xEA);  // A & B | C
+    const __mmask16 run = _mm512_test_epi32_mask(any, any);
+    _mm512_storeu_si512(runs.Code + runs.Count, _mm512_maskz_compress_epi32(run, code));
+    runs.Count += std::popcount(static_cast<unsigned>(run));
+    return run;
+}
+
+// The lines of sixteen lanes with a run, a mask per line.
+KORVATH_AVX512 void RunLines16(const Lanes16& l, RunLines& runs, __mmask16 run[9]) {
+    __m512i w[15];
+    WeightedCells16(l, w);
+    const __m512i sets = _mm512_load_si512(kRunSets.Of);
+    const __m512i m[15] = {
+        _mm512_permutexvar_epi32(Nibble16<0>(l), sets),  _mm512_permutexvar_epi32(Nibble16<1>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<2>(l), sets),  _mm512_permutexvar_epi32(Nibble16<3>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<4>(l), sets),  _mm512_permutexvar_epi32(Nibble16<5>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<6>(l), sets),  _mm512_permutexvar_epi32(Nibble16<7>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<8>(l), sets),  _mm512_permutexvar_epi32(Nibble16<9>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<10>(l), sets), _mm512_permutexvar_epi32(Nibble16<11>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<12>(l), sets), _mm512_permutexvar_epi32(Nibble16<13>(l), sets),
+        _mm512_permutexvar_epi32(Nibble16<14>(l), sets)};
+    run[0] = RunLine16<0>(w, m, runs);
+    run[1] = RunLine16<1>(w, m, runs);
+    run[2] = RunLine16<2>(w, m, runs);
+    run[3] = RunLine16<3>(w, m, runs);
+    run[4] = RunLine16<4>(w, m, runs);
+    run[5] = RunLine16<5>(w, m, runs);
+    run[6] = RunLine16<6>(w, m, runs);
+    run[7] = RunLine16<7>(w, m, runs);
+    run[8] = RunLine16<8>(w, m, runs);
+}
+
+// The pays of the lines with a run, from `at` in runs.Pay, back in their
+// lanes.
+KORVATH_AVX512 __mmask16 RunPays16(const RunLines& runs, int& at, const __mmask16 run[9], const PayFilter& filter,
+                                   BlockPays& out, int column) {
+    __m512i line[9];
+    for (int j = 0; j < 9; ++j) {
+        line[j] = _mm512_maskz_expandloadu_epi32(run[j], runs.Pay + at);
+        at += std::popcount(static_cast<unsigned>(run[j]));
+    }
+    __m512i pay[kCombGroups];
+    SumLines16(line, pay);
+    return StorePays16(pay, filter, out, column);
+}
+
+template <bool Gathers>
+__attribute__((target("avx512f,popcnt"))) uint32_t BlockAvx512(const LinePayTable& lines, uint32_t first,
+                                                               const PayFilter& filter, BlockPays& out) {
     static_assert(kPayBlock == 32);
     Lanes16 a, b;
     Start16(a);
@@ -388,24 +507,44 @@ __attribute__((target("avx512f"))) uint32_t BlockAvx512(const LinePayTable& line
     uint32_t state = first;
     __m512i sa = _mm512_setzero_si512(), sb = _mm512_setzero_si512();
     int k = 0;
-    // No screen is complete before fifteen draws.
-#pragma GCC unroll 15
-    for (; k < 15; ++k) {
+    // No screen is complete before fifteen draws, and a screen takes 17.1 on
+    // average: the first twenty-one run without a test, as in the AVX2 kernel
+    // (here too a little faster than fifteen or eighteen).
+#pragma GCC unroll 21
+    for (; k < 21; ++k) {
         States16(k, state, sa, sb);
         Draw16(a, sa);
         Draw16(b, sb);
     }
-    __mmask16 shortA = Short16(a), shortB = Short16(b);
-    while (shortA | shortB) {
+    while (Short16(a) && Short16(b)) {
         States16(k++, state, sa, sb);
         Draw16(a, sa);
         Draw16(b, sb);
-        shortA = Short16(a);
-        shortB = Short16(b);
     }
-    const uint32_t clearA = Pays16(lines, a, filter, out, 0);
-    const uint32_t clearB = Pays16(lines, b, filter, out, 16);
-    return clearA | clearB << 16;
+    // One vector is complete: the other goes on alone.
+    while (Short16(a)) {
+        States16(k++, state, sa, sb);
+        Draw16(a, sa);
+    }
+    while (Short16(b)) {
+        States16(k++, state, sa, sb);
+        Draw16(b, sb);
+    }
+    if constexpr (Gathers) {
+        const uint32_t clearA = GatheredPays16(lines, a, filter, out, 0);
+        const uint32_t clearB = GatheredPays16(lines, b, filter, out, 16);
+        return clearA | clearB << 16;
+    } else {
+        RunLines runs;
+        __mmask16 runA[9], runB[9];
+        RunLines16(a, runs, runA);
+        RunLines16(b, runs, runB);
+        for (int i = 0; i < runs.Count; ++i) runs.Pay[i] = lines.Pay[runs.Code[i]];
+        int at = 0;
+        const uint32_t clearA = RunPays16(runs, at, runA, filter, out, 0);
+        const uint32_t clearB = RunPays16(runs, at, runB, filter, out, 16);
+        return clearA | clearB << 16;
+    }
 }
 
 #undef KORVATH_AVX512
@@ -615,11 +754,13 @@ bool KernelRuns(ScreenKernel kernel) {
 #ifdef KORVATH_HAVE_AVX2_KERNEL
         case ScreenKernel::Avx2:
         case ScreenKernel::Avx2Lookups: return __builtin_cpu_supports("avx2");
-        case ScreenKernel::Avx512: return __builtin_cpu_supports("avx512f");
+        case ScreenKernel::Avx512:
+        case ScreenKernel::Avx512Gathers: return __builtin_cpu_supports("avx512f");
 #else
         case ScreenKernel::Avx2:
         case ScreenKernel::Avx2Lookups:
-        case ScreenKernel::Avx512: return false;
+        case ScreenKernel::Avx512:
+        case ScreenKernel::Avx512Gathers: return false;
 #endif
     }
     return false;
@@ -638,6 +779,7 @@ const char* KernelName(ScreenKernel kernel) {
         case ScreenKernel::Avx2: return "AVX2";
         case ScreenKernel::Avx512: return "AVX-512";
         case ScreenKernel::Avx2Lookups: return "AVX2 with scalar lookups";
+        case ScreenKernel::Avx512Gathers: return "AVX-512 with gathered pays";
     }
     return "?";
 }
@@ -646,11 +788,13 @@ uint32_t ScreenPaysBlock(ScreenKernel kernel, const LinePayTable& lines, uint32_
                          BlockPays& out) {
     switch (kernel) {
 #ifdef KORVATH_HAVE_AVX2_KERNEL
-        case ScreenKernel::Avx512: return BlockAvx512(lines, first, filter, out);
+        case ScreenKernel::Avx512: return BlockAvx512<false>(lines, first, filter, out);
+        case ScreenKernel::Avx512Gathers: return BlockAvx512<true>(lines, first, filter, out);
         case ScreenKernel::Avx2: return BlockAvx2(lines, first, filter, out);
         case ScreenKernel::Avx2Lookups: return BlockAvx2Lookups(lines, first, filter, out);
 #else
         case ScreenKernel::Avx512:
+        case ScreenKernel::Avx512Gathers:
         case ScreenKernel::Avx2:
         case ScreenKernel::Avx2Lookups:
 #endif

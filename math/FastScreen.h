@@ -48,8 +48,9 @@ struct BlockPays {
 // kernels for the processors that have them. Each gives the same results.
 // Avx2Lookups walks the screens in AVX2 but looks the line pays up and
 // tests the filter seed by seed; it is the kernel of earlier builds, kept
-// as the yardstick of the benchmark.
-enum class ScreenKernel { Plain, Avx2, Avx512, Avx2Lookups };
+// as the yardstick of the benchmark. Avx512Gathers is the AVX-512 kernel
+// that gathers every line's pay; Avx512 looks up only the lines with a run.
+enum class ScreenKernel { Plain, Avx2, Avx512, Avx2Lookups, Avx512Gathers };
 
 // True when this processor (and this build) can run the kernel.
 bool KernelRuns(ScreenKernel kernel);

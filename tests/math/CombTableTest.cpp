@@ -85,7 +85,8 @@ TEST(BuildCombTable, FastBuildEqualsTheStraightforwardOneOnAPrefix) {
     EXPECT_TRUE(SameTable(*BuildCombTableData({}, testing::kPrefixSeeds, 1), *reference));
     EXPECT_TRUE(SameTable(*BuildCombTableData({}, testing::kPrefixSeeds, 3), *reference));
     // So does every screen kernel this processor runs, the plain one always.
-    for (ScreenKernel kernel : {ScreenKernel::Plain, ScreenKernel::Avx2, ScreenKernel::Avx512, ScreenKernel::Avx2Lookups}) {
+    for (ScreenKernel kernel : {ScreenKernel::Plain, ScreenKernel::Avx2, ScreenKernel::Avx512, ScreenKernel::Avx2Lookups,
+                                ScreenKernel::Avx512Gathers}) {
         if (!KernelRuns(kernel)) {
             EXPECT_THROW(BuildCombTableData({}, 1000, 1, kCombMaxValues, kernel), std::invalid_argument);
             continue;

@@ -85,7 +85,7 @@ TEST_P(EveryKernel, MatchesTheScalarPass) {
 
 INSTANTIATE_TEST_SUITE_P(ScreenPays, EveryKernel,
                          ::testing::Values(ScreenKernel::Plain, ScreenKernel::Avx2, ScreenKernel::Avx512,
-                                           ScreenKernel::Avx2Lookups),
+                                           ScreenKernel::Avx2Lookups, ScreenKernel::Avx512Gathers),
                          [](const ::testing::TestParamInfo<ScreenKernel>& info) {
                              std::string name;
                              for (const char c : std::string(KernelName(info.param)))
@@ -100,6 +100,7 @@ TEST(ScreenPays, BestKernelIsTheWidestThatRuns) {
                                                                    : ScreenKernel::Plain;
     EXPECT_EQ(BestKernel(), expected);
     EXPECT_EQ(KernelRuns(ScreenKernel::Avx2Lookups), KernelRuns(ScreenKernel::Avx2));
+    EXPECT_EQ(KernelRuns(ScreenKernel::Avx512Gathers), KernelRuns(ScreenKernel::Avx512));
 }
 
 TEST(LinePays, HighestLinePayIsFiveTopSymbols) {
