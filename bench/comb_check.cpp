@@ -1,4 +1,5 @@
-// Checking a loaded combination table (target: under 25 ms on one core) and
+// Checking a loaded combination table (target: under 25 ms) on one thread,
+// on two (a small cabinet) and on every usable core (at most 8), and
 // loading comb.tab (one read plus the check).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -19,11 +20,11 @@ std::shared_ptr<const korvath::CombTableData> FullTable() {
 void CheckFullTable(benchmark::State& state) {
     const auto table = FullTable();
     for (auto _ : state) {
-        const std::string fault = korvath::CheckCombTable(*table);
+        const std::string fault = korvath::CheckCombTable(*table, static_cast<unsigned>(state.range(0)));
         if (!fault.empty()) state.SkipWithError(fault.c_str());
     }
 }
-BENCHMARK(CheckFullTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckFullTable)->ArgName("threads")->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void LoadCombTab(benchmark::State& state) {
     char dir[] = "/tmp/korvath-bench-XXXXXX";

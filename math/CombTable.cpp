@@ -395,8 +395,44 @@ void BuildCombTable(Machine& m, const BuildProgressFn& progress) {
     m.Lines = 9;
 }
 
-std::string CheckCombTable(const CombTableData& table) {
+namespace {
+
+// Where StoredPays keeps the pay of seed s of record r of group g.
+size_t StoredIndex(int g, int r, int s) { return (static_cast<size_t>(g) * kCombRecords + r) * kCombMaxSeeds + s; }
+
+// The pays of the screens of the stored seeds, for their own group, worked
+// out on up to `threads` threads (0: every usable core, at most 8): every
+// seed the check below comes to, in a record it reads (within its group's
+// pay count, a seed count within 1..126) and within the seed range. The
+// screens are nearly all the check's work, and each stands alone.
+std::vector<int32_t> StoredPays(const CombTableData& table, const LinePayTable& lines, unsigned threads) {
+    std::vector<int32_t> pays(StoredIndex(kCombGroups, 0, 0), 0);
+    constexpr int kRecordsPerJob = 64;
+    constexpr int kJobsPerGroup = (kCombRecords + kRecordsPerJob - 1) / kRecordsPerJob;
+    RunWorkers(kCombGroups * kJobsPerGroup, WorkerThreads(static_cast<int>(threads), 8), [&](size_t job, unsigned) {
+        const int g = static_cast<int>(job / kJobsPerGroup);
+        const int count = std::clamp(table.WinValueCount(g), 0, kCombMaxValues);
+        const int first = static_cast<int>(job % kJobsPerGroup) * kRecordsPerJob;
+        for (int r = first; r < std::min(first + kRecordsPerJob, count); ++r) {
+            const CombRecord& rec = table.Groups[g][r];
+            if (rec.SeedCount < 1 || rec.SeedCount > kCombMaxSeeds) continue;
+            for (int s = 0; s < rec.SeedCount; ++s) {
+                const int32_t seed = rec.Seeds[s];
+                if (seed < 0 || static_cast<uint32_t>(seed) >= kCombSeedCount) break;
+                int32_t all[kCombGroups];
+                ScreenPays(lines, static_cast<uint32_t>(seed), all);
+                pays[StoredIndex(g, r, s)] = all[g];
+            }
+        }
+    });
+    return pays;
+}
+
+}  // namespace
+
+std::string CheckCombTable(const CombTableData& table, unsigned threads) {
     const LinePayTable& lines = LinePays();
+    const std::vector<int32_t> stored = StoredPays(table, lines, threads);
     for (int g = 0; g < kCombGroups; ++g) {
         const std::string group =
             "group " + std::to_string(g) + " (" + std::to_string(2 * g + 1) + (g == 0 ? " line)" : " lines)");
@@ -436,11 +472,10 @@ std::string CheckCombTable(const CombTableData& table) {
                 if (s > 0 && seed <= rec.Seeds[s - 1])
                     return where() + ": seed " + std::to_string(seed) + " is not above the seed " +
                            std::to_string(rec.Seeds[s - 1]) + " before it";
-                int32_t pays[kCombGroups];
-                ScreenPays(lines, static_cast<uint32_t>(seed), pays);
-                if (pays[g] != rec.WinValue)
+                const int32_t pay = stored[StoredIndex(g, r, s)];
+                if (pay != rec.WinValue)
                     return where() + ": the screen of seed " + std::to_string(seed) + " pays " +
-                           std::to_string(pays[g]) + ", not " + std::to_string(rec.WinValue);
+                           std::to_string(pay) + ", not " + std::to_string(rec.WinValue);
             }
             for (int s = rec.SeedCount; s < kCombMaxSeeds; ++s)
                 if (rec.Seeds[s] != 0)

@@ -39,8 +39,10 @@ std::shared_ptr<CombTableData> BuildCombTableReference(uint32_t seedLimit, int m
 void BuildCombTable(Machine& m, const BuildProgressFn& progress = {});
 
 // Checks a table before use; returns an empty string when it is sound,
-// otherwise a sentence naming the group, the record and the fault.
-std::string CheckCombTable(const CombTableData& table);
+// otherwise a sentence naming the group, the record and the fault (the
+// first in the table's order). The stored seeds' screens are worked out on
+// `threads` threads (0: every usable core, at most 8).
+std::string CheckCombTable(const CombTableData& table, unsigned threads = 0);
 
 // Reads exactly kCombFileSize bytes from path (read-only) and checks them
 // with ParseCombTable. Throws IoError with a text that begins with the path.

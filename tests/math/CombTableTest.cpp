@@ -343,6 +343,14 @@ TEST(CheckCombTable, RefusesEveryKindOfDamage) {
          "group 0 (1 line), record 0: seed -7 is outside 0 to 414748364"},
         {"seed whose screen pays another amount", [](CombTableData& t) { t.Groups[0][0].Seeds[2] = 3; },
          "group 0 (1 line), record 0: the screen of seed 3 pays 10, not 0"},
+        // The screens are worked out on several threads: the fault named is
+        // still the first in the table's order.
+        {"two seeds whose screens pay other amounts",
+         [&](CombTableData& t) {
+             t.Groups[4][t.WinValueCount(4) - 1].Seeds[0] = 3;
+             t.Groups[0][ten].Seeds[0] = 0;
+         },
+         "group 0 (1 line), record "},
         {"unused seed word", [&](CombTableData& t) {
              CombRecord& rec = t.Groups[1][partial];
              rec.Seeds[rec.SeedCount] = 9;
@@ -361,8 +369,10 @@ TEST(CheckCombTable, RefusesEveryKindOfDamage) {
         *bad = good;
         d.apply(*bad);
         const std::string expected = d.expected ? d.expected : expectedLate[late++];
-        const std::string fault = CheckCombTable(*bad);
-        EXPECT_EQ(fault.rfind(expected, 0), 0u) << d.what << ": " << fault;
+        for (const unsigned threads : {1u, 4u}) {
+            const std::string fault = CheckCombTable(*bad, threads);
+            EXPECT_EQ(fault.rfind(expected, 0), 0u) << d.what << ", " << threads << " threads: " << fault;
+        }
     }
 }
 
