@@ -196,8 +196,16 @@ int32_t TableShortcuts::PrizeSum(uint32_t& seed, int passes) const {
 bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed) const {
     if (m.Lines < 1 || m.Lines > 2 * kCombGroups - 1 || m.Lines % 2 == 0 || !m.CombTable) return false;
     const int group = m.Lines / 2;
-    std::call_once(screensBuilt_[group], [&] { screens_[group] = std::make_unique<SeedScreens>(m.CombTable, group, this); });
-    return screens_[group]->Draw(m, static_cast<uint32_t>(Seed));
+    const SeedScreens* screens = screens_[group].load(std::memory_order_acquire);
+    if (!screens) {
+        const std::lock_guard<std::mutex> lock(making_);
+        if (!made_[group]) {
+            made_[group] = std::make_unique<SeedScreens>(m.CombTable, group, this);
+            screens_[group].store(made_[group].get(), std::memory_order_release);
+        }
+        screens = made_[group].get();
+    }
+    return screens->Draw(m, static_cast<uint32_t>(Seed));
 }
 
 }  // namespace korvath::sim

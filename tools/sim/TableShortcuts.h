@@ -4,6 +4,7 @@
 // continues one), so a line is a five-digit decimal code with both as 9.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -47,8 +48,11 @@ private:
     static_assert(kDraws % 8 == 0);
     uint32_t jumpA_[kDraws], jumpC_[kDraws], below_[kDraws], prize_[kDraws];
     // The sum of draws 0 .. draws - 1 by the vector code this processor runs.
-    mutable std::once_flag screensBuilt_[kCombGroups];
-    mutable std::unique_ptr<const SeedScreens> screens_[kCombGroups];
+    // A group's seed screens, made once under making_; screens_[g] is set
+    // (release) when they are there and owned by made_[g].
+    mutable std::mutex making_;
+    mutable std::unique_ptr<const SeedScreens> made_[kCombGroups];
+    mutable std::atomic<const SeedScreens*> screens_[kCombGroups] = {};
     uint32_t (*drawSum_)(const uint32_t* a, const uint32_t* c, const uint32_t* below, const uint32_t* prize,
                          uint32_t s0, int draws);
 };
