@@ -106,7 +106,7 @@ TEST(SeedScreens, EveryTableSeedGivesTheMachinesScreen) {
 
     // Through the shortcuts, every number of lines and a seed of each
     // group: the same screens as the machine's, whether kept or not.
-    for (int lines = -1; lines <= 10; ++lines) {
+    for (int lines = -1; lines <= 9; ++lines) {  // the machine marks lines 0..8 only
         for (int group = 0; group < kCombGroups; ++group) {
             const int32_t seed = table->Groups[group][0].Seeds[0];
             Machine real;
