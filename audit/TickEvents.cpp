@@ -32,7 +32,10 @@ TickEvents ReadTickChanges(const TickBefore& b, const Machine& m, bool gameOpen)
         return &events.Add(e);
     };
     const uint8_t was = b.GameState, is = m.GameState;
-    if (was != is) add(K::StateEntered, 0, is)->From = was;
+    // Most of what a tick can do needs the state to change; a tick that
+    // stays in its state is read by the few checks that do not.
+    const bool moved = was != is;
+    if (moved) add(K::StateEntered, 0, is)->From = was;
 
     // Money in and out.
     if (const int32_t bill = Growth(b.MoneyInserted, m.MoneyInserted); bill != 0) add(K::BillCredited, bill);
@@ -49,7 +52,7 @@ TickEvents ReadTickChanges(const TickBefore& b, const Machine& m, bool gameOpen)
         else
             add(K::FreeSpinStarted);
     }
-    if (was == gsSpin && is != gsSpin) {
+    if (moved && was == gsSpin) {
         add(K::ReelsStopped);
         // The lines as the win was reckoned: each played line the screen
         // was made to win on (WinLines), with its second result where it
@@ -68,42 +71,50 @@ TickEvents ReadTickChanges(const TickBefore& b, const Machine& m, bool gameOpen)
             if (first.Kind == LineResult::kSecond) line(j, EvaluateLine(m, static_cast<uint8_t>(j), true));
         }
     }
-    if (was != gsBonusScatter && is == gsBonusScatter)
-        add(K::BonusScatterShown)->Count = static_cast<uint8_t>(CountSymbol(m, 9));
-    if (was != gsFreeScatter && is == gsFreeScatter)
-        add(K::FreeScatterShown)->Count = static_cast<uint8_t>(CountSymbol(m, 10));
+    if (moved && is == gsBonusScatter) add(K::BonusScatterShown)->Count = static_cast<uint8_t>(CountSymbol(m, 9));
+    if (moved && is == gsFreeScatter) add(K::FreeScatterShown)->Count = static_cast<uint8_t>(CountSymbol(m, 10));
     if (m.FreeGames > b.FreeGames && is == gsFreeScatter) add(K::FreeGamesAwarded, WrapSub(m.FreeGames, b.FreeGames));
 
-    // The double-up, round by round.
-    if (!InDoubleUp(was) && InDoubleUp(is)) add(K::DoubleUpEntered, m.Win);
-    if (was == gsCardDeal && is == gsCardChoice) add(K::DoubleUpDealt);
-    if (was == gsCardChoice && is == gsCardReplace) add(K::DoubleUpReplaced);
-    if (was == gsCardChoice && is == gsCardReveal) add(K::DoubleUpPicked, m.Win, m.ChosenCard);
-    if (was == gsCardChoice && is == gsCollect) add(K::DoubleUpCollected);
-    if (was == gsCardReveal && is != gsCardReveal)
-        add(is == gsCardWin ? K::DoubleUpWon : is == gsCardDraw ? K::DoubleUpDrawn : K::DoubleUpLost);
-    if (InDoubleUp(was) && !InDoubleUp(is)) add(K::DoubleUpLeft, m.Win);
+    if (moved) {
+        // The double-up, round by round.
+        const bool doubleWas = InDoubleUp(was), doubleIs = InDoubleUp(is);
+        if (doubleWas || doubleIs) {
+            if (!doubleWas) add(K::DoubleUpEntered, m.Win);
+            if (was == gsCardDeal && is == gsCardChoice) add(K::DoubleUpDealt);
+            if (was == gsCardChoice && is == gsCardReplace) add(K::DoubleUpReplaced);
+            if (was == gsCardChoice && is == gsCardReveal) add(K::DoubleUpPicked, m.Win, m.ChosenCard);
+            if (was == gsCardChoice && is == gsCollect) add(K::DoubleUpCollected);
+            if (was == gsCardReveal)
+                add(is == gsCardWin ? K::DoubleUpWon : is == gsCardDraw ? K::DoubleUpDrawn : K::DoubleUpLost);
+            if (!doubleIs) add(K::DoubleUpLeft, m.Win);
+        }
 
-    // The bonus game, from its entry to its end.
-    if (!InBonusGame(was) && InBonusGame(is)) add(K::BonusEntered, b.Win);
-    if (was == gsBonusPick && is == gsBonusOpen) add(K::BonusPicked, 0, m.BonusChosen);
-    if (was == gsBonusMultPick && is == gsBonusMultOpen)
-        add(K::BonusMultPicked, m.BonusMult[m.BonusChosen], m.BonusChosen);
-    if (InBonusGame(was) && !InBonusGame(is)) add(K::BonusEnded, m.Win)->From = was;
+        // The bonus game, from its entry to its end.
+        const bool bonusWas = InBonusGame(was), bonusIs = InBonusGame(is);
+        if (bonusWas || bonusIs) {
+            if (!bonusWas) add(K::BonusEntered, b.Win);
+            if (was == gsBonusPick && is == gsBonusOpen) add(K::BonusPicked, 0, m.BonusChosen);
+            if (was == gsBonusMultPick && is == gsBonusMultOpen)
+                add(K::BonusMultPicked, m.BonusMult[m.BonusChosen], m.BonusChosen);
+            if (!bonusIs) add(K::BonusEnded, m.Win)->From = was;
+        }
 
-    // The super win: entered from a spin start, paid when it hands over to
-    // the collect.
-    if (!InSuperWin(was) && InSuperWin(is)) add(K::SuperWinStarted, m.SuperWin);
-    if (was != gsSuperWinDigit && is == gsSuperWinDigit) add(K::SuperWinDigit, 0, m.SuperWinDigits);
-    if (InSuperWin(was) && is == gsCollect && m.Win > 0) add(K::SuperWinPaid, m.Win);
+        // The super win: entered from a spin start, paid when it hands over
+        // to the collect.
+        if (!InSuperWin(was) && InSuperWin(is)) add(K::SuperWinStarted, m.SuperWin);
+        if (is == gsSuperWinDigit) add(K::SuperWinDigit, 0, m.SuperWinDigits);
+        if (InSuperWin(was) && is == gsCollect && m.Win > 0) add(K::SuperWinPaid, m.Win);
+    }
 
     // The first tick of a free series' end takes the series' win back from
     // the credit (TotalOut falls) and offers it as one win.
-    if (was == gsFreeGamesEnd && is == gsFreeGamesEnd && m.TotalOut != b.TotalOut && m.Win > 0)
+    if (!moved && is == gsFreeGamesEnd && m.TotalOut != b.TotalOut && m.Win > 0)
         add(K::FreeSeriesWinOffered, m.Win);
-    if (was == gsCollect && is != gsCollect) add(K::WinCollected);
-    if (was != gsPayout && is == gsPayout) add(K::PayoutCalled);
-    if (was != gsService && is == gsService) add(K::ServiceOpened);
+    if (moved) {
+        if (was == gsCollect) add(K::WinCollected);
+        if (is == gsPayout) add(K::PayoutCalled);
+        if (is == gsService) add(K::ServiceOpened);
+    }
 
     // Idle again: the spin is over, unless the last spin of a free series
     // left its win to be offered on the next tick (FreeGames still counts

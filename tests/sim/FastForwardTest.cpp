@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/StateRoutines.h"
+#include "core/Wrap.h"
 #include "math/ReelsMath.h"
 #include "platform/HeadlessPlatform.h"
 #include "machine/Form.h"
@@ -280,12 +281,22 @@ TEST(FastForward, ShortcutsGiveTheMathematicsResults) {
         m.RandSeed = seed;
         m.Shortcuts = nullptr;
         const int32_t want = DrawPrize(m, 1);
+        const int32_t wantDrawn = m.DrawnPrize;
         const uint32_t wantSeed = m.RandSeed;
         m.RandSeed = seed;
         m.Shortcuts = &t;
         ASSERT_EQ(DrawPrize(m, 1), want) << "seed " << seed << ", " << m.Lines << " lines";
         ASSERT_EQ(m.RandSeed, wantSeed) << "seed " << seed << ", " << m.Lines << " lines";
         prizes += want > 0;
+        // Every vector pass the processor runs draws the same sum.
+        using K = TableShortcuts::DrawKernel;
+        for (const K kernel : {K::Plain, K::Avx2}) {
+            if (!TableShortcuts::Runs(kernel)) continue;
+            uint32_t s = seed;
+            ASSERT_EQ(WrapMul(t.PrizeSumBy(kernel, s, m.Lines + 1), m.BetPerLine), wantDrawn)
+                << "kernel " << int(kernel) << ", seed " << seed;
+            ASSERT_EQ(s, wantSeed) << "kernel " << int(kernel) << ", seed " << seed;
+        }
     }
     EXPECT_GT(prizes, 1000u);
 }

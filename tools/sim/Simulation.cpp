@@ -24,13 +24,18 @@ class Observer {
 public:
     Observer(ParSheet& sheet, uint64_t batchGames) : s_(sheet), batchGames_(batchGames) {}
 
-    // After each tick: what it did to m.
-    void AfterTick(const TickEvents& events, const Machine& m) {
+    // After each tick: what it did to m. `spinOpen`: a spin and what
+    // follows from it is in progress, before the tick and after it.
+    void AfterTick(const TickEvents& events, const Machine& m, bool& spinOpen) {
         using K = TickEventKind;
         for (const TickEvent& e : events) {
             switch (e.Kind) {
                 case K::PaidSpinStarted:
-                case K::FreeSpinStarted: SpinStarted(m, e.Kind == K::FreeSpinStarted); break;
+                case K::FreeSpinStarted:
+                    spinOpen = true;
+                    SpinStarted(m, e.Kind == K::FreeSpinStarted);
+                    break;
+                case K::SpinOver: spinOpen = false; break;
                 // The reels' win is on the meter now, made of the lines won.
                 case K::LineWon: BookLine(e); break;
                 case K::DoubleUpWon: ++s_.DoubleWon; break;
@@ -259,15 +264,8 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
         const TickBefore before = TickBefore::Of(m);
         TickLogic(m);  // a machine that draws nothing needs no frame
         ++sheet.Ticks;
-        if (const TickEvents events = ReadTick(before, m, spinOpen); events.size() > 0) {
-            bool started = false, over = false;
-            for (const TickEvent& e : events) {
-                started = started || e.Kind == TickEventKind::PaidSpinStarted || e.Kind == TickEventKind::FreeSpinStarted;
-                over = over || e.Kind == TickEventKind::SpinOver;
-            }
-            spinOpen = (spinOpen || started) && !over;
-            observer.AfterTick(events, m);
-        }
+        if (const TickEvents events = ReadTick(before, m, spinOpen); events.size() > 0)
+            observer.AfterTick(events, m, spinOpen);
         if (gamesDone && sheet.PaidGames - reported >= 256) {
             gamesDone(sheet.PaidGames - reported);
             reported = sheet.PaidGames;

@@ -101,7 +101,7 @@ int PlayedLines(const Machine& m) { return m.Lines < 0 ? 0 : m.Lines > 9 ? 9 : m
 TableShortcuts::TableShortcuts()
     : results_(new uint32_t[kCodes]),
       wins_(new uint32_t[kCodes]),
-      drawSum_(__builtin_cpu_supports("avx2") ? DrawSumAvx2 : DrawSumPlain) {
+      drawSum_(Kernel(Runs(DrawKernel::Avx2) ? DrawKernel::Avx2 : DrawKernel::Plain)) {
     for (uint32_t code = 0; code < kCodes; ++code) {
         uint8_t c[5];
         for (int k = 0; k < 5; ++k) c[k] = static_cast<uint8_t>(code / kPow10[k] % 10);
@@ -173,7 +173,29 @@ int32_t TableShortcuts::ScreenWin(const Machine& m) const {
     return static_cast<int32_t>(win);
 }
 
-int32_t TableShortcuts::PrizeSum(uint32_t& seed, int passes) const {
+bool TableShortcuts::Runs(DrawKernel kernel) {
+    switch (kernel) {
+        case DrawKernel::Avx2: return __builtin_cpu_supports("avx2");
+        case DrawKernel::Plain: return true;
+    }
+    return false;
+}
+
+TableShortcuts::DrawSumFn TableShortcuts::Kernel(DrawKernel kernel) {
+    switch (kernel) {
+        case DrawKernel::Avx2: return DrawSumAvx2;
+        case DrawKernel::Plain: break;
+    }
+    return DrawSumPlain;
+}
+
+int32_t TableShortcuts::PrizeSum(uint32_t& seed, int passes) const { return PrizeSumWith(drawSum_, seed, passes); }
+
+int32_t TableShortcuts::PrizeSumBy(DrawKernel kernel, uint32_t& seed, int passes) const {
+    return PrizeSumWith(Kernel(kernel), seed, passes);
+}
+
+int32_t TableShortcuts::PrizeSumWith(DrawSumFn drawSum, uint32_t& seed, int passes) const {
     const int draws = passes * 11;
     if (passes > kTablePasses) {
         // As the draw itself does, one step at a time.
@@ -188,7 +210,7 @@ int32_t TableShortcuts::PrizeSum(uint32_t& seed, int passes) const {
     // The draws do not wait for each other: each one's generator value is
     // one multiply-add away from the first seed, a vector of them at once.
     const uint32_t s0 = seed;
-    const uint32_t sum = drawSum_(jumpA_, jumpC_, below_, prize_, s0, draws);
+    const uint32_t sum = drawSum(jumpA_, jumpC_, below_, prize_, s0, draws);
     seed = jumpA_[draws - 1] * s0 + jumpC_[draws - 1];
     return static_cast<int32_t>(sum);
 }

@@ -35,6 +35,14 @@ public:
     // the machine).
     bool DrawScreen(Machine& m, int32_t Seed) const override;
 
+    // The vector passes of the prize draw; PrizeSum takes AVX2's where the
+    // processor has it. (An AVX-512 pass draws faster on its own, but its
+    // 512-bit multiplies lower the core's clock for all the rest of the
+    // game: the simulator ran slower with it on a Xeon of that kind.)
+    enum class DrawKernel { Plain, Avx2 };
+    static bool Runs(DrawKernel kernel);
+    int32_t PrizeSumBy(DrawKernel kernel, uint32_t& seed, int passes) const;
+
 private:
     TableShortcuts();
     // Both results of a line, 16 bits each: kind, symbol + 1, start, count.
@@ -53,8 +61,11 @@ private:
     mutable std::mutex making_;
     mutable std::unique_ptr<const SeedScreens> made_[kCombGroups];
     mutable std::atomic<const SeedScreens*> screens_[kCombGroups] = {};
-    uint32_t (*drawSum_)(const uint32_t* a, const uint32_t* c, const uint32_t* below, const uint32_t* prize,
-                         uint32_t s0, int draws);
+    using DrawSumFn = uint32_t (*)(const uint32_t* a, const uint32_t* c, const uint32_t* below,
+                                   const uint32_t* prize, uint32_t s0, int draws);
+    static DrawSumFn Kernel(DrawKernel kernel);
+    int32_t PrizeSumWith(DrawSumFn drawSum, uint32_t& seed, int passes) const;
+    DrawSumFn drawSum_;
 };
 
 }  // namespace korvath::sim
