@@ -11,11 +11,15 @@ namespace korvath {
 
 struct MathShortcuts {
     virtual ~MathShortcuts() = default;
-    // What EvaluateCells(c, Second) returns.
-    virtual LineResult Line(const uint8_t c[5], bool Second) const = 0;
+    // What EvaluateLine(m, line, Second) returns (line 0..8).
+    virtual LineResult ScreenLine(const Machine& m, uint8_t line, bool Second) const = 0;
     // What MarkWins(m) does and ScreenWin(m) returns.
     virtual void MarkWins(Machine& m) const = 0;
     virtual int32_t ScreenWin(const Machine& m) const = 0;
+    // What m.RandSeed = Seed, DrawReelSymbols(m) and MarkWins(m) do
+    // together, the generator left after the draws; false, with the machine
+    // untouched, for a screen it does not know.
+    virtual bool DrawScreen(Machine& m, int32_t Seed) const = 0;
     // The sum of DrawPrize's passes over the prize table, each record's
     // prize when its draw comes out 0, with the generator moved on by
     // passes x 11 steps.

@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "core/StateRoutines.h"
 #include "core/WallClock.h"
@@ -44,6 +46,35 @@ PrizeRecord MakePrize(int32_t prize) {
 
 // Candidates of the line scan; the top symbol 6 is never one.
 constexpr uint8_t kCandidates[8] = {0, 1, 2, 3, 4, 5, 7, 8};
+
+constexpr uint64_t kOnes = 0x0101010101010101u, kSevens = 0x7F7F7F7F7F7F7F7Fu;
+
+// Bit 7 of each byte of word that is not 0: adding 7F to the low seven bits
+// carries into bit 7 without leaving the byte.
+uint64_t NonZeroBytes(uint64_t word) { return (((word & kSevens) + kSevens) | word) & ~kSevens; }
+
+// Bit k from bit 7 of byte k of a word of NonZeroBytes: the multiplier moves
+// byte k's bit to bit 56 + k, and no other product reaches those bits.
+uint32_t ByteBits(uint64_t high) { return static_cast<uint32_t>(((high >> 7) * 0x0102040810204080u) >> 56); }
+
+// Bit c for each of the 15 cells that is not 0, eight at a time (cells
+// 0..7 and 7..14, cell 7 twice).
+uint32_t CellsSet(const uint8_t (&cells)[15]) {
+    static_assert(std::endian::native == std::endian::little);
+    uint64_t low, high;
+    std::memcpy(&low, cells, 8);
+    std::memcpy(&high, cells + 7, 8);
+    return ByteBits(NonZeroBytes(low)) | ByteBits(NonZeroBytes(high)) << 7;
+}
+
+// Bit c for each of the 15 cells that shows symbol.
+uint32_t CellsShowing(const uint8_t (&cells)[15], uint8_t symbol) {
+    uint64_t low, high;
+    std::memcpy(&low, cells, 8);
+    std::memcpy(&high, cells + 7, 8);
+    const uint64_t pattern = kOnes * symbol;
+    return (ByteBits(NonZeroBytes(low ^ pattern)) | ByteBits(NonZeroBytes(high ^ pattern)) << 7) ^ 0x7FFFu;
+}
 
 }  // namespace
 
@@ -124,9 +155,9 @@ void MarkResult(Machine& m, uint8_t Line, const LineResult& r) {
 }  // namespace
 
 LineResult EvaluateLine(const Machine& m, uint8_t Line, bool Second) {
+    if (m.Shortcuts) return m.Shortcuts->ScreenLine(m, Line, Second);
     uint8_t c[5];
     LineCells(m, Line, c);
-    if (m.Shortcuts) return m.Shortcuts->Line(c, Second);
     return EvaluateCells(c, Second);
 }
 
@@ -142,9 +173,16 @@ int32_t ScreenWin(const Machine& m) {
 }
 
 int32_t CountSymbol(const Machine& m, int32_t Symbol) {
-    int32_t n = 0;
-    for (const uint8_t s : m.Screen) n += s == Symbol;
-    return n;
+    if (Symbol < 0 || Symbol > 255) return 0;
+    // The matching bytes' ones summed into the top byte (at most 15, so
+    // nothing carries out of a byte); cell 7 is in both words, counted in low.
+    uint64_t low, high;
+    std::memcpy(&low, m.Screen, 8);
+    std::memcpy(&high, m.Screen + 7, 8);
+    const uint64_t pattern = kOnes * static_cast<uint8_t>(Symbol);
+    const uint64_t found = (~NonZeroBytes(low ^ pattern) & ~kSevens) >> 7;
+    const uint64_t foundHigh = (~NonZeroBytes(high ^ pattern) & ~kSevens) >> 7 & ~uint64_t{0xFF};
+    return static_cast<int32_t>((found + foundHigh) * kOnes >> 56);
 }
 
 void DrawReelSymbols(Machine& m) {
@@ -176,29 +214,74 @@ void MarkWins(Machine& m) {
     }
 }
 
-int PlaceSpecial(Machine& m, uint8_t symbol, uint8_t count, int maxAttempts) {
+namespace {
+
+// The generator after steps more draws, by squaring: the step x -> a x + c
+// applied steps times is one map x -> A x + C.
+uint32_t SkipDraws(uint32_t seed, uint32_t steps) {
+    uint32_t a = 134775813u, c = 1u, mulA = 1u, addC = 0u;
+    for (; steps > 0; steps >>= 1) {
+        if (steps & 1) {
+            mulA *= a;
+            addC = addC * a + c;
+        }
+        c *= a + 1u;
+        a *= a;
+    }
+    return mulA * seed + addC;
+}
+
+bool IsSpecial(uint8_t s) { return s == kSymbolBonus || s == kSymbolFreeGames; }
+
+// Bit c set for each cell c that an attempt cannot take: the marked ones
+// and every cell of a reel that shows a special symbol.
+uint32_t BlockedCells(const Machine& m) {
+    const uint32_t special = CellsShowing(m.Screen, kSymbolBonus) | CellsShowing(m.Screen, kSymbolFreeGames);
+    // A reel's first bit when any of its three is set, then all three.
+    const uint32_t reels = (special | special >> 1 | special >> 2) & 0x1249u;
+    return CellsSet(m.WinCells) | reels * 7u;
+}
+
+// PlaceSpecial's attempts on the cells not yet blocked.
+int PlaceOn(Machine& m, uint32_t& blocked, uint8_t symbol, uint8_t count, int maxAttempts) {
+    // Once every cell is blocked the attempts left only move the generator on.
+    constexpr uint32_t kAll = (1u << 15) - 1;
     int attempts = 0;
     while (count > 0 && attempts < maxAttempts) {
+        if (blocked == kAll) {
+            m.RandSeed = SkipDraws(m.RandSeed, 2u * static_cast<uint32_t>(maxAttempts - attempts));
+            return maxAttempts;
+        }
         ++attempts;
         const uint32_t reel = Random(m, 5);
         const uint32_t row = Random(m, 3);
-        const uint8_t* cells = &m.Screen[reel * 3];
-        bool special = false;
-        for (int w = 0; w < 3; ++w) special = special || cells[w] == kSymbolBonus || cells[w] == kSymbolFreeGames;
-        if (m.WinCells[reel * 3 + row] || special) continue;
-        m.Screen[reel * 3 + row] = symbol;
+        const uint32_t cell = reel * 3 + row;
+        if (blocked >> cell & 1) continue;
+        m.Screen[cell] = symbol;
+        if (IsSpecial(symbol)) blocked |= 7u << (reel * 3);
         --count;
     }
     return attempts;
 }
 
+}  // namespace
+
+int PlaceSpecial(Machine& m, uint8_t symbol, uint8_t count, int maxAttempts) {
+    uint32_t blocked = BlockedCells(m);
+    return PlaceOn(m, blocked, symbol, count, maxAttempts);
+}
+
 void GenerateScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10) {
     const uint32_t kept = m.RandSeed;
-    m.RandSeed = static_cast<uint32_t>(Seed);
-    DrawReelSymbols(m);
-    MarkWins(m);
-    if (Count9 > 0) PlaceSpecial(m, 9, Count9, 201);
-    if (Count10 > 0) PlaceSpecial(m, 10, Count10, 202);
+    if (!m.Shortcuts || !m.Shortcuts->DrawScreen(m, Seed)) {
+        m.RandSeed = static_cast<uint32_t>(Seed);
+        DrawReelSymbols(m);
+        MarkWins(m);
+    }
+    // The 10s see the cells the 9s left (PlaceSpecial's own test, kept).
+    uint32_t blocked = Count9 > 0 || Count10 > 0 ? BlockedCells(m) : 0;
+    if (Count9 > 0) PlaceOn(m, blocked, 9, Count9, 201);
+    if (Count10 > 0) PlaceOn(m, blocked, 10, Count10, 202);
     m.RandSeed = kept;
 }
 

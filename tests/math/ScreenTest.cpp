@@ -224,5 +224,76 @@ TEST(GenerateScreen, FreeGamesSymbolsNeverShareAReelWithBonusSymbols) {
     }
 }
 
+// PlaceSpecial as the game states it: attempt after attempt a reel and a
+// row are drawn, and the cell takes the symbol unless it is marked or its
+// reel shows a 9 or a 10.
+int PlaceStepByStep(Machine& m, uint8_t symbol, uint8_t count, int maxAttempts) {
+    int attempts = 0;
+    while (count > 0 && attempts < maxAttempts) {
+        ++attempts;
+        const uint32_t reel = Random(m, 5);
+        const uint32_t row = Random(m, 3);
+        bool special = false;
+        for (int w = 0; w < 3; ++w) special = special || m.Screen[reel * 3 + w] == 9 || m.Screen[reel * 3 + w] == 10;
+        if (m.WinCells[reel * 3 + row] || special) continue;
+        m.Screen[reel * 3 + row] = symbol;
+        --count;
+    }
+    return attempts;
+}
+
+// Screens of symbols 0..10 with marks, from few to nearly all cells taken
+// at the start, every count and both symbols (and one that is no special
+// symbol): the same cells, attempts and generator as the step-by-step rule.
+TEST(PlaceSpecial, GivesTheStepByStepCellsAttemptsAndGenerator) {
+    uint32_t r = 99;
+    const auto next = [&r](uint32_t n) {
+        r = r * 2891336453u + 1u;
+        return static_cast<uint32_t>((uint64_t{r} * n) >> 32);
+    };
+    int runOut = 0, placedAll = 0;
+    for (int i = 0; i < 60000; ++i) {
+        Machine a;
+        const uint32_t marked = i % 16, specials = i % 5;  // in 16ths and 5ths of the cells
+        for (int c = 0; c < 15; ++c) {
+            a.Screen[c] = static_cast<uint8_t>(next(5) < specials ? 9 + next(2) : next(9));
+            a.WinCells[c] = next(16) < marked;
+        }
+        a.RandSeed = r;
+        Machine b = a;
+        const uint8_t symbol = i % 7 == 6 ? 3 : 9 + i % 2;
+        const uint8_t count = static_cast<uint8_t>(next(8));
+        const int maxAttempts = std::array{0, 1, 5, 201, 202}[next(5)];
+        const int want = PlaceStepByStep(a, symbol, count, maxAttempts);
+        ASSERT_EQ(PlaceSpecial(b, symbol, count, maxAttempts), want) << "case " << i;
+        ASSERT_EQ(std::vector<uint8_t>(b.Screen, b.Screen + 15), std::vector<uint8_t>(a.Screen, a.Screen + 15))
+            << "case " << i;
+        ASSERT_EQ(b.RandSeed, a.RandSeed) << "case " << i;
+        runOut += want == maxAttempts && maxAttempts > 5;
+        placedAll += want < maxAttempts;
+    }
+    EXPECT_GT(runOut, 1000) << "few cases used up the attempts";
+    EXPECT_GT(placedAll, 10000);
+}
+
+// Every symbol, and values no cell holds, on screens from all alike to
+// mixed: as many as a look at each cell finds.
+TEST(CountSymbol, CountsEachCellOnce) {
+    uint32_t r = 5;
+    for (int i = 0; i < 20000; ++i) {
+        Machine m;
+        const uint32_t kinds = 1 + i % 11;  // symbols 0 .. kinds - 1
+        for (uint8_t& cell : m.Screen) {
+            r = r * 134775813u + 1u;
+            cell = static_cast<uint8_t>((uint64_t{r} * kinds) >> 32);
+        }
+        for (const int32_t symbol : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 255, 256, 0x109}) {
+            int32_t want = 0;
+            for (const uint8_t cell : m.Screen) want += cell == symbol;
+            ASSERT_EQ(CountSymbol(m, symbol), want) << "case " << i << ", symbol " << symbol;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvath

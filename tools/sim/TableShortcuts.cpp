@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/Wrap.h"
 #include "math/ReelsMathDetail.h"
 #include "tools/sim/FastForward.h"
 
@@ -104,9 +105,14 @@ TableShortcuts::TableShortcuts()
     for (uint32_t code = 0; code < kCodes; ++code) {
         uint8_t c[5];
         for (int k = 0; k < 5; ++k) c[k] = static_cast<uint8_t>(code / kPow10[k] % 10);
-        const LineResult first = EvaluateCells(c, false), second = EvaluateCells(c, true);
+        // A line without a run of three has no result either way.
+        const LineResult first = EvaluateCells(c, false);
+        const LineResult second = first.Kind == LineResult::kNone ? first : EvaluateCells(c, true);
         results_[code] = Pack(first) | uint32_t{Pack(second)} << 16;
-        const int32_t pay = CellsPay(c);
+        // CellsPay(c), from the results at hand.
+        const int32_t pay = first.Kind == LineResult::kNone ? 0
+                            : first.Kind == LineResult::kSecond ? WrapAdd(ResultPay(first), ResultPay(second))
+                                                                : ResultPay(first);
         if (pay < 0 || pay > 0xFFFF) throw std::logic_error("a line pay does not fit the line table");
         uint32_t win = static_cast<uint32_t>(pay);
         if (first.Kind > 0) win |= kResultBit | RunCells(first) << 16;
@@ -133,6 +139,13 @@ const TableShortcuts& TableShortcuts::Get() {
 
 LineResult TableShortcuts::Line(const uint8_t c[5], bool Second) const {
     const uint32_t code = kDigits[0][c[0]] + kDigits[1][c[1]] + kDigits[2][c[2]] + kDigits[3][c[3]] + kDigits[4][c[4]];
+    return Unpack(static_cast<uint16_t>(results_[code] >> (Second ? 16 : 0)));
+}
+
+LineResult TableShortcuts::ScreenLine(const Machine& m, uint8_t line, bool Second) const {
+    const uint8_t* cells = kLineCells[line];
+    const uint32_t code = kDigits[0][m.Screen[cells[0]]] + kDigits[1][m.Screen[cells[1]]] + kDigits[2][m.Screen[cells[2]]] +
+                          kDigits[3][m.Screen[cells[3]]] + kDigits[4][m.Screen[cells[4]]];
     return Unpack(static_cast<uint16_t>(results_[code] >> (Second ? 16 : 0)));
 }
 
@@ -200,6 +213,21 @@ int32_t TableShortcuts::PrizeSumWith(DrawSumFn drawSum, uint32_t& seed, int pass
     const uint32_t sum = drawSum(jumpA_, jumpC_, below_, prize_, s0, draws);
     seed = jumpA_[draws - 1] * s0 + jumpC_[draws - 1];
     return static_cast<int32_t>(sum);
+}
+
+bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed) const {
+    if (m.Lines < 1 || m.Lines > 2 * kCombGroups - 1 || m.Lines % 2 == 0 || !m.CombTable) return false;
+    const int group = m.Lines / 2;
+    const SeedScreens* screens = screens_[group].load(std::memory_order_acquire);
+    if (!screens) {
+        const std::lock_guard<std::mutex> lock(making_);
+        if (!made_[group]) {
+            made_[group] = std::make_unique<SeedScreens>(m.CombTable, group, this);
+            screens_[group].store(made_[group].get(), std::memory_order_release);
+        }
+        screens = made_[group].get();
+    }
+    return screens->Draw(m, static_cast<uint32_t>(Seed));
 }
 
 }  // namespace korvath::sim

@@ -4,10 +4,13 @@
 // continues one), so a line is a five-digit decimal code with both as 9.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "math/MathShortcuts.h"
+#include "tools/sim/SeedScreens.h"
 
 namespace korvath::sim {
 
@@ -20,10 +23,17 @@ public:
     // Built on first use, shared read-only by every thread.
     static const TableShortcuts& Get();
 
-    LineResult Line(const uint8_t c[5], bool Second) const override;
+    // What EvaluateCells(c, Second) returns.
+    LineResult Line(const uint8_t c[5], bool Second) const;
+    LineResult ScreenLine(const Machine& m, uint8_t line, bool Second) const override;
     void MarkWins(Machine& m) const override;
     int32_t ScreenWin(const Machine& m) const override;
     int32_t PrizeSum(uint32_t& seed, int passes) const override;
+    // The screens of the seeds of the machine's combination table, the
+    // group's seed index made the first time one of its screens is asked
+    // for (from the table of that first machine; any other seed is left to
+    // the machine).
+    bool DrawScreen(Machine& m, int32_t Seed) const override;
 
     // The vector passes of the prize draw; PrizeSum takes AVX2's where the
     // processor has it. (An AVX-512 pass draws faster on its own, but its
@@ -46,6 +56,11 @@ private:
     static_assert(kDraws % 8 == 0);
     uint32_t jumpA_[kDraws], jumpC_[kDraws], below_[kDraws], prize_[kDraws];
     // The sum of draws 0 .. draws - 1 by the vector code this processor runs.
+    // A group's seed screens, made once under making_; screens_[g] is set
+    // (release) when they are there and owned by made_[g].
+    mutable std::mutex making_;
+    mutable std::unique_ptr<const SeedScreens> made_[kCombGroups];
+    mutable std::atomic<const SeedScreens*> screens_[kCombGroups] = {};
     using DrawSumFn = uint32_t (*)(const uint32_t* a, const uint32_t* c, const uint32_t* below,
                                    const uint32_t* prize, uint32_t s0, int draws);
     static DrawSumFn Kernel(DrawKernel kernel);

@@ -1,0 +1,68 @@
+// The screens of the combination table's seeds, drawn and marked once: a
+// screen is a pure function of its seed and the lines played, and the
+// game only ever makes screens from the seeds of the table, those of group
+// g with 2g + 1 lines.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "core/CombTableData.h"
+#include "core/Machine.h"
+#include "math/MathShortcuts.h"
+
+namespace korvath::sim {
+
+class SeedScreens {
+public:
+    // Draws beyond the minimum of 15 kept with a screen; a screen that
+    // needed more is left to the machine.
+    static constexpr uint32_t kMaxExtraDraws = 255;
+
+    // The seeds of every pay of the group (records 0 .. the group's
+    // WinValueCount - 1), for 2 group + 1 lines, marked through the
+    // shortcuts given (the same marks, sooner). A record's screens are made
+    // the first time one of them is asked for, all 126 at once.
+    SeedScreens(std::shared_ptr<const CombTableData> table, int group, const MathShortcuts* shortcuts);
+
+    // What m.RandSeed = seed, DrawReelSymbols(m) and MarkWins(m) with
+    // m.Lines = Lines() give, into m; false, m untouched, when the seed is
+    // not one of the group's.
+    bool Draw(Machine& m, uint32_t seed) const;
+    int Lines() const { return lines_; }
+    // The different seeds of the group.
+    uint32_t Size() const { return size_; }
+
+private:
+    // One seed's screen, 12 bytes. Cells: cell k (0..7) in the low half of
+    // byte k, cell k + 8 (0..6) in its high half. Marks: WinCells bits
+    // 0..14, WinLines bits 15..23, the draws beyond 15 in bits 24..31, all
+    // bits set when the screen is left to the machine.
+    struct Screen {
+        uint32_t Cells[2];
+        uint32_t Marks;
+    };
+    static constexpr uint32_t kLeft = ~0u;
+    void MakeRecord(int record) const;
+    static uint32_t Slot(uint32_t seed, int shift) { return (seed * 0x9E3779B1u) >> shift; }
+
+    std::shared_ptr<const CombTableData> table_;
+    int group_, lines_;
+    const MathShortcuts* shortcuts_;
+    // The seed index: seed in the high word, bit 31 in a used slot,
+    // record x kCombMaxSeeds + seed number in the low bits.
+    std::unique_ptr<uint64_t[]> slots_;
+    int shift_ = 32;  // slots 1 << (32 - shift_)
+    uint32_t size_ = 0;
+    // Record r's screens at screens_[r x kCombMaxSeeds], made once, under
+    // making_; made_[r] is set (release) when they are there.
+    mutable std::mutex making_;
+    std::unique_ptr<std::atomic<bool>[]> made_;
+    std::unique_ptr<Screen[]> screens_;
+    // The generator 15 + e draws after seed s is afterA_[e] s + afterC_[e].
+    uint32_t afterA_[kMaxExtraDraws + 1] = {}, afterC_[kMaxExtraDraws + 1] = {};
+};
+
+}  // namespace korvath::sim
