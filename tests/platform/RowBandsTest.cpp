@@ -83,7 +83,7 @@ TEST(RowBands, ManyRunsNeverLoseARow) {
     };
     for (int round = 0; round < 200; ++round) {
         RowBands bands, other;
-        std::vector<bool> added(500, false);
+        std::vector<bool> added(520, false);  // a run may end past row 480
         const int runs = 1 + next(20);
         for (int k = 0; k < runs; ++k) {
             const int first = next(480), end = first + 1 + next(next(2) ? 3 : 40);
@@ -93,7 +93,7 @@ TEST(RowBands, ManyRunsNeverLoseARow) {
         bands.Add(other);
         ASSERT_LE(bands.Count(), RowBands::kMost);
         for (int i = 0; i + 1 < bands.Count(); ++i) ASSERT_LT(bands[i].End, bands[i + 1].First) << round;
-        for (int y = 0; y < 500; ++y)
+        for (int y = 0; y < 520; ++y)
             if (added[static_cast<size_t>(y)]) {
                 ASSERT_TRUE(bands.Holds(y)) << "round " << round << " row " << y;
             }
