@@ -74,29 +74,31 @@ void ScaledPicture::Resize(int width, int height, bool smooth) {
     whole_ = true;
 }
 
-ScaledPicture::Rows ScaledPicture::Update(const uint16_t* pixels, int first, int end) {
-    if (whole_) first = 0, end = kScreenHeight;
-    first = std::clamp(first, 0, kScreenHeight);
-    end = std::clamp(end, first, kScreenHeight);
-    if (first == end || picture_.empty()) return {};
+RowBands ScaledPicture::Update(const uint16_t* pixels, const RowBands& changed) {
+    RowBands source;
+    if (whole_)
+        source.Add(0, kScreenHeight);
+    else
+        for (const RowBands::Band& b : changed) source.Add(std::max(b.First, 0), std::min(b.End, kScreenHeight));
+    if (source.Empty() || picture_.empty()) return {};
     const int w = frame_.W;
-    std::vector<uint32_t> expanded(kScreenWidth);
-    for (int y = first; y < end; ++y) {
-        const uint16_t* from = pixels + static_cast<size_t>(y) * kScreenWidth;
-        for (int x = 0; x < kScreenWidth; ++x) expanded[static_cast<size_t>(x)] = Expand(from[x]);
-        uint32_t* to = wide_.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const Tap& t = columns_[static_cast<size_t>(x)];
-            to[x] = Mix(expanded[static_cast<size_t>(t.A)], expanded[static_cast<size_t>(t.B)], t.W);
+    expanded_.resize(kScreenWidth);
+    for (const RowBands::Band& band : source)
+        for (int y = band.First; y < band.End; ++y) {
+            const uint16_t* from = pixels + static_cast<size_t>(y) * kScreenWidth;
+            for (int x = 0; x < kScreenWidth; ++x) expanded_[static_cast<size_t>(x)] = Expand(from[x]);
+            uint32_t* to = wide_.data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                const Tap& t = columns_[static_cast<size_t>(x)];
+                to[x] = Mix(expanded_[static_cast<size_t>(t.A)], expanded_[static_cast<size_t>(t.B)], t.W);
+            }
         }
-    }
-    Rows rows{frame_.H, 0};
+    RowBands rows;
     for (int y = 0; y < frame_.H; ++y) {
         const Tap& t = rows_[static_cast<size_t>(y)];
-        const bool reached = (t.A >= first && t.A < end) || (t.W > 0 && t.B >= first && t.B < end);
-        if (!reached && !whole_) continue;
-        rows.First = std::min(rows.First, y);
-        rows.End = y + 1;
+        const bool reached = source.Holds(t.A) || (t.W > 0 && source.Holds(t.B));
+        if (!reached) continue;
+        rows.Add(frame_.Y + y, frame_.Y + y + 1);
         const uint32_t* a = wide_.data() + static_cast<size_t>(t.A) * w;
         const uint32_t* b = wide_.data() + static_cast<size_t>(t.B) * w;
         uint32_t* to = picture_.data() + static_cast<size_t>(frame_.Y + y) * width_ + frame_.X;
@@ -104,9 +106,9 @@ ScaledPicture::Rows ScaledPicture::Update(const uint16_t* pixels, int first, int
     }
     if (whole_) {
         whole_ = false;
-        return {0, height_};
+        return RowBands(0, height_);
     }
-    return {rows.First + frame_.Y, rows.End + frame_.Y};
+    return rows;
 }
 
 }  // namespace korvath

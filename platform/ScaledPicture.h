@@ -2,23 +2,19 @@
 // the window's size, the frame 4:3 in the middle between black bars, placed
 // and sampled as SDL's renderer does with a logical size: bilinear between
 // texel centres with the edges clamped, or nearest for a sharp scale. Only
-// the rows a changed band of the frame reaches are scaled again.
+// the rows that the changed runs of frame rows reach are scaled again.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "core/Platform.h"
+#include "platform/RowBands.h"
 
 namespace korvath {
 
 class ScaledPicture {
 public:
-    struct Rows {
-        int First = 0;  // the first picture row touched
-        int End = 0;    // one past the last; First == End: none
-        bool Empty() const { return First >= End; }
-    };
     struct Box {
         int X = 0, Y = 0, W = 0, H = 0;
     };
@@ -26,10 +22,12 @@ public:
     // A new size: all black, and every row of the next frame is scaled.
     void Resize(int width, int height, bool smooth);
 
-    // The frame's rows [first, end) changed: they are converted and scaled;
+    // The frame's rows `changed` changed: they are converted and scaled;
     // returns the picture rows that changed with them (every row after
-    // Resize).
-    Rows Update(const uint16_t* pixels, int first, int end);
+    // Resize). A picture row mixes two frame rows, so the picture rows of
+    // runs a row or two apart may touch: they come back as one run.
+    RowBands Update(const uint16_t* pixels, const RowBands& changed);
+    RowBands Update(const uint16_t* pixels, int first, int end) { return Update(pixels, RowBands(first, end)); }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -49,6 +47,7 @@ private:
 
     std::vector<uint32_t> picture_;
     std::vector<uint32_t> wide_;  // each frame row scaled across, XRGB8888
+    std::vector<uint32_t> expanded_;  // one frame row widened to XRGB8888
     std::vector<Tap> columns_, rows_;
     int width_ = 0, height_ = 0;
     Box frame_;

@@ -9,22 +9,30 @@ namespace {
 
 constexpr size_t kRowBytes = sizeof(uint16_t) * kScreenWidth;
 
-bool SameRow(const uint16_t* a, const uint16_t* b) { return std::memcmp(a, b, kRowBytes) == 0; }
-
 }  // namespace
 
-ShownFrame::Rows ShownFrame::Take(const uint16_t* pixels) {
-    Rows rows{0, kScreenHeight};
+RowBands ShownFrame::Take(const uint16_t* pixels) {
     uint16_t* shown = shown_.data();
-    if (known_) {
-        while (rows.First < kScreenHeight && SameRow(pixels + rows.First * kScreenWidth, shown + rows.First * kScreenWidth))
-            ++rows.First;
-        if (rows.First == kScreenHeight) return {kScreenHeight, kScreenHeight};
-        while (SameRow(pixels + (rows.End - 1) * kScreenWidth, shown + (rows.End - 1) * kScreenWidth)) --rows.End;
+    if (!known_) {
+        std::copy(pixels, pixels + static_cast<size_t>(kScreenWidth) * kScreenHeight, shown);
+        known_ = true;
+        return RowBands(0, kScreenHeight);
     }
-    std::copy(pixels + rows.First * kScreenWidth, pixels + rows.End * kScreenWidth, shown + rows.First * kScreenWidth);
-    known_ = true;
-    return rows;
+    RowBands changed;
+    int run = -1;  // the first row of the run of changed rows being passed, or -1
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const uint16_t* from = pixels + static_cast<size_t>(y) * kScreenWidth;
+        uint16_t* to = shown + static_cast<size_t>(y) * kScreenWidth;
+        if (std::memcmp(from, to, kRowBytes) == 0) {
+            if (run >= 0) changed.Add(run, y, kJoinGap);
+            run = -1;
+            continue;
+        }
+        std::memcpy(to, from, kRowBytes);
+        if (run < 0) run = y;
+    }
+    if (run >= 0) changed.Add(run, kScreenHeight, kJoinGap);
+    return changed;
 }
 
 }  // namespace korvath

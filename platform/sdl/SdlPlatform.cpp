@@ -1,6 +1,7 @@
 // The cabinet's window on SDL2. The game draws into the in-memory surface;
-// Flip hands over the rows that changed since the frame shown last, and a
-// frame equal to the one shown not at all: the display keeps showing it.
+// Flip hands over the runs of rows that changed since the frame shown last
+// (a few of them, in one present or commit), and a frame equal to the one
+// shown not at all: the display keeps showing it.
 // Two ways: with a GPU, the rows go to a streaming RGB565 texture that the
 // renderer scales to the window (4:3 with black bars in full screen) and
 // presents on vsync. Where GL rasterizes on the CPU (llvmpipe: Xvfb, a
@@ -132,7 +133,7 @@ struct SdlPlatform::Impl {
     void Present() {
         ++presents;
         if (way != Way::Renderer) {
-            ShowPicture({0, picture.Height()});
+            ShowPicture(RowBands(0, picture.Height()));
             return;
         }
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -141,31 +142,38 @@ struct SdlPlatform::Impl {
         SDL_RenderPresent(renderer);
     }
 
-    // The frame's rows [first, end) changed: to the display.
-    void Show(int first, int end) {
+    // The frame's rows `changed` changed: to the display, one present.
+    void Show(const RowBands& changed) {
         if (way == Way::Renderer) {
-            const SDL_Rect band{0, first, kScreenWidth, end - first};
-            SDL_UpdateTexture(texture, &band, surface.Pixels() + first * kScreenWidth, kScreenWidth * sizeof(uint16_t));
+            for (const RowBands::Band& rows : changed) {
+                const SDL_Rect band{0, rows.First, kScreenWidth, rows.Size()};
+                SDL_UpdateTexture(texture, &band, surface.Pixels() + rows.First * kScreenWidth,
+                                  kScreenWidth * sizeof(uint16_t));
+            }
             Present();
             return;
         }
         ++presents;
-        ShowPicture(picture.Update(surface.Pixels(), first, end));
+        ShowPicture(picture.Update(surface.Pixels(), changed));
     }
 
     // The picture's rows `rows` to the window.
-    void ShowPicture(ScaledPicture::Rows rows) {
+    void ShowPicture(RowBands rows) {
         if (rows.Empty()) return;
         if (way == Way::WindowSurface) {
             SDL_Surface* target = SDL_GetWindowSurface(window);
             if (!target || target->w != picture.Width() || target->h != picture.Height()) return;
             // Xwayland passes on what was drawn as the surface's damage.
-            if (wholeDamage) rows = {0, picture.Height()};
-            for (int y = rows.First; y < rows.End; ++y)
-                std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch,
-                            picture.Row(y), static_cast<size_t>(picture.Width()) * 4);
-            const SDL_Rect rect{0, rows.First, picture.Width(), rows.End - rows.First};
-            SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+            if (wholeDamage) rows = RowBands(0, picture.Height());
+            SDL_Rect rects[RowBands::kMost];
+            int count = 0;
+            for (const RowBands::Band& band : rows) {
+                for (int y = band.First; y < band.End; ++y)
+                    std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch,
+                                picture.Row(y), static_cast<size_t>(picture.Width()) * 4);
+                rects[count++] = SDL_Rect{0, band.First, picture.Width(), band.Size()};
+            }
+            SDL_UpdateWindowSurfaceRects(window, rects, count);
         }
 #if defined(KORVATH_WAYLAND)
         if (way == Way::Wayland) wayland->Show(picture, rows);
@@ -179,7 +187,7 @@ struct SdlPlatform::Impl {
 #if defined(KORVATH_WAYLAND)
         if (way == Way::Wayland) {
             if (wayland->Waiting())
-                wayland->Show(picture, {});
+                wayland->Show(picture, RowBands());
             else
                 wayland->Again();
             return true;
@@ -439,7 +447,7 @@ void SdlPlatform::Flip() {
         s.Present();
         return;
     }
-    const ShownFrame::Rows rows = s.shown.Take(s.surface.Pixels());
+    const RowBands rows = s.shown.Take(s.surface.Pixels());
     if (rows.Empty()) {
         // Under a Wayland compositor the shown picture is committed again
         // each tick (see WaylandBuffers.h), which also stands for the
@@ -454,7 +462,7 @@ void SdlPlatform::Flip() {
         return;
     }
     s.unchangedFlips = 0;
-    s.Show(rows.First, rows.End);
+    s.Show(rows);
 }
 
 Surface& SdlPlatform::surface() { return impl_->surface; }

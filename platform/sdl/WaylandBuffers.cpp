@@ -16,12 +16,6 @@ namespace {
 
 constexpr size_t kMostBuffers = 3;
 
-ScaledPicture::Rows Join(ScaledPicture::Rows a, ScaledPicture::Rows b) {
-    if (a.Empty()) return b;
-    if (b.Empty()) return a;
-    return {std::min(a.First, b.First), std::max(a.End, b.End)};
-}
-
 }  // namespace
 
 struct WaylandBuffers::Link {
@@ -43,7 +37,7 @@ struct WaylandBuffers::Buffer {
     size_t bytes = 0;
     int width = 0, height = 0;
     bool busy = false;               // the compositor holds it
-    ScaledPicture::Rows stale{0, 0};  // rows it lacks of the picture
+    RowBands stale;                  // rows it lacks of the picture
     ~Buffer() {
         if (buffer) wl_buffer_destroy(buffer);
         if (pixels) munmap(pixels, bytes);
@@ -125,25 +119,27 @@ WaylandBuffers::Buffer* WaylandBuffers::Free(int width, int height) {
     wl_shm_pool_destroy(pool);
     close(fd);
     wl_buffer_add_listener(b->buffer, &kBuffer, b.get());
-    b->stale = {0, height};
+    b->stale = RowBands(0, height);
     buffers_.push_back(std::move(b));
     return buffers_.back().get();
 }
 
-bool WaylandBuffers::Show(const ScaledPicture& picture, ScaledPicture::Rows changed) {
-    unshown_ = Join(unshown_, changed);
-    for (auto& b : buffers_) b->stale = Join(b->stale, changed);
+bool WaylandBuffers::Show(const ScaledPicture& picture, const RowBands& changed) {
+    unshown_.Add(changed);
+    for (auto& b : buffers_) b->stale.Add(changed);
     if (unshown_.Empty()) return true;
     Pump();
     const int w = picture.Width(), h = picture.Height();
     Buffer* b = Free(w, h);
     if (!b) return buffers_.size() >= kMostBuffers;  // all held: the rows wait
-    const ScaledPicture::Rows copy = Join(b->stale, unshown_);
-    std::memcpy(b->pixels + static_cast<size_t>(copy.First) * w, picture.Row(copy.First),
-                static_cast<size_t>(copy.End - copy.First) * w * 4);
-    b->stale = {0, 0};
+    RowBands copy = b->stale;
+    copy.Add(unshown_);
+    for (const RowBands::Band& rows : copy)
+        std::memcpy(b->pixels + static_cast<size_t>(rows.First) * w, picture.Row(rows.First),
+                    static_cast<size_t>(rows.Size()) * w * 4);
+    b->stale.Clear();
     Commit(*b);
-    unshown_ = {0, 0};
+    unshown_.Clear();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The window's picture handed to a Wayland compositor in shared-memory
 // buffers of our own, attached to the surface of SDL's window; only the rows
-// that changed are copied into a buffer. Used where the compositor would
+// that changed are copied into a buffer (a few runs of them), and each frame
+// is one commit. Used where the compositor would
 // otherwise get the picture from a GL that rasterizes on the CPU.
 //
 // Every commit still names the whole surface as damaged. A compositor that
@@ -43,9 +44,9 @@ public:
 
     // The picture's rows `changed` differ from what was handed over last;
     // they go out in a free buffer (with the rows it missed since it was
-    // last used). While the compositor holds every buffer they wait for the
-    // next call. False when a buffer cannot be made.
-    bool Show(const ScaledPicture& picture, ScaledPicture::Rows changed);
+    // last used), one commit. While the compositor holds every buffer they
+    // wait for the next call. False when a buffer cannot be made.
+    bool Show(const ScaledPicture& picture, const RowBands& changed);
     // Rows wait for a free buffer.
     bool Waiting() const { return !unshown_.Empty(); }
     // A frame that changed nothing: the buffer shown last is committed
@@ -64,7 +65,7 @@ private:
     std::unique_ptr<Link> link_;
     Buffer* last_ = nullptr;  // committed last
     std::vector<std::unique_ptr<Buffer>> buffers_;
-    ScaledPicture::Rows unshown_;  // changed since the last commit
+    RowBands unshown_;  // changed since the last commit
 };
 
 }  // namespace korvath

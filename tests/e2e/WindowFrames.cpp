@@ -1,8 +1,8 @@
 // The window's pictures do not depend on how a frame reaches the display.
-// A fixed sequence of frames (bands and spots of colour, a quarter of them
-// equal to the frame before) is flipped into the window twice: presenting
-// every frame whole, and presenting only changed frames from their changed
-// rows. After every flip the window's pixels are read back from the X server;
+// A fixed sequence of frames (bands, pieces in a few places and spots of
+// colour, a quarter of them equal to the frame before) is flipped into the
+// window twice: presenting every frame whole, and presenting only changed
+// frames from their runs of changed rows. After every flip the window's pixels are read back from the X server;
 // both runs must give the same pictures, and the second must have presented
 // only the frames that changed. Wide: the window is made 1280x720 first, so
 // the frame is scaled by one and a half between black bars, as in a kiosk.
@@ -78,9 +78,11 @@ Run Play(const std::shared_ptr<const korvath::Assets>& assets, Shape shape) {
     for (int frame = 0; frame < 240; ++frame) {
         const int kind = next(4);
         const auto colour = static_cast<uint16_t>(next(65536));
-        if (kind == 1) {  // a short piece of a row or three
-            const int y = next(korvath::kScreenHeight);
-            surface.FillRect(next(korvath::kScreenWidth), y, korvath::kScreenWidth, y + 1 + next(3), colour);
+        if (kind == 1) {  // short pieces of a row or three, up to three places apart
+            for (int pieces = 1 + next(3); pieces > 0; --pieces) {
+                const int y = next(korvath::kScreenHeight);
+                surface.FillRect(next(korvath::kScreenWidth), y, korvath::kScreenWidth, y + 1 + next(3), colour);
+            }
         } else if (kind == 2) {  // a band across the screen
             const int y = next(korvath::kScreenHeight - 10);
             surface.FillRect(0, y, korvath::kScreenWidth, y + 1 + next(40), colour);

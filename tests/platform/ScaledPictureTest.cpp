@@ -48,9 +48,10 @@ TEST(ScaledPicture, AtItsOwnSizeEachPixelIsWidenedAsTheGlRendererWidensRgb565) {
         f[static_cast<size_t>(kScreenWidth + v)] = static_cast<uint16_t>(v << 5);
         f[static_cast<size_t>(2 * kScreenWidth + v)] = static_cast<uint16_t>(v & 31);
     }
-    const ScaledPicture::Rows rows = p.Update(f.data(), 0, kScreenHeight);
-    EXPECT_EQ(rows.First, 0);
-    EXPECT_EQ(rows.End, kScreenHeight);
+    const RowBands rows = p.Update(f.data(), 0, kScreenHeight);
+    ASSERT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows[0].First, 0);
+    EXPECT_EQ(rows[0].End, kScreenHeight);
     // Ends and a few inner values; 63 of green shows as 254 (read back from
     // Mesa's software rasterizer), 31 of red and blue as 255.
     EXPECT_EQ(At(p, 0, 0), 0u);
@@ -100,15 +101,17 @@ TEST(ScaledPicture, ASmoothScaleBlendsAcrossAnEdge) {
     EXPECT_EQ(At(p, 160 + 490, 300) & 0xFF, 255u);
 }
 
-// Changed bands, scaled alone, leave the picture as scaling every frame
-// whole would, and report the picture rows they reached.
+// Changed runs of rows, scaled alone, leave the picture as scaling every
+// frame whole would, and report every picture row that changed (and none
+// that did not reach them): one run a round, or several apart, some close
+// enough that their picture rows meet.
 TEST(ScaledPicture, ScalingTheChangedRowsGivesThePictureOfTheWholeFrame) {
     struct Size {
         int W, H;
         bool Smooth;
     };
     for (const Size size : {Size{1280, 720, true}, Size{1920, 1080, true}, Size{800, 600, true},
-                            Size{1280, 960, false}, Size{1000, 480, true}}) {
+                            Size{1280, 960, false}, Size{1000, 480, true}, Size{640, 480, true}}) {
         ScaledPicture part;
         part.Resize(size.W, size.H, size.Smooth);
         Frame f = Filled(0x1234);
@@ -118,31 +121,78 @@ TEST(ScaledPicture, ScalingTheChangedRowsGivesThePictureOfTheWholeFrame) {
             state = state * 1103515245u + 12345u;
             return static_cast<int>((state >> 8) % n);
         };
-        for (int round = 0; round < 24; ++round) {
-            // A band of rows, the first and last rows now and then.
-            int first = next(kScreenHeight), end = first + 1 + next(30);
-            if (round % 10 == 3) first = 0;
-            if (round % 10 == 7) end = kScreenHeight;
-            end = std::min(end, kScreenHeight);
-            for (int y = first; y < end; ++y)
-                for (int x = next(kScreenWidth); x < kScreenWidth; x += 1 + next(50))
-                    f[static_cast<size_t>(y) * kScreenWidth + x] = static_cast<uint16_t>(next(65536));
+        for (int round = 0; round < 48; ++round) {
+            // Runs of rows, the first and last rows now and then; from the
+            // second half on, up to ten runs, some a row or two apart.
+            RowBands changed;
+            const int runs = round < 24 ? 1 : 1 + next(10);
+            int at = next(kScreenHeight);
+            for (int k = 0; k < runs; ++k) {
+                int first = at, end = first + 1 + next(30);
+                if (round % 10 == 3 && k == 0) first = 0;
+                if (round % 10 == 7 && k == runs - 1) end = kScreenHeight;
+                end = std::min(end, kScreenHeight);
+                for (int y = first; y < end; ++y)
+                    for (int x = next(kScreenWidth); x < kScreenWidth; x += 1 + next(50))
+                        f[static_cast<size_t>(y) * kScreenWidth + x] = static_cast<uint16_t>(next(65536));
+                changed.Add(first, end);
+                at = (end + 1 + (next(2) ? next(3) : next(120))) % kScreenHeight;
+            }
             const std::vector<uint32_t> before(part.Pixels(), part.Pixels() + size.W * size.H);
-            const ScaledPicture::Rows rows = part.Update(f.data(), first, end);
+            const RowBands rows = part.Update(f.data(), changed);
+            ASSERT_LE(rows.Count(), changed.Count());
+            for (int i = 0; i + 1 < rows.Count(); ++i) ASSERT_LT(rows[i].End, rows[i + 1].First);
             ScaledPicture whole;
             whole.Resize(size.W, size.H, size.Smooth);
             whole.Update(f.data(), 0, kScreenHeight);
-            for (int y = 0; y < size.H; ++y)
+            for (int y = 0; y < size.H; ++y) {
+                bool rowChanged = false;
                 for (int x = 0; x < size.W; ++x) {
                     ASSERT_EQ(At(part, x, y), At(whole, x, y)) << size.W << "x" << size.H << " round " << round
                                                                << " at " << x << "," << y;
-                    // Outside the rows reported nothing changed.
-                    if (y < rows.First || y >= rows.End) {
-                        ASSERT_EQ(At(part, x, y), before[static_cast<size_t>(y) * size.W + x]);
-                    }
+                    rowChanged = rowChanged || At(part, x, y) != before[static_cast<size_t>(y) * size.W + x];
+                }
+                // A row that changed is reported.
+                if (rowChanged) {
+                    ASSERT_TRUE(rows.Holds(y)) << size.W << "x" << size.H << " round " << round << " row " << y;
+                }
+            }
+            // A reported row is one that mixes a changed frame row.
+            const ScaledPicture::Box box = part.Frame();
+            for (const RowBands::Band& b : rows)
+                for (int y = b.First; y < b.End; ++y) {
+                    ASSERT_GE(y, box.Y);
+                    ASSERT_LT(y, box.Y + box.H);
+                    const double at = (y - box.Y + 0.5) * kScreenHeight / box.H;
+                    bool near = false;
+                    for (int s = static_cast<int>(at) - 1; s <= static_cast<int>(at) + 1; ++s)
+                        near = near || changed.Holds(s);
+                    ASSERT_TRUE(near) << size.W << "x" << size.H << " round " << round << " row " << y;
                 }
         }
     }
+}
+
+// An idle screen's frame: two small runs far apart give two small runs of
+// picture rows, not the rows between them.
+TEST(ScaledPicture, RunsFarApartAreScaledApart) {
+    ScaledPicture p;
+    p.Resize(1280, 720, true);
+    Frame f = Filled(0x1234);
+    p.Update(f.data(), 0, kScreenHeight);
+    RowBands changed;
+    changed.Add(13, 30);
+    changed.Add(451, 468);
+    for (const RowBands::Band& b : changed)
+        for (int y = b.First; y < b.End; ++y) f[static_cast<size_t>(y) * kScreenWidth + 320] = 0xFFFF;
+    const RowBands rows = p.Update(f.data(), changed);
+    ASSERT_EQ(rows.Count(), 2);
+    // One and a half picture rows a frame row, a row more for the taps either side.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(rows[i].First, changed[i].First * 3 / 2 - 2) << i;
+        EXPECT_LE(rows[i].End, changed[i].End * 3 / 2 + 2) << i;
+    }
+    EXPECT_LE(rows.Rows(), 17 * 3 + 8);
 }
 
 TEST(ScaledPicture, ANewSizeScalesTheWholeFrameAgain) {
@@ -152,9 +202,10 @@ TEST(ScaledPicture, ANewSizeScalesTheWholeFrameAgain) {
     p.Update(white.data(), 0, kScreenHeight);
     p.Resize(1920, 1080, true);
     // Only a row reported changed, yet every row is scaled after a resize.
-    const ScaledPicture::Rows rows = p.Update(white.data(), 10, 11);
-    EXPECT_EQ(rows.First, 0);
-    EXPECT_EQ(rows.End, 1080);
+    const RowBands rows = p.Update(white.data(), 10, 11);
+    ASSERT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows[0].First, 0);
+    EXPECT_EQ(rows[0].End, 1080);
     EXPECT_EQ(At(p, 960, 0), 0xFFFEFFu);
     EXPECT_EQ(At(p, 960, 1079), 0xFFFEFFu);
     EXPECT_EQ(At(p, 0, 500), 0u);
