@@ -14,6 +14,7 @@
 #include <iostream>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -96,6 +97,20 @@ Bytes Registration(uint8_t code) {
 std::string IdOf(const Bytes& a) {
     if (a.size() < 28 || a.size() < 28u + a[27]) return "";
     return std::string(a.begin() + 28, a.begin() + 28 + a[27]);
+}
+
+// The transfer at a position of the history, "" when the position is empty.
+// A loaded machine may answer too late; the host asks again, as a host on the
+// floor does, and drops the late answer first so that it is not read as the
+// next one.
+std::optional<std::string> Interrogate(Host& host, sas::test::PtyHost& pty, uint8_t position) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const Bytes a = host.Ask(aft::test::WithCrc({0x01, 0x72, 0x02, 0xFF, position}));
+        if (a.size() > 4 && a[3] == 0 && a[4] == aft::status::kNoInfo) return "";
+        if (a.size() > 3 && a[3] == position) return IdOf(a);
+        pty.ReceiveFor(300ms);
+    }
+    return std::nullopt;
 }
 
 TEST(FloorCrash, KillsWhileAHostPollsAndTransfersLoseNothingAndApplyNothingTwice) {
@@ -207,8 +222,9 @@ TEST(FloorCrash, KillsWhileAHostPollsAndTransfersLoseNothingAndApplyNothingTwice
     host.Exceptions();
     std::set<std::string> interrogated;
     for (uint8_t i = 1; i <= 32; ++i) {
-        const std::string id = IdOf(host.Ask(aft::test::WithCrc({0x01, 0x72, 0x02, 0xFF, i})));
-        if (!id.empty()) interrogated.insert(id);
+        const std::optional<std::string> id = Interrogate(host, pty, i);
+        ASSERT_TRUE(id) << "no answer for position " << int(i);
+        if (!id->empty()) interrogated.insert(*id);
     }
     kill(pid, SIGTERM);
     int status = 0;
