@@ -19,12 +19,12 @@ meter() {
 # grew) and the money staked.
 trace_bills() { grep -cF '["play",17]' "$trace"; }
 trace_games() {
-    grep -o '"TotalIn":-*[0-9]*' "$trace" | awk -F: 'NR > 1 && $2 != last { n++ } { last = $2 } END { print n + 0 }'
+    whole_lines | grep -o '"TotalIn":-*[0-9]*' | awk -F: 'NR > 1 && $2 != last { n++ } { last = $2 } END { print n + 0 }'
 }
 trace_coin_in() {
-    grep -o '"TotalIn":-*[0-9]*' "$trace" | awk -F: 'NR == 1 { first = $2 } { last = $2 } END { print last - first }'
+    whole_lines | grep -o '"TotalIn":-*[0-9]*' | awk -F: 'NR == 1 { first = $2 } { last = $2 } END { print last - first }'
 }
-idle() { tail -n 1 "$trace" | grep -q '"GameState":1,'; }
+idle() { last_line | grep -q '"GameState":1,'; }
 
 start_window
 "$xdotool" key --delay 150 c c c c c

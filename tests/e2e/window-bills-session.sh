@@ -34,7 +34,7 @@ sleep 2
 expect_credit $((start + 1100)) "C held for two seconds"
 [ "$(bill_ticks)" -eq $((bills + 11)) ] || fail "C held: $(($(bill_ticks) - bills - 10)) bill sounds"
 
-idle() { tail -n 1 "$trace" | grep -q '"GameState":1,'; }
+idle() { last_line | grep -q '"GameState":1,'; }
 refused() { grep -c "was refused and not credited: the audit screens are open" "$work/stderr"; }
 wait_for 60 idle || fail "the machine is not idle for the audit key"
 # Ten bills, the audit key 1 ms after the last: all ten before it opens.

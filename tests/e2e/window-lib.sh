@@ -61,6 +61,11 @@ quit_window() {
 }
 
 # credit: the Credit of the trace's last line.
-credit() { tail -n 1 "$trace" | sed -n 's/.*"Credit":\(-\{0,1\}[0-9]*\).*/\1/p'; }
+# last_line: the last whole line of the trace; the program may be writing
+# the next one as it is read.
+last_line() { tail -n 2 "$trace" | grep '}$' | tail -n 1; }
+# whole_lines: the trace without a line the program is still writing.
+whole_lines() { sed '$ { /}$/!d }' "$trace"; }
+credit() { last_line | sed -n 's/.*"Credit":\(-\{0,1\}[0-9]*\).*/\1/p'; }
 # bill_ticks: how many ticks of the trace played the bill sound.
 bill_ticks() { grep -cF '["play",17]' "$trace"; }
