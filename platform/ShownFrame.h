@@ -24,7 +24,10 @@ public:
     // last, as runs (see RowBands: more than RowBands::kMost runs join),
     // every row after Forget; the frame becomes the one shown, only the
     // rows that differ copied.
-    RowBands Take(const uint16_t* pixels);
+    RowBands Take(const uint16_t* pixels) { return Take(pixels, RowBands(0, kScreenHeight)); }
+    // The same when only the rows in `drawn` may differ from the frame taken
+    // last: the rest are not compared.
+    RowBands Take(const uint16_t* pixels, const RowBands& drawn);
 
     // The display's copy is lost or stale (a new window size, an exposed
     // window): the next frame counts as changed throughout.

@@ -37,9 +37,9 @@ unsigned GlyphIndex(char ch) {
 // Text at scale 1, the overlay's and the print font's case: clipped per glyph, one blend per
 // covered pixel.
 void TextUnscaled(uint16_t* pixels, const OverlayFont& f, const int* glyphWidth, i64 x, i64 y, std::string_view text,
-                  uint16_t colour) {
-    const int gy0 = static_cast<int>(std::clamp<i64>(-y, 0, f.Height));
-    const int gy1 = static_cast<int>(std::clamp<i64>(kScreenHeight - y, 0, f.Height));
+                  uint16_t colour, int rowFirst, int rowEnd) {
+    const int gy0 = static_cast<int>(std::clamp<i64>(rowFirst - y, 0, f.Height));
+    const int gy1 = static_cast<int>(std::clamp<i64>(rowEnd - y, 0, f.Height));
     if (gy0 >= gy1) return;
     i64 pen = x;
     for (char ch : text) {
@@ -103,8 +103,8 @@ void Surface::Draw(ImageList list, int index, int x, int y) {
     // Visible part of the picture, in picture coordinates.
     const i64 lx0 = std::max<i64>(0, -static_cast<i64>(x));
     const i64 lx1 = std::min<i64>(p->Width, kScreenWidth - static_cast<i64>(x));
-    const i64 ly0 = std::max<i64>(0, -static_cast<i64>(y));
-    const i64 ly1 = std::min<i64>(p->Height, kScreenHeight - static_cast<i64>(y));
+    const i64 ly0 = std::max<i64>(0, clipFirst_ - static_cast<i64>(y));
+    const i64 ly1 = std::min<i64>(p->Height, clipEnd_ - static_cast<i64>(y));
     if (lx0 >= lx1 || ly0 >= ly1) return;
     const int x0 = static_cast<int>(lx0), x1 = static_cast<int>(lx1);
     const int y0 = static_cast<int>(ly0), y1 = static_cast<int>(ly1);
@@ -133,7 +133,7 @@ void Surface::Stretch(ImageList list, int index, int left, int top, int right, i
     if (r <= l || b <= t) return;
     const i64 dw = r - l, dh = b - t;
     const int cx0 = static_cast<int>(std::max<i64>(l, 0)), cx1 = static_cast<int>(std::min<i64>(r, kScreenWidth));
-    const int cy0 = static_cast<int>(std::max<i64>(t, 0)), cy1 = static_cast<int>(std::min<i64>(b, kScreenHeight));
+    const int cy0 = static_cast<int>(std::max<i64>(t, clipFirst_)), cy1 = static_cast<int>(std::min<i64>(b, clipEnd_));
     if (cx0 >= cx1 || cy0 >= cy1) return;
     // Each destination pixel takes the source pixel under its centre.
     int column[kScreenWidth];
@@ -165,7 +165,7 @@ void Surface::Text(int x, int y, std::string_view text, int scale, uint16_t colo
     const OverlayFont& f = assets_->Font;
     if (f.Height <= 0 || f.Coverage.empty()) return;
     if (scale == 1) {
-        TextUnscaled(pixels_, f, glyphWidth_, x, y, text, colour);
+        TextUnscaled(pixels_, f, glyphWidth_, x, y, text, colour, clipFirst_, clipEnd_);
         return;
     }
     // Rows of the strip that land on the surface (all glyphs share them).
@@ -187,8 +187,8 @@ void Surface::Text(int x, int y, std::string_view text, int scale, uint16_t colo
                 if (!a) continue;
                 for (int sy = 0; sy < scale; ++sy) {
                     const i64 py = top + static_cast<i64>(gy) * scale + sy;
-                    if (py < 0) continue;
-                    if (py >= kScreenHeight) break;
+                    if (py < clipFirst_) continue;
+                    if (py >= clipEnd_) break;
                     uint16_t* row = pixels_ + py * kScreenWidth;
                     for (int sx = 0; sx < scale; ++sx) {
                         const i64 px = pen + static_cast<i64>(gx) * scale + sx;
@@ -214,21 +214,29 @@ void Surface::Print(int x, int y, std::string_view text, uint16_t colour) {
     if (!assets_) return;
     const OverlayFont& f = assets_->PrintFont;
     if (f.Height <= 0 || f.Coverage.empty()) return;
-    TextUnscaled(pixels_, f, printGlyphWidth_, x, y, text, colour);
+    TextUnscaled(pixels_, f, printGlyphWidth_, x, y, text, colour, clipFirst_, clipEnd_);
 }
 
-void Surface::Clear(uint16_t colour) { std::fill(std::begin(pixels_), std::end(pixels_), colour); }
+void Surface::Clear(uint16_t colour) {
+    std::fill(pixels_ + static_cast<size_t>(clipFirst_) * kScreenWidth, pixels_ + static_cast<size_t>(clipEnd_) * kScreenWidth,
+              colour);
+}
+
+void Surface::ClipRows(int first, int end) {
+    clipFirst_ = std::clamp(first, 0, kScreenHeight);
+    clipEnd_ = std::clamp(end, clipFirst_, kScreenHeight);
+}
 
 void Surface::FillRect(int left, int top, int right, int bottom, uint16_t colour) {
     const int l = std::max(left, 0), r = std::min(right, kScreenWidth);
-    const int t = std::max(top, 0), b = std::min(bottom, kScreenHeight);
+    const int t = std::max(top, clipFirst_), b = std::min(bottom, clipEnd_);
     for (int y = t; y < b; ++y)
         for (int x = l; x < r; ++x) pixels_[static_cast<size_t>(y) * kScreenWidth + x] = colour;
 }
 
 void Surface::Shade(int left, int top, int right, int bottom) {
     const int l = std::max(left, 0), r = std::min(right, kScreenWidth);
-    const int t = std::max(top, 0), b = std::min(bottom, kScreenHeight);
+    const int t = std::max(top, clipFirst_), b = std::min(bottom, clipEnd_);
     for (int y = t; y < b; ++y)
         for (int x = l; x < r; ++x) {
             uint16_t& p = pixels_[static_cast<size_t>(y) * kScreenWidth + x];

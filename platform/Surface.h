@@ -38,6 +38,12 @@ public:
     // Darkens [left, right) x [top, bottom) to a quarter, clipped.
     void Shade(int left, int top, int right, int bottom);
 
+    // Every operation above writes only rows [first, end) until the next
+    // call (all rows at first): a frame drawn again in a few bands of rows
+    // leaves the rows between as they stand.
+    void ClipRows(int first, int end);
+    void UnclipRows() { ClipRows(0, kScreenHeight); }
+
     uint16_t* Pixels() { return pixels_; }
     const uint16_t* Pixels() const { return pixels_; }
     const Assets& assets() const { return *assets_; }
@@ -52,6 +58,7 @@ private:
     std::shared_ptr<const Assets> assets_;
     int glyphWidth_[95] = {};       // columns of each overlay glyph in the strip
     int printGlyphWidth_[95] = {};  // the same for the print font
+    int clipFirst_ = 0, clipEnd_ = kScreenHeight;  // the rows written
     alignas(64) uint16_t pixels_[kScreenWidth * kScreenHeight] = {};
 };
 

@@ -28,6 +28,7 @@
 #include "platform/KeyQueue.h"
 #include "platform/Notice.h"
 #include "platform/ScaledPicture.h"
+#include "platform/FrameLog.h"
 #include "platform/ShownFrame.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/QuietStderr.h"
@@ -82,6 +83,10 @@ struct SdlPlatform::Impl {
     }
 
     Surface surface;
+    // The game's drawing of the frame, drawn onto the surface at the flip
+    // only where it differs from the frame before.
+    FrameLog log;
+    RowBands untaken;  // rows drawn since the shown frame last took the surface
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -129,6 +134,15 @@ struct SdlPlatform::Impl {
     uint64_t progressDrawn = 0;
 
     uint64_t Now() const { return SDL_GetPerformanceCounter(); }
+
+    // The surface to draw on or read past the log: what the game drew is
+    // drawn first, and the next frame is drawn whole.
+    Surface& Direct() {
+        untaken.Add(log.Finish(surface));
+        log.Forget();
+        untaken.Add(0, kScreenHeight);
+        return surface;
+    }
 
     void Present() {
         ++presents;
@@ -410,10 +424,10 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::CanDraw() { return !impl_->minimised && !impl_->switching; }
 
-void SdlPlatform::Draw(ImageList list, int index, int x, int y) { impl_->surface.Draw(list, index, x, y); }
+void SdlPlatform::Draw(ImageList list, int index, int x, int y) { impl_->log.Draw(list, index, x, y); }
 
 void SdlPlatform::Stretch(ImageList list, int index, int left, int top, int right, int bottom) {
-    impl_->surface.Stretch(list, index, left, top, right, bottom);
+    impl_->log.Stretch(list, index, left, top, right, bottom);
 }
 
 int SdlPlatform::Width(ImageList list, int index) { return impl_->surface.Width(list, index); }
@@ -422,15 +436,13 @@ void SdlPlatform::Play(int index) { impl_->sound.Play(index); }
 
 void SdlPlatform::Stop(int index) { impl_->sound.Stop(index); }
 
-void SdlPlatform::Text(int x, int y, std::string_view text) { impl_->surface.Text(x, y, text); }
+void SdlPlatform::Text(int x, int y, std::string_view text) { impl_->log.Text(x, y, text); }
 
-void SdlPlatform::Print(int x, int y, std::string_view text, uint32_t rgb) {
-    impl_->surface.Print(x, y, text, Rgb565(rgb));
-}
+void SdlPlatform::Print(int x, int y, std::string_view text, uint32_t rgb) { impl_->log.Print(x, y, text, Rgb565(rgb)); }
 
 int SdlPlatform::PrintWidth(std::string_view text) { return impl_->surface.PrintWidth(text); }
 
-void SdlPlatform::Shade(int left, int top, int right, int bottom) { impl_->surface.Shade(left, top, right, bottom); }
+void SdlPlatform::Shade(int left, int top, int right, int bottom) { impl_->log.Shade(left, top, right, bottom); }
 
 int SdlPlatform::FrameRate() {
     Impl& s = *impl_;
@@ -441,13 +453,15 @@ int SdlPlatform::FrameRate() {
 
 void SdlPlatform::Flip() {
     Impl& s = *impl_;
+    s.untaken.Add(s.log.Finish(s.surface));
     if (!CanDraw()) return;
     if (s.presentEvery) {
         SDL_UpdateTexture(s.texture, nullptr, s.surface.Pixels(), kScreenWidth * sizeof(uint16_t));
         s.Present();
         return;
     }
-    const RowBands rows = s.shown.Take(s.surface.Pixels());
+    const RowBands rows = s.shown.Take(s.surface.Pixels(), s.untaken);
+    s.untaken.Clear();
     if (rows.Empty()) {
         // Under a Wayland compositor the shown picture is committed again
         // each tick (see WaylandBuffers.h), which also stands for the
@@ -465,7 +479,7 @@ void SdlPlatform::Flip() {
     s.Show(rows);
 }
 
-Surface& SdlPlatform::surface() { return impl_->surface; }
+Surface& SdlPlatform::surface() { return impl_->Direct(); }
 
 uint64_t SdlPlatform::Presents() const { return impl_->presents; }
 
@@ -566,7 +580,7 @@ void SdlPlatform::ShowError(const std::string& text) {
     Flip();
     // KORVATH_ERROR_SHOT=FILE.png keeps the picture shown, for tests and
     // for an operator's report.
-    if (const char* shot = std::getenv("KORVATH_ERROR_SHOT"); shot && *shot && !impl_->surface.WritePng(shot))
+    if (const char* shot = std::getenv("KORVATH_ERROR_SHOT"); shot && *shot && !impl_->Direct().WritePng(shot))
         Report(std::cerr, std::string("cannot write the picture ") + shot + "; check that its folder is writable");
 }
 
@@ -590,7 +604,7 @@ bool SdlPlatform::ShowProgress(const std::string& title, double fraction) {
     s.progressPercent = percent;
     s.progressDrawn = now;
 
-    Surface& f = s.surface;
+    Surface& f = s.Direct();
     constexpr uint16_t kDark = 0x0843, kFrame = 0x8C51, kBar = 0x2D7F;
     f.Clear(kDark);
     f.Text((kScreenWidth - 2 * f.TextWidth(title)) / 2, 180, title, 2);
