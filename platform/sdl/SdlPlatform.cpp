@@ -481,6 +481,8 @@ void SdlPlatform::Flip() {
 
 Surface& SdlPlatform::surface() { return impl_->Direct(); }
 
+const uint16_t* SdlPlatform::Frame() const { return impl_->surface.Pixels(); }
+
 uint64_t SdlPlatform::Presents() const { return impl_->presents; }
 
 SDL_Window* SdlPlatform::window() { return impl_->window; }

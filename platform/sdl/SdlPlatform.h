@@ -87,7 +87,11 @@ public:
     // the last frame again.
     uint64_t Presents() const;
 
+    // The surface to draw on or change directly: what the game drew is drawn
+    // onto it first, and the game's next frame is drawn whole.
     Surface& surface();
+    // The frame as the last flip drew it (640x480 RGB565).
+    const uint16_t* Frame() const;
     SDL_Window* window();
 
 private:
