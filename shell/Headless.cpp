@@ -164,6 +164,7 @@ int RunHeadless(const HeadlessOptions& options) {
     Session::PowerUpOptions powerUp;
     powerUp.Startup.IniPath = options.IniPath;
     powerUp.Startup.CombPath = options.CombPath;
+    powerUp.PackagedCombPath = options.PackagedCombPath;
     powerUp.Startup.Seed = options.Seed;
     powerUp.StatePath = options.StatePath;
     // The identity is kept in the state file; without one there is no use

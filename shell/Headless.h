@@ -30,6 +30,7 @@ struct HeadlessOptions {
     bool Realtime = false;               // --realtime: the ticks at the frame timer's pace
 
     std::string CombPath = "comb.tab";
+    std::string PackagedCombPath;  // the package's copy of comb.tab for a first start; empty: none
     std::string AssetDir;  // empty: the assets next to the program
     // In-process callers (tests) may hand over what would be loaded:
     std::shared_ptr<const Assets> AssetData;

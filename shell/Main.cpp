@@ -78,6 +78,7 @@ int RunWindow(const WindowOptions& options) {
     Session::PowerUpOptions powerUp;
     powerUp.Startup.IniPath = places.IniPath;
     powerUp.Startup.CombPath = places.CombPath;
+    powerUp.PackagedCombPath = places.PackagedCombPath;
     if (const std::string problem = IniProblem(places.IniPath, false); !problem.empty()) Report(std::cerr, problem);
     powerUp.Startup.Progress = [&window](double f) { return window->ShowProgress("Building the combination table", f); };
     // The credit and the meters live in the state file.
@@ -166,6 +167,7 @@ int Main(int argc, char** argv) {
             options.AssetDir = places.AssetDir;
             options.IniPath = places.IniPath;
             options.CombPath = places.CombPath;
+            options.PackagedCombPath = places.PackagedCombPath;
         }
         options.Identity = true;
         return RunHeadless(options);

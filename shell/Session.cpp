@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <ostream>
 
 #include "audit/Auditor.h"
@@ -10,6 +11,7 @@
 #include "core/Report.h"
 #include "core/WallClock.h"
 #include "machine/Dispatch.h"
+#include "math/CombTable.h"
 #include "math/ReelsMath.h"
 #include "platform/Notice.h"
 #include "shell/FloorStart.h"
@@ -57,8 +59,26 @@ void Session::Start(const StartupOptions& options) {
     startValues_ = m_;
 }
 
+void Session::TakePackagedCombTable(const std::string& packaged, const std::string& combPath) {
+    struct stat st;
+    if (m_.CombTable || packaged.empty() || ::stat(combPath.c_str(), &st) == 0 || errno != ENOENT) return;
+    if (::stat(packaged.c_str(), &st) != 0) return;
+    std::shared_ptr<const CombTableData> table;
+    try {
+        table = LoadCombTable(packaged);
+    } catch (const IoError& e) {
+        Report(err_, std::string(e.what()) +
+                         "; the combination table is built instead. Install the package again to mend its copy "
+                         "(apt-get install --reinstall korvath)");
+        return;
+    }
+    WriteCombTable(combPath, *table);
+    m_.CombTable = table;
+}
+
 Session::PowerUpFault Session::PowerUp(const PowerUpOptions& options, std::string& error) {
     try {
+        TakePackagedCombTable(options.PackagedCombPath, options.Startup.CombPath);
         Start(options.Startup);
     } catch (const BuildCancelled& e) {
         error = e.what();

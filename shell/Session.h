@@ -40,6 +40,12 @@ public:
 
     // Runs the start-up; throws what FormCreate throws.
     void Start(const StartupOptions& options);
+    // Before Start: when comb.tab is missing and the package's copy is there,
+    // the copy is checked as any table at load, saved as comb.tab and used.
+    // The table is the same on every machine, so an installed cabinet's first
+    // start need not build it. A damaged copy is reported and the table is
+    // built; a comb.tab that cannot be saved throws IoError, as after a build.
+    void TakePackagedCombTable(const std::string& packaged, const std::string& combPath);
 
     // The start-up both hosts run, in its order: Start, KeepState (when a
     // state file is named), the identity (when asked for and the start-up
@@ -49,6 +55,9 @@ public:
     struct PowerUpOptions {
         StartupOptions Startup;
         std::string StatePath;  // the state file to keep; empty: none
+        // The package's copy of comb.tab, taken on a first start instead of
+        // building the table (see TakePackagedCombTable); empty: none.
+        std::string PackagedCombPath;
         bool Identity = false;  // hash the program, comb.tab and the assets for the audit
         std::string AssetDir;   // of the identity and the floor link's ROM signature
         std::optional<std::string> SasPort;  // the floor link's port over game.ini's [SAS] port

@@ -79,6 +79,7 @@ Places ResolvePlaces(const PathEnvironment& env, const std::string& iniOverride,
     if (prefix.empty()) prefix = "/";
     const std::string share = (prefix == "/" ? std::string() : prefix) + "/share/korvath/";
     p.AssetDir = env.Assets ? *env.Assets : share + "assets";
+    p.PackagedCombPath = share + "comb.tab";
 
     if (!iniOverride.empty()) {
         p.IniPath = iniOverride;

@@ -11,7 +11,8 @@
 //   game.ini        --ini FILE, else $XDG_CONFIG_HOME/korvath/game.ini
 //                   (~/.config/...) when it exists, else /etc/korvath/game.ini
 //                   (PREFIX/etc/korvath/game.ini for a PREFIX other than /usr)
-//   comb.tab        in the state folder
+//   comb.tab        in the state folder; a first start takes the package's
+//                   copy, PREFIX/share/korvath/comb.tab, when it is there
 //   korvath.state   --state FILE, else game.ini "statefile" (a relative name
 //                   is in the state folder; "none" keeps none), else in the
 //                   state folder
@@ -50,6 +51,7 @@ struct Places {
     std::string IniPath;   // the game.ini to read (it may be missing)
     std::string StateDir;  // installed: the folder of comb.tab and korvath.state; else empty
     std::string CombPath;
+    std::string PackagedCombPath;  // installed: the package's copy of comb.tab; else empty
     std::string Error;     // installed without any state folder: what to do
 };
 

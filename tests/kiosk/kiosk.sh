@@ -125,7 +125,7 @@ restore() {
         { cat "$work/restore.log" >&2; fail "korvath-audit --restore $1 failed"; }
 }
 
-# The first start builds comb.tab, then says READY=1.
+# The first start takes the package's comb.tab, then says READY=1.
 in_container timeout 600 systemctl start "$unit" || fail "the service does not start"
 is_active || fail "started, the service is $(prop ActiveState)/$(prop SubState)"
 [ "$(prop StatusText)" = running ] || fail "the status line says \"$(prop StatusText)\", not \"running\""

@@ -59,9 +59,12 @@ state=$home/.local/state/korvath
 
 as_user sh -c 'cd "$HOME" && korvath --headless --ticks 300' >"$work/headless.log" 2>&1 ||
     { cat "$work/headless.log" >&2; fail "the installed korvath --headless --ticks 300 failed"; }
-[ -s "$state/comb.tab" ] || fail "the headless run did not build comb.tab into $state"
+[ -s "$state/comb.tab" ] || fail "the headless run did not put comb.tab into $state"
 [ "$(stat -c '%a %U' "$state")" = "700 $user" ] || fail "$state is $(stat -c '%a %U' "$state"), not 700 $user"
-say "headless: comb.tab built into $state"
+# The first start took the package's table instead of building it.
+cmp -s /usr/share/korvath/comb.tab "$state/comb.tab" || fail "$state/comb.tab is not the package's table"
+grep -q "Building the combination table" "$work/headless.log" && fail "the first start built comb.tab, though the package carries it"
+say "headless: comb.tab taken from the package into $state"
 
 # The window under Xvfb for a few seconds, stopped by SIGTERM: korvath.state
 # in the same folder.

@@ -3,10 +3,13 @@
 // before it is saved.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "audit/Audit.h"
 #include "core/Ids.h"
+#include "math/CombTable.h"
 #include "state/StateFile.h"
 #include "shell/Session.h"
 #include "state/StateKeeper.h"
@@ -61,6 +64,52 @@ TEST(SessionKeepState, StartsTheTuneOfTheSavedStateOnlyWhenItGoesOn) {
         ASSERT_TRUE(session.Begin(error)) << error;
         EXPECT_EQ(p.sounds, c.want) << "saved state " << int(c.saved) << (c.write ? "" : " (none written)");
     }
+}
+
+// An installed cabinet's first start takes the package's copy of comb.tab
+// when the state folder has none: checked, saved as comb.tab byte for byte,
+// and loaded. A damaged copy is named and the table is built instead (here
+// the build is cancelled at once); a comb.tab already there is kept.
+TEST(SessionPowerUp, AFirstStartTakesThePackagedTableUnlessItIsDamaged) {
+    const std::string dir = test::TempDir();
+    const std::string packaged = dir + "/share-comb.tab";
+    WriteCombTable(packaged, *test::SharedCombTable());
+    const std::string good = test::ReadFile(packaged);
+    auto powerUp = [&](const std::string& combPath, std::string& err) {
+        test::RecordingPlatform p;
+        p.canDraw = false;
+        std::ostringstream errors;
+        Session session(p, errors, [] { return int64_t{0}; });
+        Session::PowerUpOptions options;
+        options.Startup.IniPath = "/nonexistent/korvath-session-test/game.ini";
+        options.Startup.Seed = 3;
+        options.Startup.CombPath = combPath;
+        options.Startup.Progress = [](double) { return false; };  // a build is cancelled at once
+        options.PackagedCombPath = packaged;
+        std::string error;
+        const Session::PowerUpFault fault = session.PowerUp(options, error);
+        err = errors.str();
+        return fault;
+    };
+    std::string err;
+    EXPECT_EQ(powerUp(dir + "/first.tab", err), Session::PowerUpFault::None) << err;
+    EXPECT_EQ(test::ReadFile(dir + "/first.tab"), good);
+    EXPECT_EQ(err, "");
+
+    // One seed of the copy changed: the check at load finds it.
+    std::string damaged = good;
+    damaged[damaged.size() / 2] ^= 0x40;
+    test::WriteFile(dir, "share-comb.tab", damaged);
+    EXPECT_EQ(powerUp(dir + "/second.tab", err), Session::PowerUpFault::Cancelled);
+    EXPECT_NE(err.find(packaged), std::string::npos) << err;
+    EXPECT_NE(err.find("built instead"), std::string::npos) << err;
+    struct stat st;
+    EXPECT_NE(::stat((dir + "/second.tab").c_str(), &st), 0) << "a table was saved from a damaged copy";
+
+    // The state folder's own table stands, whatever the package holds.
+    EXPECT_EQ(powerUp(dir + "/first.tab", err), Session::PowerUpFault::None) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(test::ReadFile(dir + "/first.tab"), good);
 }
 
 // Looks at the state file whenever the session shows something (a flip, a

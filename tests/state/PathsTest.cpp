@@ -104,6 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "/usr/share/korvath/assets", "/etc/korvath/game.ini", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The package's copy of comb.tab is beside its assets in PREFIX/share,
+// wherever KORVATH_ASSETS points; from the build folder there is none.
+TEST(PackagedCombTable, IsInTheShareFolderOfAnInstalledTree) {
+    const auto none = [](const std::string&) { return false; };
+    EXPECT_EQ(ResolvePlaces(Build(), "", none).PackagedCombPath, "");
+    EXPECT_EQ(ResolvePlaces(Installed("/usr/bin/", "/home/ann", None(), None(), None()), "", none).PackagedCombPath,
+              "/usr/share/korvath/comb.tab");
+    EXPECT_EQ(ResolvePlaces(Installed("/opt/k/bin/", "/home/ann", None(), None(), None(), "/art"), "", none).PackagedCombPath,
+              "/opt/k/share/korvath/comb.tab");
+}
+
 TEST(StatePathTest, OverrideThenSettingInTheStateFolder) {
     Places build;
     build.CombPath = "comb.tab";
