@@ -131,7 +131,9 @@ is_active || fail "started, the service is $(prop ActiveState)/$(prop SubState)"
 [ "$(prop StatusText)" = running ] || fail "the status line says \"$(prop StatusText)\", not \"running\""
 [ "$(in_container systemctl is-active seatd.service)" = active ] || fail "seatd, which the service wants, does not run"
 ticking "started"
-say "the service started and ticks ($(($(date +%s) - started)) s)"
+in_container cmp -s /usr/share/korvath/comb.tab /var/lib/korvath/comb.tab ||
+    fail "the first start did not take the package's comb.tab"
+say "the service started and ticks ($(($(date +%s) - started)) s), on the package's comb.tab"
 
 # The bills, by the documented restore: the dynamic user is gone while the
 # service is stopped, the file copied in by root becomes the game's.
