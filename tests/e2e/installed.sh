@@ -3,7 +3,8 @@
 # with an empty home from an empty folder, checking where each file is read
 # and written: the assets from PREFIX/share/korvath/assets, game.ini from
 # PREFIX/etc/korvath (the user's ~/.config/korvath/game.ini instead when it
-# exists; --ini wins), comb.tab and korvath.state in the state folder
+# exists; --ini wins), comb.tab (taken from PREFIX/share/korvath on the
+# first start) and korvath.state in the state folder
 # ($STATE_DIRECTORY, $XDG_STATE_HOME/korvath, ~/.local/state/korvath), made
 # with mode 0700. A game.ini is told apart by its test-mode code: with it F9
 # is a bill of 100, without it nothing.
@@ -44,15 +45,16 @@ f9_credit() {
 printf '[MAIN]\ntestmode=%s\n' "$code" >"$prefix/etc/korvath/game.ini"
 
 # The first run: assets from the prefix, game.ini from PREFIX/etc, comb.tab
-# built into ~/.local/state/korvath, made private; nothing in the folder it
-# runs in, and no state file (the headless runner keeps none).
+# taken from PREFIX/share/korvath into ~/.local/state/korvath (no build),
+# made private; nothing in the folder it runs in, and no state file (the
+# headless runner keeps none).
+packaged=$prefix/share/korvath/comb.tab
+[ -s "$packaged" ] || fail "the install has no comb.tab in $prefix/share/korvath"
 [ "$(f9_credit)" -eq 1000 ] || fail "PREFIX/etc/korvath/game.ini was not read (F9 gave no bill)"
 state=$home/.local/state/korvath
-[ -s "$state/comb.tab" ] || fail "comb.tab was not built into $state"
-# Every line the program wrote to the operator, the build's progress too,
-# begins with "korvath: ".
-grep -q "^korvath: Building the combination table (comb.tab): 100%$" "$work/err" || fail "no progress of the build of comb.tab"
-! grep -v "^korvath: " "$work/err" >/dev/null || fail "a line without \"korvath: \": $(grep -v "^korvath: " "$work/err" | head -n 1)"
+[ -s "$state/comb.tab" ] || fail "comb.tab was not put into $state"
+cmp -s "$packaged" "$state/comb.tab" || fail "$state/comb.tab is not the package's table"
+! grep -q "Building" "$work/err" || fail "the first start built comb.tab, though the install carries it"
 [ "$(mode "$state")" = 700 ] || fail "$state has mode $(mode "$state"), not 700"
 [ "$(mode "$home/.local/state")" = 700 ] || fail "$home/.local/state has mode $(mode "$home/.local/state"), not 700"
 [ -z "$(ls -A "$work/run")" ] || fail "the program wrote into the folder it ran in: $(ls -A "$work/run")"
@@ -60,6 +62,21 @@ grep -q "^korvath: Building the combination table (comb.tab): 100%$" "$work/err"
 # The second run reads that comb.tab (no build).
 korvath --headless --ticks 300 2>"$work/err" || fail "the installed korvath --headless --ticks 300 failed"
 ! grep -q "Building" "$work/err" || fail "comb.tab in $state was built again instead of read"
+
+# A damaged copy in the install (one byte of a seed changed) is named and the
+# table is built, the same table; every line the program wrote to the
+# operator, the build's progress too, begins with "korvath: ".
+cp "$packaged" "$work/good.tab"
+byte=$(od -An -tu1 -j 1312000 -N 1 "$packaged" | tr -d ' ')
+printf "\\$(printf %o $((byte ^ 64)))" | dd of="$packaged" bs=1 seek=1312000 conv=notrunc 2>/dev/null
+cmp -s "$packaged" "$work/good.tab" && fail "the copy in the install was not damaged"
+rm "$state/comb.tab"
+korvath --headless --ticks 1 2>"$work/err" || fail "the run with a damaged copy in the install failed"
+grep -q "^korvath: $packaged: .*the combination table is built instead" "$work/err" || fail "the damaged copy was not named"
+grep -q "^korvath: Building the combination table (comb.tab): 100%$" "$work/err" || fail "no progress of the build of comb.tab"
+! grep -v "^korvath: " "$work/err" >/dev/null || fail "a line without \"korvath: \": $(grep -v "^korvath: " "$work/err" | head -n 1)"
+cmp -s "$state/comb.tab" "$work/good.tab" || fail "the table built is not the package's table"
+cp "$work/good.tab" "$packaged"
 
 # The user's game.ini is read instead of the machine's; --ini wins over both.
 mkdir -p "$home/.config/korvath"
