@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "math/ReelsMathDetail.h"
+#include "tools/sim/TableShortcuts.h"
 
 namespace korvath::sim {
 
@@ -30,7 +31,7 @@ int Seeds(const CombRecord& rec) { return std::clamp(rec.SeedCount, 1, kCombMaxS
 
 }  // namespace
 
-SeedScreens::SeedScreens(std::shared_ptr<const CombTableData> table, int group, const MathShortcuts* shortcuts)
+SeedScreens::SeedScreens(std::shared_ptr<const CombTableData> table, int group, const TableShortcuts* shortcuts)
     : table_(std::move(table)), group_(group), lines_(2 * group + 1), shortcuts_(shortcuts) {
     uint32_t a = 1, c = 0;
     for (int i = 0; i < 15; ++i) a *= 134775813u, c = Step(c);
@@ -86,10 +87,12 @@ void SeedScreens::MakeRecord(int record) const {
         s.Marks = extra << 24;
         for (int cell = 0; cell < 15; ++cell) s.Marks |= uint32_t{m.WinCells[cell]} << cell;
         for (int line = 0; line < 9; ++line) s.Marks |= uint32_t{m.WinLines[line]} << (15 + line);
+        s.Pay = ScreenWin(m);
+        s.Open = shortcuts_ ? shortcuts_->OpenCells(m) : 0;
     }
 }
 
-bool SeedScreens::Draw(Machine& m, uint32_t seed) const {
+bool SeedScreens::Draw(Machine& m, uint32_t seed, KeptWin* win) const {
     if (m.Lines != lines_) return false;
     const uint32_t last = (1u << (32 - shift_)) - 1;
     uint32_t slot = Slot(seed, shift_);
@@ -120,6 +123,11 @@ bool SeedScreens::Draw(Machine& m, uint32_t seed) const {
     m.WinLines[8] = static_cast<uint8_t>(s.Marks >> 23 & 1);
     const uint32_t extra = s.Marks >> 24;
     m.RandSeed = afterA_[extra] * seed + afterC_[extra];
+    if (win) {
+        win->Pay = s.Pay;
+        win->OpenLow = BitsAsBytes(s.Open) << 7;
+        win->OpenHigh = BitsAsBytes(s.Open >> 7) << 7;
+    }
     return true;
 }
 

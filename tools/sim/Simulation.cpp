@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "audit/TickEvents.h"
@@ -240,7 +241,11 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
     startup.IniPath = "/dev/null";  // the defaults, whatever game.ini says
     startup.Seed = seed;
     FormCreate(m, startup);
-    if (!options.Exact) m.Shortcuts = &TableShortcuts::Get();
+    std::unique_ptr<const LaneShortcuts> shortcuts;
+    if (!options.Exact) {
+        shortcuts = std::make_unique<const LaneShortcuts>(TableShortcuts::Get());
+        m.Shortcuts = shortcuts.get();
+    }
 
     ParSheet sheet;
     Observer observer(sheet, options.BatchGames);

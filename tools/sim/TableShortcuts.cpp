@@ -38,6 +38,7 @@ uint32_t RunCells(const LineResult& r) {
 }
 
 constexpr uint32_t kResultBit = 1u << 21;
+constexpr int kOpenShift = 22;
 
 // The cells of each line, reel after reel (LineTable's rows as cell
 // indices; the constructor checks them against it).
@@ -94,6 +95,15 @@ uint32_t DrawSumPlain(const uint32_t* a, const uint32_t* c, const uint32_t* belo
     return DrawSum<Lanes8, 8>(a, c, below, prize, s0, draws);
 }
 
+// Bit 7 of each byte set where the byte is not 0 ((x & 7F) + 7F stays
+// within the byte), and where it is a 9 or a 10.
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
+uint64_t NonZeroBytes(uint64_t x) { return (((x & kLowBits) + kLowBits) | x) & kHighBits; }
+uint64_t SpecialBytes(uint64_t x) {
+    return ~(NonZeroBytes(x ^ 0x0909090909090909u) & NonZeroBytes(x ^ 0x0A0A0A0A0A0A0A0Au)) & kHighBits;
+}
+
 int PlayedLines(const Machine& m) { return m.Lines < 0 ? 0 : m.Lines > 9 ? 9 : m.Lines; }
 
 }  // namespace
@@ -118,6 +128,30 @@ TableShortcuts::TableShortcuts()
         if (first.Kind > 0) win |= kResultBit | RunCells(first) << 16;
         if (first.Kind == 2) win |= RunCells(second) << 16;
         wins_[code] = win;
+    }
+    // A line's open positions, one by one: a position joins when turning
+    // it to a 9 together with any set of those already open keeps the pay.
+    for (uint32_t code = 0; code < kCodes; ++code) {
+        const uint32_t pay = wins_[code] & 0xFFFF;
+        uint32_t toNine[5];  // what turning position k to a 9 adds to the code
+        for (int k = 0; k < 5; ++k) toNine[k] = (9 - code / kPow10[k] % 10) * kPow10[k];
+        uint32_t open = 0;
+        for (int k = 0; k < 5; ++k) {
+            bool keeps = true;
+            // Every set of the open positions, with k.
+            for (uint32_t set = open;; set = (set - 1) & open) {
+                uint32_t placed = code + toNine[k];
+                for (int i = 0; i < k; ++i)
+                    if (set >> i & 1) placed += toNine[i];
+                if ((wins_[placed] & 0xFFFF) != pay) {
+                    keeps = false;
+                    break;
+                }
+                if (set == 0) break;
+            }
+            if (keeps) open |= 1u << k;
+        }
+        wins_[code] |= open << kOpenShift;
     }
     for (int j = 0; j < 9; ++j)
         for (int k = 0; k < 5; ++k)
@@ -162,6 +196,24 @@ void TableShortcuts::MarkWins(Machine& m) const {
         for (int k = 0; k < 5; ++k)
             if (win >> (16 + k) & 1) m.WinCells[k * 3 + LineTable[j][k]] = 1;
     }
+}
+
+uint32_t TableShortcuts::OpenPositions(const uint8_t c[5]) const {
+    const uint32_t code = kDigits[0][c[0]] + kDigits[1][c[1]] + kDigits[2][c[2]] + kDigits[3][c[3]] + kDigits[4][c[4]];
+    return wins_[code] >> kOpenShift & 31;
+}
+
+uint32_t TableShortcuts::OpenCells(const Machine& m) const {
+    const int lines = PlayedLines(m);
+    uint32_t codes[9];
+    LineCodes(m, codes);
+    uint32_t open = (1u << 15) - 1;
+    for (int j = 0; j < lines; ++j) {
+        const uint32_t positions = wins_[codes[j]] >> kOpenShift;
+        for (int k = 0; k < 5; ++k)
+            if (!(positions >> k & 1)) open &= ~(1u << kLineCells[j][k]);
+    }
+    return open;
 }
 
 int32_t TableShortcuts::ScreenWin(const Machine& m) const {
@@ -216,6 +268,11 @@ int32_t TableShortcuts::PrizeSumWith(DrawSumFn drawSum, uint32_t& seed, int pass
 }
 
 bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed) const {
+    KeptWin win;
+    return DrawScreen(m, Seed, win);
+}
+
+bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed, KeptWin& win) const {
     if (m.Lines < 1 || m.Lines > 2 * kCombGroups - 1 || m.Lines % 2 == 0 || !m.CombTable) return false;
     const int group = m.Lines / 2;
     const SeedScreens* screens = screens_[group].load(std::memory_order_acquire);
@@ -227,7 +284,28 @@ bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed) const {
         }
         screens = made_[group].get();
     }
-    return screens->Draw(m, static_cast<uint32_t>(Seed));
+    return screens->Draw(m, static_cast<uint32_t>(Seed), &win);
+}
+
+bool LaneShortcuts::DrawScreen(Machine& m, int32_t Seed) const {
+    if (!tables_.DrawScreen(m, Seed, kept_.Win)) return false;
+    std::memcpy(&kept_.Low, m.Screen, 8);
+    std::memcpy(&kept_.High, m.Screen + 7, 8);
+    kept_.Lines = m.Lines;
+    return true;
+}
+
+int32_t LaneShortcuts::ScreenWin(const Machine& m) const {
+    if (m.Lines == kept_.Lines) {
+        uint64_t low, high;  // cells 0..7 and 7..14
+        std::memcpy(&low, m.Screen, 8);
+        std::memcpy(&high, m.Screen + 7, 8);
+        // Every cell that differs holds a 9 or a 10 now and is open.
+        const uint64_t badLow = NonZeroBytes(low ^ kept_.Low) & ~(SpecialBytes(low) & kept_.Win.OpenLow);
+        const uint64_t badHigh = NonZeroBytes(high ^ kept_.High) & ~(SpecialBytes(high) & kept_.Win.OpenHigh);
+        if ((badLow | badHigh) == 0) return kept_.Win.Pay;
+    }
+    return tables_.ScreenWin(m);
 }
 
 }  // namespace korvath::sim
