@@ -42,6 +42,9 @@ constexpr std::array<Affine, 256> kShortJumps = [] {
     return t;
 }();
 
+// The generator after steps < 256 steps.
+uint32_t ShortJump(uint32_t seed, uint32_t steps) { return kShortJumps[steps].A * seed + kShortJumps[steps].C; }
+
 // The frame loop clears a credit above kCreditLimit; such a tick is never quiet.
 
 // Far more ticks than any state waits for on its own.
@@ -393,7 +396,7 @@ uint32_t CollectCount(Machine& m, uint32_t most) {
 }  // namespace
 
 uint32_t JumpSeed(uint32_t seed, uint64_t steps) {
-    if (steps < kShortJumps.size()) return kShortJumps[steps].A * seed + kShortJumps[steps].C;
+    if (steps < kShortJumps.size()) return ShortJump(seed, static_cast<uint32_t>(steps));
     for (size_t i = 0; steps != 0; ++i, steps >>= 1)
         if (steps & 1) seed = kPowerJumps[i].A * seed + kPowerJumps[i].C;
     return seed;
@@ -439,7 +442,7 @@ uint32_t FastForward(Machine& m, uint32_t most) {
     }
     if (done > 0) {
         ScanButtons(m);
-        m.RandSeed = JumpSeed(m.RandSeed, done);
+        m.RandSeed = done < kShortJumps.size() ? ShortJump(m.RandSeed, done) : JumpSeed(m.RandSeed, done);
     }
     return done;
 }

@@ -252,15 +252,16 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
     Policy policy(options.Player);
     uint64_t reported = 0;
     bool spinOpen = false;  // a spin and what follows from it is in progress
+    const bool fast = !options.Exact, settledCalls = bool(options.Settled), doneCalls = bool(gamesDone);
     for (;;) {
         const bool settled = m.GameState == gsIdle && m.StateTicks > 0 && m.FreeGames == 0;
         if (settled && sheet.PaidGames >= games) break;
-        if (options.Settled && m.GameState == gsIdle && m.FreeGames == 0) options.Settled(m);
+        if (settledCalls && m.GameState == gsIdle && m.FreeGames == 0) options.Settled(m);
         // While the player presses nothing (SilentTicks), the ticks known
         // in closed form go at once; the one after them is played in full.
         // They never start idle (the idle state is always played), so what
         // is checked above still holds after them.
-        if (!options.Exact) {
+        if (fast) {
             if (const uint32_t silent = policy.SilentTicks(m)) sheet.Ticks += FastForward(m, silent);
         }
         Key key = policy.Next(m);
@@ -271,7 +272,7 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
         ++sheet.Ticks;
         if (const TickEvents events = ReadTick(before, m, spinOpen); events.size() > 0)
             observer.AfterTick(events, m, spinOpen);
-        if (gamesDone && sheet.PaidGames - reported >= 256) {
+        if (doneCalls && sheet.PaidGames - reported >= 256) {
             gamesDone(sheet.PaidGames - reported);
             reported = sheet.PaidGames;
         }

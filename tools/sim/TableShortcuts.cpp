@@ -1,6 +1,7 @@
 #include "tools/sim/TableShortcuts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -133,17 +134,18 @@ TableShortcuts::TableShortcuts()
     // it to a 9 together with any set of those already open keeps the pay.
     for (uint32_t code = 0; code < kCodes; ++code) {
         const uint32_t pay = wins_[code] & 0xFFFF;
-        uint32_t toNine[5];  // what turning position k to a 9 adds to the code
-        for (int k = 0; k < 5; ++k) toNine[k] = (9 - code / kPow10[k] % 10) * kPow10[k];
+        // What turning the positions of each set to 9s adds to the code.
+        uint32_t toNines[32] = {};
+        for (uint32_t set = 1; set < 32; ++set) {
+            const int k = std::countr_zero(set);
+            toNines[set] = toNines[set & (set - 1)] + (9 - code / kPow10[k] % 10) * kPow10[k];
+        }
         uint32_t open = 0;
         for (int k = 0; k < 5; ++k) {
             bool keeps = true;
             // Every set of the open positions, with k.
             for (uint32_t set = open;; set = (set - 1) & open) {
-                uint32_t placed = code + toNine[k];
-                for (int i = 0; i < k; ++i)
-                    if (set >> i & 1) placed += toNine[i];
-                if ((wins_[placed] & 0xFFFF) != pay) {
+                if ((wins_[code + toNines[set | 1u << k]] & 0xFFFF) != pay) {
                     keeps = false;
                     break;
                 }
