@@ -39,6 +39,7 @@ uint32_t RunCells(const LineResult& r) {
 }
 
 constexpr uint32_t kResultBit = 1u << 21;
+constexpr uint32_t kTopBit = 1u << 31;
 constexpr int kOpenShift = 22;
 
 // The cells of each line, reel after reel (LineTable's rows as cell
@@ -60,22 +61,32 @@ void LineCodes(const Machine& m, uint32_t (&codes)[9]) {
 }
 
 // The prize draw's sum, N draws at a time: draw i is A[i] s0 + C[i] and
-// pays prize[i] below below[i]; the tables hold whole vectors.
-template <typename V, int N>
+// pays prize[i] below below[i]; the tables hold whole vectors. Both sides
+// of the comparison come with their top bit turned (C[i] and below[i] so
+// given), which makes the unsigned comparison a signed one.
+template <typename V, typename S>
+[[gnu::always_inline]] inline void AddDraws(V& acc, const V& keep, const uint32_t* a, const uint32_t* c,
+                                            const uint32_t* below, const uint32_t* prize, uint32_t s0) {
+    V va, vc, vb, vp;
+    std::memcpy(&va, a, sizeof va);
+    std::memcpy(&vc, c, sizeof vc);
+    std::memcpy(&vb, below, sizeof vb);
+    std::memcpy(&vp, prize, sizeof vp);
+    const V seed = va * s0 + vc;
+    acc += vp & keep & reinterpret_cast<V>(reinterpret_cast<S>(seed) < reinterpret_cast<S>(vb));
+}
+
+template <typename V, typename S, int N>
 [[gnu::always_inline]] inline uint32_t DrawSum(const uint32_t* a, const uint32_t* c, const uint32_t* below,
                                                 const uint32_t* prize, uint32_t s0, int draws) {
-    V acc = {}, index = {};
+    V acc = {}, all = {}, index = {};
+    all -= 1;
     for (int k = 0; k < N; ++k) index[k] = static_cast<uint32_t>(k);
-    const uint32_t count = static_cast<uint32_t>(draws);
-    for (int i = 0; i < draws; i += N) {
-        V va, vc, vb, vp;
-        std::memcpy(&va, a + i, sizeof va);
-        std::memcpy(&vc, c + i, sizeof vc);
-        std::memcpy(&vb, below + i, sizeof vb);
-        std::memcpy(&vp, prize + i, sizeof vp);
-        const V seed = va * s0 + vc;
-        acc += vp & reinterpret_cast<V>((seed < vb) & (index < count));
-        index += static_cast<uint32_t>(N);
+    const int whole = draws - draws % N;
+    for (int i = 0; i < whole; i += N) AddDraws<V, S>(acc, all, a + i, c + i, below + i, prize + i, s0);
+    if (whole < draws) {  // the last vector, in part
+        const V keep = reinterpret_cast<V>(index < static_cast<uint32_t>(draws - whole));
+        AddDraws<V, S>(acc, keep, a + whole, c + whole, below + whole, prize + whole, s0);
     }
     uint32_t sum = 0;
     for (int k = 0; k < N; ++k) sum += acc[k];
@@ -84,16 +95,18 @@ template <typename V, int N>
 
 using Lanes4 = uint32_t __attribute__((vector_size(16)));
 using Lanes8 = uint32_t __attribute__((vector_size(32)));
+using Signed4 = int32_t __attribute__((vector_size(16)));
+using Signed8 = int32_t __attribute__((vector_size(32)));
 
 uint32_t DrawSumPlain(const uint32_t* a, const uint32_t* c, const uint32_t* below, const uint32_t* prize,
                       uint32_t s0, int draws) {
-    return DrawSum<Lanes4, 4>(a, c, below, prize, s0, draws);
+    return DrawSum<Lanes4, Signed4, 4>(a, c, below, prize, s0, draws);
 }
 
 // For processors with AVX2, chosen at run time.
 [[gnu::target("avx2")]] uint32_t DrawSumAvx2(const uint32_t* a, const uint32_t* c, const uint32_t* below,
                                              const uint32_t* prize, uint32_t s0, int draws) {
-    return DrawSum<Lanes8, 8>(a, c, below, prize, s0, draws);
+    return DrawSum<Lanes8, Signed8, 8>(a, c, below, prize, s0, draws);
 }
 
 // Bit 7 of each byte set where the byte is not 0 ((x & 7F) + 7F stays
@@ -135,11 +148,9 @@ TableShortcuts::TableShortcuts()
     for (uint32_t code = 0; code < kCodes; ++code) {
         const uint32_t pay = wins_[code] & 0xFFFF;
         // What turning the positions of each set to 9s adds to the code.
-        uint32_t toNines[32] = {};
-        for (uint32_t set = 1; set < 32; ++set) {
-            const int k = std::countr_zero(set);
-            toNines[set] = toNines[set & (set - 1)] + (9 - code / kPow10[k] % 10) * kPow10[k];
-        }
+        uint32_t toNine[5], toNines[32] = {};
+        for (uint32_t k = 0, rest = code; k < 5; ++k, rest /= 10) toNine[k] = (9 - rest % 10) * kPow10[k];
+        for (uint32_t set = 1; set < 32; ++set) toNines[set] = toNines[set & (set - 1)] + toNine[std::countr_zero(set)];
         uint32_t open = 0;
         for (int k = 0; k < 5; ++k) {
             bool keeps = true;
@@ -165,6 +176,8 @@ TableShortcuts::TableShortcuts()
         // Random(Range) is 0 exactly while Range x seed < 2^32.
         below_[i] = static_cast<uint32_t>(0xFFFFFFFFu / static_cast<uint32_t>(PrizeTable[i % 11].Range) + 1);
         prize_[i] = static_cast<uint32_t>(PrizeTable[i % 11].Prize);
+        turnedC_[i] = jumpC_[i] ^ kTopBit;
+        turnedBelow_[i] = below_[i] ^ kTopBit;
     }
 }
 
@@ -264,7 +277,7 @@ int32_t TableShortcuts::PrizeSumWith(DrawSumFn drawSum, uint32_t& seed, int pass
     // The draws do not wait for each other: each one's generator value is
     // one multiply-add away from the first seed, a vector of them at once.
     const uint32_t s0 = seed;
-    const uint32_t sum = drawSum(jumpA_, jumpC_, below_, prize_, s0, draws);
+    const uint32_t sum = drawSum(jumpA_, turnedC_, turnedBelow_, prize_, s0, draws);
     seed = jumpA_[draws - 1] * s0 + jumpC_[draws - 1];
     return static_cast<int32_t>(sum);
 }

@@ -64,6 +64,8 @@ private:
     static constexpr int kDraws = kTablePasses * 11;
     static_assert(kDraws % 8 == 0);
     uint32_t jumpA_[kDraws], jumpC_[kDraws], below_[kDraws], prize_[kDraws];
+    // C and below with the top bit turned, for the vector code.
+    uint32_t turnedC_[kDraws], turnedBelow_[kDraws];
     // The sum of draws 0 .. draws - 1 by the vector code this processor runs.
     // A group's seed screens, made once under making_; screens_[g] is set
     // (release) when they are there and owned by made_[g].
