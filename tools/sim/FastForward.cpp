@@ -368,6 +368,25 @@ bool KnownTick(Machine& m) {
     return true;
 }
 
+// The bonus symbol lighting up: from here up to (not including) the tick
+// on which it is lit in full and the next one starts, or the win line's
+// next change, its frame only steps on every third tick (AnimTicks a
+// multiple of 3). Those frames at once, the ticks between, at most `most`;
+// 0 when the coming tick is one of those KnownTick plays.
+uint32_t ScatterRun(Machine& m, uint32_t most) {
+    if (m.StateTicks == 0 || m.ScatterReel == 255) return 0;
+    uint8_t& frame = m.ScatterFrames[m.ScatterReel][ScatterRow(m, m.ScatterReel)];
+    if (frame >= 9) return 0;
+    const uint32_t toFrame = UntilMultiple(m.AnimTicks, 3);  // the first frame tick; then every third
+    // Before the frame tick that finds the frame at 9, before the wrap of
+    // AnimTicks (past it the multiples of 3 fall otherwise) and the line's.
+    const uint32_t ticks = std::min({toFrame + 3 * (9u - frame), most, UntilLineCycle(m), 65536u - m.AnimTicks});
+    if (ticks == 0) return 0;
+    if (ticks > toFrame) frame = static_cast<uint8_t>(frame + (ticks - toFrame - 1) / 3 + 1);
+    AdvanceClocks(m, ticks);
+    return ticks;
+}
+
 // The collect after its tick 0: the count moves the win onto the meter
 // step by step on its count ticks, the win line moves on its own; both
 // are applied where they fall. Stops before the count tick that finds
@@ -434,6 +453,12 @@ uint32_t FastForward(Machine& m, uint32_t most) {
                 done += quiet;
                 if (done == most) break;
             }
+            if (m.GameState == gsBonusScatter) {
+                if (const uint32_t run = ScatterRun(m, most - done)) {
+                    done += run;
+                    continue;
+                }
+            }
             // The tick after a quiet stretch acts (or is quiet again past a
             // stretch cut short, which KnownTick plays as well).
             if (!KnownTick(m)) break;
@@ -441,7 +466,7 @@ uint32_t FastForward(Machine& m, uint32_t most) {
         }
     }
     if (done > 0) {
-        ScanButtons(m);
+        ClearButtons(m);  // what ScanButtons does with no key or Alt latched
         m.RandSeed = done < kShortJumps.size() ? ShortJump(m.RandSeed, done) : JumpSeed(m.RandSeed, done);
     }
     return done;

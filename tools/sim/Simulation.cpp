@@ -176,8 +176,9 @@ private:
         staked_ += stake_;
         returned_ += out;
         storedSum_ += stored;
-        if (nextCheckpoint_ < kCheckpoints && gamesClosed_ == CheckpointGames(nextCheckpoint_)) {
+        if (gamesClosed_ == nextCheckpointGames_ && nextCheckpoint_ < kCheckpoints) {
             Checkpoint& c = s_.Checkpoints[nextCheckpoint_++];
+            nextCheckpointGames_ = nextCheckpoint_ < kCheckpoints ? CheckpointGames(nextCheckpoint_) : 0;
             c.Games += gamesClosed_;
             c.Staked += staked_;
             c.Returned += returned_;
@@ -204,6 +205,7 @@ private:
     uint64_t gamesClosed_ = 0;
     int64_t staked_ = 0, returned_ = 0, storedSum_ = 0;
     int nextCheckpoint_ = 0;
+    uint64_t nextCheckpointGames_ = CheckpointGames(0);  // 0 past the last
     bool open_ = false;
     bool spinFree_ = false;
     int64_t outStart_ = 0, storedStart_ = 0, stake_ = 0;
