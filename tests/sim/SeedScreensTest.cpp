@@ -1,7 +1,7 @@
 // The screens the simulator keeps for the combination table's seeds are
 // the machine's own: for every seed of every group, with every count of
-// special symbols the game places, and any other screen is left to the
-// machine.
+// special symbols the game places (up to two of each kept placed), and
+// any other screen is left to the machine.
 #include <gtest/gtest.h>
 
 #include <unordered_set>
@@ -64,6 +64,18 @@ TEST(SeedScreens, EveryTableSeedGivesTheMachinesScreen) {
                 real.RandSeed = fast.RandSeed = 0x5EED0000u + static_cast<uint32_t>(compared);
                 Machine lane = fast;  // its win from the kept screen's
                 lane.Shortcuts = &laneShortcuts;
+                // Every count of specials kept placed, every fourth seed.
+                constexpr int kKept = SeedScreens::kKeptSpecials + 1;
+                for (int combo = 0; compared % 4 == 0 && combo < kKept * kKept; ++combo) {
+                    const uint8_t kept9 = static_cast<uint8_t>(combo / kKept), kept10 = static_cast<uint8_t>(combo % kKept);
+                    Machine want = real, got = fast, gotLane = lane;
+                    GenerateScreen(want, static_cast<int32_t>(seed), kept9, kept10);
+                    GenerateScreen(got, static_cast<int32_t>(seed), kept9, kept10);
+                    GenerateScreen(gotLane, static_cast<int32_t>(seed), kept9, kept10);
+                    ExpectSameScreen(want, got, seed);
+                    ExpectSameScreen(want, gotLane, seed);
+                    ASSERT_EQ(ScreenWin(gotLane), ScreenWin(want)) << "seed " << seed << ", specials " << combo;
+                }
                 GenerateScreen(real, static_cast<int32_t>(seed), nines, tens);
                 GenerateScreen(fast, static_cast<int32_t>(seed), nines, tens);
                 GenerateScreen(lane, static_cast<int32_t>(seed), nines, tens);

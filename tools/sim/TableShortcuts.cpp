@@ -287,8 +287,8 @@ bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed) const {
     return DrawScreen(m, Seed, win);
 }
 
-bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed, KeptWin& win) const {
-    if (m.Lines < 1 || m.Lines > 2 * kCombGroups - 1 || m.Lines % 2 == 0 || !m.CombTable) return false;
+const SeedScreens* TableShortcuts::Group(const Machine& m) const {
+    if (m.Lines < 1 || m.Lines > 2 * kCombGroups - 1 || m.Lines % 2 == 0 || !m.CombTable) return nullptr;
     const int group = m.Lines / 2;
     const SeedScreens* screens = screens_[group].load(std::memory_order_acquire);
     if (!screens) {
@@ -299,13 +299,32 @@ bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed, KeptWin& win) const {
         }
         screens = made_[group].get();
     }
-    return screens->Draw(m, static_cast<uint32_t>(Seed), &win);
+    return screens;
+}
+
+bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed, KeptWin& win) const {
+    const SeedScreens* screens = Group(m);
+    return screens && screens->Draw(m, static_cast<uint32_t>(Seed), &win);
+}
+
+bool TableShortcuts::MakeScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10) const {
+    KeptWin win;
+    return MakeScreen(m, Seed, Count9, Count10, win);
+}
+
+bool TableShortcuts::MakeScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10, KeptWin& win) const {
+    const SeedScreens* screens = Group(m);
+    return screens && screens->Make(m, static_cast<uint32_t>(Seed), Count9, Count10, &win);
 }
 
 bool LaneShortcuts::DrawScreen(Machine& m, int32_t Seed) const {
     if (!tables_.DrawScreen(m, Seed, kept_.Win)) return false;
-    std::memcpy(&kept_.Low, m.Screen, 8);
-    std::memcpy(&kept_.High, m.Screen + 7, 8);
+    kept_.Lines = m.Lines;
+    return true;
+}
+
+bool LaneShortcuts::MakeScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10) const {
+    if (!tables_.MakeScreen(m, Seed, Count9, Count10, kept_.Win)) return false;
     kept_.Lines = m.Lines;
     return true;
 }
@@ -316,8 +335,8 @@ int32_t LaneShortcuts::ScreenWin(const Machine& m) const {
         std::memcpy(&low, m.Screen, 8);
         std::memcpy(&high, m.Screen + 7, 8);
         // Every cell that differs holds a 9 or a 10 now and is open.
-        const uint64_t badLow = NonZeroBytes(low ^ kept_.Low) & ~(SpecialBytes(low) & kept_.Win.OpenLow);
-        const uint64_t badHigh = NonZeroBytes(high ^ kept_.High) & ~(SpecialBytes(high) & kept_.Win.OpenHigh);
+        const uint64_t badLow = NonZeroBytes(low ^ kept_.Win.Low) & ~(SpecialBytes(low) & kept_.Win.OpenLow);
+        const uint64_t badHigh = NonZeroBytes(high ^ kept_.Win.High) & ~(SpecialBytes(high) & kept_.Win.OpenHigh);
         if ((badLow | badHigh) == 0) return kept_.Win.Pay;
     }
     return tables_.ScreenWin(m);

@@ -37,6 +37,11 @@ public:
     // DrawScreen, with what the drawn screen's lines make of it (before
     // any special symbol is placed on it) into win.
     bool DrawScreen(Machine& m, int32_t Seed, KeptWin& win) const;
+    // GenerateScreen's whole screen from the seeds' screens, up to
+    // SeedScreens::kKeptSpecials 9s and as many 10s placed; the kept screen
+    // before them into win.
+    bool MakeScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10) const override;
+    bool MakeScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10, KeptWin& win) const;
     // The line's positions (bit k for reel k) of which any set turned to 9s
     // and 10s leaves its pay (CellsPay) as it is.
     uint32_t OpenPositions(const uint8_t c[5]) const;
@@ -54,6 +59,9 @@ public:
 
 private:
     TableShortcuts();
+    // The seed screens of the machine's number of lines (made the first
+    // time); null for a number of no group.
+    const SeedScreens* Group(const Machine& m) const;
     // Both results of a line, 16 bits each: kind, symbol + 1, start, count.
     std::unique_ptr<uint32_t[]> results_;
     // A line's pay (16 bits) and the cells MarkWins lights (bit 16 + reel),
@@ -99,13 +107,13 @@ public:
     int32_t ScreenWin(const Machine& m) const override;
     int32_t PrizeSum(uint32_t& seed, int passes) const override { return tables_.PrizeSum(seed, passes); }
     bool DrawScreen(Machine& m, int32_t Seed) const override;
+    bool MakeScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10) const override;
 
 private:
     const TableShortcuts& tables_;
-    // The kept screen: its cells (0..7, 7..14) a byte each, the lines it
-    // was marked for (-1: none kept), its pay and open cells.
+    // The kept screen (its cells, pay and open cells) and the lines it was
+    // marked for (-1: none kept).
     struct Kept {
-        uint64_t Low = 0, High = 0;
         int32_t Lines = -1;
         KeptWin Win;
     };
