@@ -1,6 +1,7 @@
 #include "tools/sim/SeedScreens.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -89,22 +90,8 @@ void SeedScreens::MakeRecord(int record) const {
         for (int line = 0; line < 9; ++line) s.Marks |= uint32_t{m.WinLines[line]} << (15 + line);
         s.Pay = ScreenWin(m);
         s.Open = shortcuts_ ? shortcuts_->OpenCells(m) : 0;
-        // The specials of each count placed by the machine, from the
-        // generator after the symbols.
-        uint8_t drawn[15];
-        std::memcpy(drawn, m.Screen, 15);
-        const uint32_t after = m.RandSeed;
-        for (int combo = 0; combo < kCombos; ++combo) {
-            m.RandSeed = after;
-            PlaceSpecials(m, static_cast<uint8_t>(combo / (kKeptSpecials + 1)),
-                          static_cast<uint8_t>(combo % (kKeptSpecials + 1)));
-            s.Placed[combo] = 0;
-            for (int cell = 0; cell < 15; ++cell) {
-                if (m.Screen[cell] == kSymbolBonus) s.Placed[combo] |= 1u << cell;
-                if (m.Screen[cell] == kSymbolFreeGames) s.Placed[combo] |= 1u << (15 + cell);
-            }
-            std::memcpy(m.Screen, drawn, 15);
-        }
+        s.Placed[0] = 0;  // no special
+        for (int combo = 1; combo < kCombos; ++combo) s.Placed[combo] = kUnplaced;
     }
 }
 
@@ -164,7 +151,24 @@ bool SeedScreens::Make(Machine& m, uint32_t seed, uint8_t nines, uint8_t tens, K
     Show(*s, m, win);
     // The specials over the drawn cells, a byte each (none of them is a
     // special before).
-    const uint32_t placed = s->Placed[nines * (kKeptSpecials + 1) + tens];
+    // The specials' cells, placed by the machine the first time (every
+    // thread that does finds the same).
+    std::atomic_ref<uint32_t> kept(const_cast<uint32_t&>(s->Placed[nines * (kKeptSpecials + 1) + tens]));
+    uint32_t placed = kept.load(std::memory_order_relaxed);
+    if (placed == kUnplaced) {
+        const uint32_t generator = m.RandSeed;
+        const uint32_t extra = s->Marks >> 24;
+        m.RandSeed = afterA_[extra] * seed + afterC_[extra];
+        PlaceSpecials(m, nines, tens);
+        m.RandSeed = generator;
+        placed = 0;
+        for (int cell = 0; cell < 15; ++cell) {
+            if (m.Screen[cell] == kSymbolBonus) placed |= 1u << cell;
+            if (m.Screen[cell] == kSymbolFreeGames) placed |= 1u << (15 + cell);
+        }
+        kept.store(placed, std::memory_order_relaxed);
+        return true;
+    }
     const uint32_t at9 = placed & 0x7FFF, at10 = placed >> 15;
     uint64_t low, high = 0;
     std::memcpy(&low, m.Screen, 8);

@@ -62,7 +62,10 @@ private:
     // bits set when the screen is left to the machine. Pay: its ScreenWin;
     // Open: bit c for cell c where 9s and 10s leave it (KeptWin). Placed[3
     // nines + tens]: the cells that GenerateScreen gives 9s (bits 0..14)
-    // and 10s (bits 15..29) for up to kKeptSpecials of each.
+    // and 10s (bits 15..29) for up to kKeptSpecials of each, kUnplaced
+    // until first asked for (then set, relaxed, by std::atomic_ref: every
+    // thread that places them finds the same cells).
+    static constexpr uint32_t kUnplaced = ~0u;
     static constexpr int kCombos = (kKeptSpecials + 1) * (kKeptSpecials + 1);
     struct Screen {
         uint32_t Cells[2];
