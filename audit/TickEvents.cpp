@@ -1,5 +1,8 @@
 #include "audit/TickEvents.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/Ids.h"
 #include "core/Wrap.h"
 #include "math/ReelsMath.h"
@@ -64,7 +67,10 @@ TickEvents ReadTickChanges(const TickBefore& b, const Machine& m, bool gameOpen)
             e->Start = static_cast<uint8_t>(r.Start);
             e->Count = static_cast<uint8_t>(r.Count);
         };
-        for (int j = 0; j < m.Lines && j < 9; ++j) {
+        uint64_t firstLines;  // most screens win on no line
+        std::memcpy(&firstLines, m.WinLines, 8);
+        const int lines = firstLines == 0 && m.WinLines[8] == 0 ? 0 : std::min(m.Lines, 9);
+        for (int j = 0; j < lines; ++j) {
             if (!m.WinLines[j]) continue;
             const LineResult first = EvaluateLine(m, static_cast<uint8_t>(j), false);
             line(j, first);

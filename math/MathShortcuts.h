@@ -20,6 +20,10 @@ struct MathShortcuts {
     // together, the generator left after the draws; false, with the machine
     // untouched, for a screen it does not know.
     virtual bool DrawScreen(Machine& m, int32_t Seed) const = 0;
+    // What GenerateScreen(m, Seed, Count9, Count10) does, specials placed
+    // and the generator as it was; false, with the machine untouched, for
+    // a screen it does not keep so.
+    virtual bool MakeScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10) const = 0;
     // The sum of DrawPrize's passes over the prize table, each record's
     // prize when its draw comes out 0, with the generator moved on by
     // passes x 11 steps.

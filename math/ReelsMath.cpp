@@ -271,17 +271,22 @@ int PlaceSpecial(Machine& m, uint8_t symbol, uint8_t count, int maxAttempts) {
     return PlaceOn(m, blocked, symbol, count, maxAttempts);
 }
 
+void PlaceSpecials(Machine& m, uint8_t Count9, uint8_t Count10) {
+    // The 10s see the cells the 9s left (PlaceSpecial's own test, kept).
+    uint32_t blocked = Count9 > 0 || Count10 > 0 ? BlockedCells(m) : 0;
+    if (Count9 > 0) PlaceOn(m, blocked, 9, Count9, 201);
+    if (Count10 > 0) PlaceOn(m, blocked, 10, Count10, 202);
+}
+
 void GenerateScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10) {
+    if (m.Shortcuts && m.Shortcuts->MakeScreen(m, Seed, Count9, Count10)) return;
     const uint32_t kept = m.RandSeed;
     if (!m.Shortcuts || !m.Shortcuts->DrawScreen(m, Seed)) {
         m.RandSeed = static_cast<uint32_t>(Seed);
         DrawReelSymbols(m);
         MarkWins(m);
     }
-    // The 10s see the cells the 9s left (PlaceSpecial's own test, kept).
-    uint32_t blocked = Count9 > 0 || Count10 > 0 ? BlockedCells(m) : 0;
-    if (Count9 > 0) PlaceOn(m, blocked, 9, Count9, 201);
-    if (Count10 > 0) PlaceOn(m, blocked, 10, Count10, 202);
+    PlaceSpecials(m, Count9, Count10);
     m.RandSeed = kept;
 }
 

@@ -23,5 +23,8 @@ void MarkWins(Machine& m);
 // Places up to count cells of symbol with at most maxAttempts attempts;
 // returns the attempts made.
 int PlaceSpecial(Machine& m, uint8_t symbol, uint8_t count, int maxAttempts);
+// GenerateScreen's placing of Count9 9s, then Count10 10s, on the drawn and
+// marked screen, from the generator after the symbols' draws.
+void PlaceSpecials(Machine& m, uint8_t Count9, uint8_t Count10);
 
 }  // namespace korvath

@@ -1,7 +1,7 @@
 // The screens the simulator keeps for the combination table's seeds are
 // the machine's own: for every seed of every group, with every count of
-// special symbols the game places, and any other screen is left to the
-// machine.
+// special symbols the game places (up to two of each kept placed), and
+// any other screen is left to the machine.
 #include <gtest/gtest.h>
 
 #include <unordered_set>
@@ -32,6 +32,7 @@ constexpr int kCounts = 6;
 TEST(SeedScreens, EveryTableSeedGivesTheMachinesScreen) {
     const auto table = test::SharedCombTable();
     const TableShortcuts& t = TableShortcuts::Get();
+    const LaneShortcuts laneShortcuts(t);
     uint64_t compared = 0, linesCompared = 0, specialsPlaced = 0;
     for (int group = 0; group < kCombGroups; ++group) {
         const SeedScreens screens(table, group, &t);
@@ -61,10 +62,36 @@ TEST(SeedScreens, EveryTableSeedGivesTheMachinesScreen) {
                 fast.Shortcuts = &t;
                 fast.CombTable = table;
                 real.RandSeed = fast.RandSeed = 0x5EED0000u + static_cast<uint32_t>(compared);
+                Machine lane = fast;  // its win from the kept screen's
+                lane.Shortcuts = &laneShortcuts;
+                // Every count of specials kept placed, every fourth seed.
+                constexpr int kKept = SeedScreens::kKeptSpecials + 1;
+                for (int combo = 0; compared % 4 == 0 && combo < kKept * kKept; ++combo) {
+                    const uint8_t kept9 = static_cast<uint8_t>(combo / kKept), kept10 = static_cast<uint8_t>(combo % kKept);
+                    Machine want = real, got = fast, gotLane = lane;
+                    GenerateScreen(want, static_cast<int32_t>(seed), kept9, kept10);
+                    GenerateScreen(got, static_cast<int32_t>(seed), kept9, kept10);
+                    GenerateScreen(gotLane, static_cast<int32_t>(seed), kept9, kept10);
+                    ExpectSameScreen(want, got, seed);
+                    ExpectSameScreen(want, gotLane, seed);
+                    ASSERT_EQ(ScreenWin(gotLane), ScreenWin(want)) << "seed " << seed << ", specials " << combo;
+                }
                 GenerateScreen(real, static_cast<int32_t>(seed), nines, tens);
                 GenerateScreen(fast, static_cast<int32_t>(seed), nines, tens);
+                GenerateScreen(lane, static_cast<int32_t>(seed), nines, tens);
                 ExpectSameScreen(real, fast, seed);
+                ExpectSameScreen(real, lane, seed);
                 ASSERT_EQ(ScreenWin(fast), ScreenWin(real)) << "seed " << seed;
+                ASSERT_EQ(ScreenWin(lane), ScreenWin(real)) << "seed " << seed;
+                // A screen changed otherwise after its making (a special on a
+                // marked cell, another symbol on a free one) has its own win.
+                for (int cell = static_cast<int>(compared % 15), tries = 0; tries < 15; cell = (cell + 1) % 15, ++tries) {
+                    Machine changed = real, changedLane = lane;
+                    const uint8_t symbol = real.WinCells[cell] ? kSymbolBonus + compared % 2 : (real.Screen[cell] + 1) % 9;
+                    changed.Screen[cell] = changedLane.Screen[cell] = symbol;
+                    ASSERT_EQ(ScreenWin(changedLane), ScreenWin(changed)) << "seed " << seed << ", cell " << cell;
+                    if (real.WinCells[cell]) break;
+                }
                 for (const int symbol : {kSymbolBonus, kSymbolFreeGames}) {
                     ASSERT_EQ(CountSymbol(fast, symbol), CountSymbol(real, symbol)) << "seed " << seed;
                     specialsPlaced += CountSymbol(real, symbol);
@@ -122,6 +149,39 @@ TEST(SeedScreens, EveryTableSeedGivesTheMachinesScreen) {
     Machine noTable;
     noTable.Lines = 9;
     EXPECT_FALSE(t.DrawScreen(noTable, table->Groups[4][0].Seeds[0]));
+}
+
+// The open positions of a line: every line of the symbols 0..10, with 9s
+// and 10s on any set of its open positions, pays what it did.
+TEST(SeedScreens, SpecialsOnALinesOpenPositionsLeaveItsPay) {
+    const TableShortcuts& t = TableShortcuts::Get();
+    uint64_t placements = 0, payingOpen = 0, allOpen = 0;
+    uint8_t c[5];
+    for (uint32_t code = 0; code < 161051; ++code) {
+        for (uint32_t k = 0, x = code; k < 5; ++k, x /= 11) c[k] = static_cast<uint8_t>(x % 11);
+        const uint32_t open = t.OpenPositions(c);
+        const int32_t pay = CellsPay(c);
+        allOpen += open == 31;
+        payingOpen += pay > 0 && open != 0;
+        // Each open position kept, a 9 or a 10.
+        int at[5], n = 0;
+        for (int k = 0; k < 5; ++k)
+            if (open >> k & 1) at[n++] = k;
+        uint32_t count = 1;
+        for (int i = 0; i < n; ++i) count *= 3;
+        for (uint32_t p = 1; p < count; ++p) {
+            uint8_t placed[5] = {c[0], c[1], c[2], c[3], c[4]};
+            for (uint32_t i = 0, x = p; i < static_cast<uint32_t>(n); ++i, x /= 3)
+                if (x % 3) placed[at[i]] = static_cast<uint8_t>(kSymbolBonus + x % 3 - 1);
+            ASSERT_EQ(CellsPay(placed), pay) << "line " << code << ", placement " << p;
+            ++placements;
+        }
+    }
+    // Most lines pay nothing and no special makes them pay; most paying
+    // lines keep some position open.
+    EXPECT_GT(allOpen, 100000u);
+    EXPECT_GT(payingOpen, 1000u);
+    EXPECT_GT(placements, 10000000u);
 }
 
 }  // namespace

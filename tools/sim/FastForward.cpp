@@ -42,6 +42,9 @@ constexpr std::array<Affine, 256> kShortJumps = [] {
     return t;
 }();
 
+// The generator after steps < 256 steps.
+uint32_t ShortJump(uint32_t seed, uint32_t steps) { return kShortJumps[steps].A * seed + kShortJumps[steps].C; }
+
 // The frame loop clears a credit above kCreditLimit; such a tick is never quiet.
 
 // Far more ticks than any state waits for on its own.
@@ -365,6 +368,25 @@ bool KnownTick(Machine& m) {
     return true;
 }
 
+// The bonus symbol lighting up: from here up to (not including) the tick
+// on which it is lit in full and the next one starts, or the win line's
+// next change, its frame only steps on every third tick (AnimTicks a
+// multiple of 3). Those frames at once, the ticks between, at most `most`;
+// 0 when the coming tick is one of those KnownTick plays.
+uint32_t ScatterRun(Machine& m, uint32_t most) {
+    if (m.StateTicks == 0 || m.ScatterReel == 255) return 0;
+    uint8_t& frame = m.ScatterFrames[m.ScatterReel][ScatterRow(m, m.ScatterReel)];
+    if (frame >= 9) return 0;
+    const uint32_t toFrame = UntilMultiple(m.AnimTicks, 3);  // the first frame tick; then every third
+    // Before the frame tick that finds the frame at 9, before the wrap of
+    // AnimTicks (past it the multiples of 3 fall otherwise) and the line's.
+    const uint32_t ticks = std::min({toFrame + 3 * (9u - frame), most, UntilLineCycle(m), 65536u - m.AnimTicks});
+    if (ticks == 0) return 0;
+    if (ticks > toFrame) frame = static_cast<uint8_t>(frame + (ticks - toFrame - 1) / 3 + 1);
+    AdvanceClocks(m, ticks);
+    return ticks;
+}
+
 // The collect after its tick 0: the count moves the win onto the meter
 // step by step on its count ticks, the win line moves on its own; both
 // are applied where they fall. Stops before the count tick that finds
@@ -393,7 +415,7 @@ uint32_t CollectCount(Machine& m, uint32_t most) {
 }  // namespace
 
 uint32_t JumpSeed(uint32_t seed, uint64_t steps) {
-    if (steps < kShortJumps.size()) return kShortJumps[steps].A * seed + kShortJumps[steps].C;
+    if (steps < kShortJumps.size()) return ShortJump(seed, static_cast<uint32_t>(steps));
     for (size_t i = 0; steps != 0; ++i, steps >>= 1)
         if (steps & 1) seed = kPowerJumps[i].A * seed + kPowerJumps[i].C;
     return seed;
@@ -431,6 +453,12 @@ uint32_t FastForward(Machine& m, uint32_t most) {
                 done += quiet;
                 if (done == most) break;
             }
+            if (m.GameState == gsBonusScatter) {
+                if (const uint32_t run = ScatterRun(m, most - done)) {
+                    done += run;
+                    continue;
+                }
+            }
             // The tick after a quiet stretch acts (or is quiet again past a
             // stretch cut short, which KnownTick plays as well).
             if (!KnownTick(m)) break;
@@ -438,8 +466,8 @@ uint32_t FastForward(Machine& m, uint32_t most) {
         }
     }
     if (done > 0) {
-        ScanButtons(m);
-        m.RandSeed = JumpSeed(m.RandSeed, done);
+        ClearButtons(m);  // what ScanButtons does with no key or Alt latched
+        m.RandSeed = done < kShortJumps.size() ? ShortJump(m.RandSeed, done) : JumpSeed(m.RandSeed, done);
     }
     return done;
 }

@@ -1,10 +1,12 @@
 #include "tools/sim/SeedScreens.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
 #include "math/ReelsMathDetail.h"
+#include "tools/sim/TableShortcuts.h"
 
 namespace korvath::sim {
 
@@ -30,7 +32,7 @@ int Seeds(const CombRecord& rec) { return std::clamp(rec.SeedCount, 1, kCombMaxS
 
 }  // namespace
 
-SeedScreens::SeedScreens(std::shared_ptr<const CombTableData> table, int group, const MathShortcuts* shortcuts)
+SeedScreens::SeedScreens(std::shared_ptr<const CombTableData> table, int group, const TableShortcuts* shortcuts)
     : table_(std::move(table)), group_(group), lines_(2 * group + 1), shortcuts_(shortcuts) {
     uint32_t a = 1, c = 0;
     for (int i = 0; i < 15; ++i) a *= 134775813u, c = Step(c);
@@ -86,15 +88,18 @@ void SeedScreens::MakeRecord(int record) const {
         s.Marks = extra << 24;
         for (int cell = 0; cell < 15; ++cell) s.Marks |= uint32_t{m.WinCells[cell]} << cell;
         for (int line = 0; line < 9; ++line) s.Marks |= uint32_t{m.WinLines[line]} << (15 + line);
+        s.Pay = ScreenWin(m);
+        s.Open = shortcuts_ ? shortcuts_->OpenCells(m) : 0;
+        s.Placed[0] = 0;  // no special
+        for (int combo = 1; combo < kCombos; ++combo) s.Placed[combo] = kUnplaced;
     }
 }
 
-bool SeedScreens::Draw(Machine& m, uint32_t seed) const {
-    if (m.Lines != lines_) return false;
+const SeedScreens::Screen* SeedScreens::Find(uint32_t seed) const {
     const uint32_t last = (1u << (32 - shift_)) - 1;
     uint32_t slot = Slot(seed, shift_);
     for (; slots_[slot] >> 32 != seed || !(slots_[slot] & kUsed); slot = (slot + 1) & last)
-        if (!(slots_[slot] & kUsed)) return false;
+        if (!(slots_[slot] & kUsed)) return nullptr;
     const uint32_t at = static_cast<uint32_t>(slots_[slot] & (kUsed - 1));
     const int record = static_cast<int>(at / kCombMaxSeeds);
     if (!made_[record].load(std::memory_order_acquire)) {
@@ -105,8 +110,10 @@ bool SeedScreens::Draw(Machine& m, uint32_t seed) const {
         }
     }
     const Screen& s = screens_[at];
-    if (s.Marks == kLeft) return false;
+    return s.Marks == kLeft ? nullptr : &s;
+}
 
+void SeedScreens::Show(const Screen& s, Machine& m, KeptWin* win) {
     uint64_t cells;
     std::memcpy(&cells, s.Cells, 8);
     const uint64_t low = cells & kLowHalves, high = cells >> 4 & kLowHalves;
@@ -118,8 +125,60 @@ bool SeedScreens::Draw(Machine& m, uint32_t seed) const {
     std::memcpy(m.WinCells + 8, &cells8, 7);
     std::memcpy(m.WinLines, &lines0, 8);
     m.WinLines[8] = static_cast<uint8_t>(s.Marks >> 23 & 1);
-    const uint32_t extra = s.Marks >> 24;
+    if (win) {
+        win->Low = low;
+        win->High = low >> 56 | high << 8;
+        win->Pay = s.Pay;
+        win->OpenLow = BitsAsBytes(s.Open) << 7;
+        win->OpenHigh = BitsAsBytes(s.Open >> 7) << 7;
+    }
+}
+
+bool SeedScreens::Draw(Machine& m, uint32_t seed, KeptWin* win) const {
+    if (m.Lines != lines_) return false;
+    const Screen* s = Find(seed);
+    if (!s) return false;
+    Show(*s, m, win);
+    const uint32_t extra = s->Marks >> 24;
     m.RandSeed = afterA_[extra] * seed + afterC_[extra];
+    return true;
+}
+
+bool SeedScreens::Make(Machine& m, uint32_t seed, uint8_t nines, uint8_t tens, KeptWin* win) const {
+    if (m.Lines != lines_ || nines > kKeptSpecials || tens > kKeptSpecials) return false;
+    const Screen* s = Find(seed);
+    if (!s) return false;
+    Show(*s, m, win);
+    // The specials over the drawn cells, a byte each (none of them is a
+    // special before).
+    // The specials' cells, placed by the machine the first time (every
+    // thread that does finds the same).
+    std::atomic_ref<uint32_t> kept(const_cast<uint32_t&>(s->Placed[nines * (kKeptSpecials + 1) + tens]));
+    uint32_t placed = kept.load(std::memory_order_relaxed);
+    if (placed == kUnplaced) {
+        const uint32_t generator = m.RandSeed;
+        const uint32_t extra = s->Marks >> 24;
+        m.RandSeed = afterA_[extra] * seed + afterC_[extra];
+        PlaceSpecials(m, nines, tens);
+        m.RandSeed = generator;
+        placed = 0;
+        for (int cell = 0; cell < 15; ++cell) {
+            if (m.Screen[cell] == kSymbolBonus) placed |= 1u << cell;
+            if (m.Screen[cell] == kSymbolFreeGames) placed |= 1u << (15 + cell);
+        }
+        kept.store(placed, std::memory_order_relaxed);
+        return true;
+    }
+    const uint32_t at9 = placed & 0x7FFF, at10 = placed >> 15;
+    uint64_t low, high = 0;
+    std::memcpy(&low, m.Screen, 8);
+    std::memcpy(&high, m.Screen + 8, 7);
+    const uint64_t nine0 = BitsAsBytes(at9), nine8 = BitsAsBytes(at9 >> 8 & 0x7F);
+    const uint64_t ten0 = BitsAsBytes(at10), ten8 = BitsAsBytes(at10 >> 8 & 0x7F);
+    low = (low & ~((nine0 | ten0) * 0xFF)) | nine0 * kSymbolBonus | ten0 * kSymbolFreeGames;
+    high = (high & ~((nine8 | ten8) * 0xFF)) | nine8 * kSymbolBonus | ten8 * kSymbolFreeGames;
+    std::memcpy(m.Screen, &low, 8);
+    std::memcpy(m.Screen + 8, &high, 7);
     return true;
 }
 

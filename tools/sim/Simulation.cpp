@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "audit/TickEvents.h"
@@ -175,8 +176,9 @@ private:
         staked_ += stake_;
         returned_ += out;
         storedSum_ += stored;
-        if (nextCheckpoint_ < kCheckpoints && gamesClosed_ == CheckpointGames(nextCheckpoint_)) {
+        if (gamesClosed_ == nextCheckpointGames_ && nextCheckpoint_ < kCheckpoints) {
             Checkpoint& c = s_.Checkpoints[nextCheckpoint_++];
+            nextCheckpointGames_ = nextCheckpoint_ < kCheckpoints ? CheckpointGames(nextCheckpoint_) : 0;
             c.Games += gamesClosed_;
             c.Staked += staked_;
             c.Returned += returned_;
@@ -203,6 +205,7 @@ private:
     uint64_t gamesClosed_ = 0;
     int64_t staked_ = 0, returned_ = 0, storedSum_ = 0;
     int nextCheckpoint_ = 0;
+    uint64_t nextCheckpointGames_ = CheckpointGames(0);  // 0 past the last
     bool open_ = false;
     bool spinFree_ = false;
     int64_t outStart_ = 0, storedStart_ = 0, stake_ = 0;
@@ -240,22 +243,27 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
     startup.IniPath = "/dev/null";  // the defaults, whatever game.ini says
     startup.Seed = seed;
     FormCreate(m, startup);
-    if (!options.Exact) m.Shortcuts = &TableShortcuts::Get();
+    std::unique_ptr<const LaneShortcuts> shortcuts;
+    if (!options.Exact) {
+        shortcuts = std::make_unique<const LaneShortcuts>(TableShortcuts::Get());
+        m.Shortcuts = shortcuts.get();
+    }
 
     ParSheet sheet;
     Observer observer(sheet, options.BatchGames);
     Policy policy(options.Player);
     uint64_t reported = 0;
     bool spinOpen = false;  // a spin and what follows from it is in progress
+    const bool fast = !options.Exact, settledCalls = bool(options.Settled), doneCalls = bool(gamesDone);
     for (;;) {
         const bool settled = m.GameState == gsIdle && m.StateTicks > 0 && m.FreeGames == 0;
         if (settled && sheet.PaidGames >= games) break;
-        if (options.Settled && m.GameState == gsIdle && m.FreeGames == 0) options.Settled(m);
+        if (settledCalls && m.GameState == gsIdle && m.FreeGames == 0) options.Settled(m);
         // While the player presses nothing (SilentTicks), the ticks known
         // in closed form go at once; the one after them is played in full.
         // They never start idle (the idle state is always played), so what
         // is checked above still holds after them.
-        if (!options.Exact) {
+        if (fast) {
             if (const uint32_t silent = policy.SilentTicks(m)) sheet.Ticks += FastForward(m, silent);
         }
         Key key = policy.Next(m);
@@ -266,7 +274,7 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
         ++sheet.Ticks;
         if (const TickEvents events = ReadTick(before, m, spinOpen); events.size() > 0)
             observer.AfterTick(events, m, spinOpen);
-        if (gamesDone && sheet.PaidGames - reported >= 256) {
+        if (doneCalls && sheet.PaidGames - reported >= 256) {
             gamesDone(sheet.PaidGames - reported);
             reported = sheet.PaidGames;
         }

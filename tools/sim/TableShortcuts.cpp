@@ -1,6 +1,7 @@
 #include "tools/sim/TableShortcuts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -38,6 +39,8 @@ uint32_t RunCells(const LineResult& r) {
 }
 
 constexpr uint32_t kResultBit = 1u << 21;
+constexpr uint32_t kTopBit = 1u << 31;
+constexpr int kOpenShift = 22;
 
 // The cells of each line, reel after reel (LineTable's rows as cell
 // indices; the constructor checks them against it).
@@ -58,22 +61,32 @@ void LineCodes(const Machine& m, uint32_t (&codes)[9]) {
 }
 
 // The prize draw's sum, N draws at a time: draw i is A[i] s0 + C[i] and
-// pays prize[i] below below[i]; the tables hold whole vectors.
-template <typename V, int N>
+// pays prize[i] below below[i]; the tables hold whole vectors. Both sides
+// of the comparison come with their top bit turned (C[i] and below[i] so
+// given), which makes the unsigned comparison a signed one.
+template <typename V, typename S>
+[[gnu::always_inline]] inline void AddDraws(V& acc, const V& keep, const uint32_t* a, const uint32_t* c,
+                                            const uint32_t* below, const uint32_t* prize, uint32_t s0) {
+    V va, vc, vb, vp;
+    std::memcpy(&va, a, sizeof va);
+    std::memcpy(&vc, c, sizeof vc);
+    std::memcpy(&vb, below, sizeof vb);
+    std::memcpy(&vp, prize, sizeof vp);
+    const V seed = va * s0 + vc;
+    acc += vp & keep & reinterpret_cast<V>(reinterpret_cast<S>(seed) < reinterpret_cast<S>(vb));
+}
+
+template <typename V, typename S, int N>
 [[gnu::always_inline]] inline uint32_t DrawSum(const uint32_t* a, const uint32_t* c, const uint32_t* below,
                                                 const uint32_t* prize, uint32_t s0, int draws) {
-    V acc = {}, index = {};
+    V acc = {}, all = {}, index = {};
+    all -= 1;
     for (int k = 0; k < N; ++k) index[k] = static_cast<uint32_t>(k);
-    const uint32_t count = static_cast<uint32_t>(draws);
-    for (int i = 0; i < draws; i += N) {
-        V va, vc, vb, vp;
-        std::memcpy(&va, a + i, sizeof va);
-        std::memcpy(&vc, c + i, sizeof vc);
-        std::memcpy(&vb, below + i, sizeof vb);
-        std::memcpy(&vp, prize + i, sizeof vp);
-        const V seed = va * s0 + vc;
-        acc += vp & reinterpret_cast<V>((seed < vb) & (index < count));
-        index += static_cast<uint32_t>(N);
+    const int whole = draws - draws % N;
+    for (int i = 0; i < whole; i += N) AddDraws<V, S>(acc, all, a + i, c + i, below + i, prize + i, s0);
+    if (whole < draws) {  // the last vector, in part
+        const V keep = reinterpret_cast<V>(index < static_cast<uint32_t>(draws - whole));
+        AddDraws<V, S>(acc, keep, a + whole, c + whole, below + whole, prize + whole, s0);
     }
     uint32_t sum = 0;
     for (int k = 0; k < N; ++k) sum += acc[k];
@@ -82,16 +95,27 @@ template <typename V, int N>
 
 using Lanes4 = uint32_t __attribute__((vector_size(16)));
 using Lanes8 = uint32_t __attribute__((vector_size(32)));
+using Signed4 = int32_t __attribute__((vector_size(16)));
+using Signed8 = int32_t __attribute__((vector_size(32)));
 
 uint32_t DrawSumPlain(const uint32_t* a, const uint32_t* c, const uint32_t* below, const uint32_t* prize,
                       uint32_t s0, int draws) {
-    return DrawSum<Lanes4, 4>(a, c, below, prize, s0, draws);
+    return DrawSum<Lanes4, Signed4, 4>(a, c, below, prize, s0, draws);
 }
 
 // For processors with AVX2, chosen at run time.
 [[gnu::target("avx2")]] uint32_t DrawSumAvx2(const uint32_t* a, const uint32_t* c, const uint32_t* below,
                                              const uint32_t* prize, uint32_t s0, int draws) {
-    return DrawSum<Lanes8, 8>(a, c, below, prize, s0, draws);
+    return DrawSum<Lanes8, Signed8, 8>(a, c, below, prize, s0, draws);
+}
+
+// Bit 7 of each byte set where the byte is not 0 ((x & 7F) + 7F stays
+// within the byte), and where it is a 9 or a 10.
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
+uint64_t NonZeroBytes(uint64_t x) { return (((x & kLowBits) + kLowBits) | x) & kHighBits; }
+uint64_t SpecialBytes(uint64_t x) {
+    return ~(NonZeroBytes(x ^ 0x0909090909090909u) & NonZeroBytes(x ^ 0x0A0A0A0A0A0A0A0Au)) & kHighBits;
 }
 
 int PlayedLines(const Machine& m) { return m.Lines < 0 ? 0 : m.Lines > 9 ? 9 : m.Lines; }
@@ -119,6 +143,29 @@ TableShortcuts::TableShortcuts()
         if (first.Kind == 2) win |= RunCells(second) << 16;
         wins_[code] = win;
     }
+    // A line's open positions, one by one: a position joins when turning
+    // it to a 9 together with any set of those already open keeps the pay.
+    for (uint32_t code = 0; code < kCodes; ++code) {
+        const uint32_t pay = wins_[code] & 0xFFFF;
+        // What turning the positions of each set to 9s adds to the code.
+        uint32_t toNine[5], toNines[32] = {};
+        for (uint32_t k = 0, rest = code; k < 5; ++k, rest /= 10) toNine[k] = (9 - rest % 10) * kPow10[k];
+        for (uint32_t set = 1; set < 32; ++set) toNines[set] = toNines[set & (set - 1)] + toNine[std::countr_zero(set)];
+        uint32_t open = 0;
+        for (int k = 0; k < 5; ++k) {
+            bool keeps = true;
+            // Every set of the open positions, with k.
+            for (uint32_t set = open;; set = (set - 1) & open) {
+                if ((wins_[code + toNines[set | 1u << k]] & 0xFFFF) != pay) {
+                    keeps = false;
+                    break;
+                }
+                if (set == 0) break;
+            }
+            if (keeps) open |= 1u << k;
+        }
+        wins_[code] |= open << kOpenShift;
+    }
     for (int j = 0; j < 9; ++j)
         for (int k = 0; k < 5; ++k)
             if (kLineCells[j][k] != 3 * k + LineTable[j][k]) throw std::logic_error("the line cells differ from the lines");
@@ -129,6 +176,8 @@ TableShortcuts::TableShortcuts()
         // Random(Range) is 0 exactly while Range x seed < 2^32.
         below_[i] = static_cast<uint32_t>(0xFFFFFFFFu / static_cast<uint32_t>(PrizeTable[i % 11].Range) + 1);
         prize_[i] = static_cast<uint32_t>(PrizeTable[i % 11].Prize);
+        turnedC_[i] = jumpC_[i] ^ kTopBit;
+        turnedBelow_[i] = below_[i] ^ kTopBit;
     }
 }
 
@@ -162,6 +211,24 @@ void TableShortcuts::MarkWins(Machine& m) const {
         for (int k = 0; k < 5; ++k)
             if (win >> (16 + k) & 1) m.WinCells[k * 3 + LineTable[j][k]] = 1;
     }
+}
+
+uint32_t TableShortcuts::OpenPositions(const uint8_t c[5]) const {
+    const uint32_t code = kDigits[0][c[0]] + kDigits[1][c[1]] + kDigits[2][c[2]] + kDigits[3][c[3]] + kDigits[4][c[4]];
+    return wins_[code] >> kOpenShift & 31;
+}
+
+uint32_t TableShortcuts::OpenCells(const Machine& m) const {
+    const int lines = PlayedLines(m);
+    uint32_t codes[9];
+    LineCodes(m, codes);
+    uint32_t open = (1u << 15) - 1;
+    for (int j = 0; j < lines; ++j) {
+        const uint32_t positions = wins_[codes[j]] >> kOpenShift;
+        for (int k = 0; k < 5; ++k)
+            if (!(positions >> k & 1)) open &= ~(1u << kLineCells[j][k]);
+    }
+    return open;
 }
 
 int32_t TableShortcuts::ScreenWin(const Machine& m) const {
@@ -210,13 +277,18 @@ int32_t TableShortcuts::PrizeSumWith(DrawSumFn drawSum, uint32_t& seed, int pass
     // The draws do not wait for each other: each one's generator value is
     // one multiply-add away from the first seed, a vector of them at once.
     const uint32_t s0 = seed;
-    const uint32_t sum = drawSum(jumpA_, jumpC_, below_, prize_, s0, draws);
+    const uint32_t sum = drawSum(jumpA_, turnedC_, turnedBelow_, prize_, s0, draws);
     seed = jumpA_[draws - 1] * s0 + jumpC_[draws - 1];
     return static_cast<int32_t>(sum);
 }
 
 bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed) const {
-    if (m.Lines < 1 || m.Lines > 2 * kCombGroups - 1 || m.Lines % 2 == 0 || !m.CombTable) return false;
+    KeptWin win;
+    return DrawScreen(m, Seed, win);
+}
+
+const SeedScreens* TableShortcuts::Group(const Machine& m) const {
+    if (m.Lines < 1 || m.Lines > 2 * kCombGroups - 1 || m.Lines % 2 == 0 || !m.CombTable) return nullptr;
     const int group = m.Lines / 2;
     const SeedScreens* screens = screens_[group].load(std::memory_order_acquire);
     if (!screens) {
@@ -227,7 +299,47 @@ bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed) const {
         }
         screens = made_[group].get();
     }
-    return screens->Draw(m, static_cast<uint32_t>(Seed));
+    return screens;
+}
+
+bool TableShortcuts::DrawScreen(Machine& m, int32_t Seed, KeptWin& win) const {
+    const SeedScreens* screens = Group(m);
+    return screens && screens->Draw(m, static_cast<uint32_t>(Seed), &win);
+}
+
+bool TableShortcuts::MakeScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10) const {
+    KeptWin win;
+    return MakeScreen(m, Seed, Count9, Count10, win);
+}
+
+bool TableShortcuts::MakeScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10, KeptWin& win) const {
+    const SeedScreens* screens = Group(m);
+    return screens && screens->Make(m, static_cast<uint32_t>(Seed), Count9, Count10, &win);
+}
+
+bool LaneShortcuts::DrawScreen(Machine& m, int32_t Seed) const {
+    if (!tables_.DrawScreen(m, Seed, kept_.Win)) return false;
+    kept_.Lines = m.Lines;
+    return true;
+}
+
+bool LaneShortcuts::MakeScreen(Machine& m, int32_t Seed, uint8_t Count9, uint8_t Count10) const {
+    if (!tables_.MakeScreen(m, Seed, Count9, Count10, kept_.Win)) return false;
+    kept_.Lines = m.Lines;
+    return true;
+}
+
+int32_t LaneShortcuts::ScreenWin(const Machine& m) const {
+    if (m.Lines == kept_.Lines) {
+        uint64_t low, high;  // cells 0..7 and 7..14
+        std::memcpy(&low, m.Screen, 8);
+        std::memcpy(&high, m.Screen + 7, 8);
+        // Every cell that differs holds a 9 or a 10 now and is open.
+        const uint64_t badLow = NonZeroBytes(low ^ kept_.Win.Low) & ~(SpecialBytes(low) & kept_.Win.OpenLow);
+        const uint64_t badHigh = NonZeroBytes(high ^ kept_.Win.High) & ~(SpecialBytes(high) & kept_.Win.OpenHigh);
+        if ((badLow | badHigh) == 0) return kept_.Win.Pay;
+    }
+    return tables_.ScreenWin(m);
 }
 
 }  // namespace korvath::sim
