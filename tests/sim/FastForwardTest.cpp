@@ -230,6 +230,18 @@ TEST(FastForward, JumpSeedIsTheGeneratorStepByStep) {
     EXPECT_EQ(JumpSeed(start, uint64_t{1} << 32), start);
 }
 
+TEST(FastForward, PeriodRemainderIsTheRemainder) {
+    // Every 16-bit clock with every period up to 32, and the 32-bit edges.
+    for (uint32_t d = 1; d <= 32; ++d) {
+        for (uint32_t n = 0; n < 65536; ++n) ASSERT_EQ(PeriodRemainder(n, d), n % d) << n << " % " << d;
+        for (const uint32_t n : {0xFFFFFFFFu, 0xFFFFFFFEu, 0x80000000u, 0x7FFFFFFFu, 0x10000u * d + 1})
+            ASSERT_EQ(PeriodRemainder(n, d), n % d) << n << " % " << d;
+    }
+    // Beyond 32 it divides.
+    for (const uint32_t d : {33u, 100u, 65535u}) EXPECT_EQ(PeriodRemainder(123456789u, d), 123456789u % d);
+    EXPECT_EQ(PeriodRemainder(17, 0), 0u);
+}
+
 // Every line of symbols 0..10 gives the line evaluation's results, and
 // every prize draw the draw's sum and generator.
 TEST(FastForward, ShortcutsGiveTheMathematicsResults) {

@@ -50,10 +50,21 @@ uint32_t ShortJump(uint32_t seed, uint32_t steps) { return kShortJumps[steps].A 
 // Far more ticks than any state waits for on its own.
 constexpr uint32_t kUnbounded = 1u << 30;
 
+// n % d for the clocks' periods, which are at most 32 (a count's: 3 x its
+// step's characters - 1), by a multiply in place of a division: with
+// M = 2^64 / d rounded up, the low 64 bits of M n times d, high 64 bits, are
+// n % d for every 32-bit n.
+constexpr uint32_t kSmallPeriods = 32;
+constexpr std::array<uint64_t, kSmallPeriods + 1> kModInverse = [] {
+    std::array<uint64_t, kSmallPeriods + 1> t{};
+    for (uint32_t d = 1; d <= kSmallPeriods; ++d) t[d] = UINT64_MAX / d + 1;
+    return t;
+}();
+
 // Ticks until `clock`, advancing once a tick and wrapping at 2^16, is a
 // multiple of `period` (0: now).
 uint32_t UntilMultiple(uint16_t clock, uint32_t period) {
-    const uint32_t late = clock % period;
+    const uint32_t late = PeriodRemainder(clock, period);
     const uint32_t ahead = late ? period - late : 0;
     return std::min(ahead, 65536u - clock);
 }
@@ -413,6 +424,11 @@ uint32_t CollectCount(Machine& m, uint32_t most) {
 }
 
 }  // namespace
+
+uint32_t PeriodRemainder(uint32_t n, uint32_t d) {
+    if (d > kSmallPeriods) return n % d;
+    return static_cast<uint32_t>(static_cast<unsigned __int128>(kModInverse[d] * n) * d >> 64);
+}
 
 uint32_t JumpSeed(uint32_t seed, uint64_t steps) {
     if (steps < kShortJumps.size()) return ShortJump(seed, static_cast<uint32_t>(steps));

@@ -39,4 +39,8 @@ uint32_t FastForward(Machine& m, uint32_t most);
 // The generator after `steps` steps from `seed`.
 uint32_t JumpSeed(uint32_t seed, uint64_t steps);
 
+// n % d without a division for d up to 32 (the clocks' periods); d = 0
+// gives 0.
+uint32_t PeriodRemainder(uint32_t n, uint32_t d);
+
 }  // namespace korvath::sim

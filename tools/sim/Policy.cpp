@@ -40,9 +40,12 @@ Key Policy::Next(const Machine& m) {
     switch (m.GameState) {
         case gsIdle: {
             picksThisDouble_ = 0;
-            const int32_t credits = MoneyToCredits(m, m.Credit);
-            if (m.FreeGames > 0) return credits > 0 ? Key{} : Key{kBill};
-            if (credits < options_.Lines * options_.BetPerLine) return {kBill};
+            // Whole credits against the bet, without a division: the credit
+            // holds at least n credits when it holds n times the denomination.
+            const int64_t denom = m.Denominations[m.DenominationIndex];
+            const auto holds = [&](int64_t credits) { return int64_t{m.Credit} >= credits * denom; };
+            if (m.FreeGames > 0) return holds(1) ? Key{} : Key{kBill};
+            if (!holds(int64_t{options_.Lines} * options_.BetPerLine)) return {kBill};
             if (m.Lines != options_.Lines) return {LinesKey(options_.Lines)};
             if (m.BetPerLine != options_.BetPerLine) return {kBet};
             return {kEnter};

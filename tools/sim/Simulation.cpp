@@ -272,8 +272,12 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
         const TickBefore before = TickBefore::Of(m);
         TickLogic(m);  // a machine that draws nothing needs no frame
         ++sheet.Ticks;
-        if (const TickEvents events = ReadTick(before, m, spinOpen); events.size() > 0)
-            observer.AfterTick(events, m, spinOpen);
+        // The observer books what a change of state brings and the end of a
+        // spin on an idle tick; a tick that only credits a bill or moves the
+        // credit is not read.
+        if (before.GameState != m.GameState || (spinOpen && m.GameState == gsIdle))
+            if (const TickEvents events = ReadTickChanges(before, m, spinOpen); events.size() > 0)
+                observer.AfterTick(events, m, spinOpen);
         if (doneCalls && sheet.PaidGames - reported >= 256) {
             gamesDone(sheet.PaidGames - reported);
             reported = sheet.PaidGames;
