@@ -65,16 +65,6 @@ bool FrameLog::Covers(const DrawOp& op, const Surface& surface) {
     return left <= 0 && top <= 0 && right >= kScreenWidth && bottom >= kScreenHeight;
 }
 
-void FrameLog::Apply(const DrawOp& op, Surface& surface) {
-    switch (op.kind) {
-        case DrawOp::Kind::Draw: surface.Draw(op.list, op.index, op.a, op.b); break;
-        case DrawOp::Kind::Stretch: surface.Stretch(op.list, op.index, op.a, op.b, op.c, op.d); break;
-        case DrawOp::Kind::Text: surface.Text(op.a, op.b, op.text); break;
-        case DrawOp::Kind::Print: surface.Print(op.a, op.b, op.text, op.colour); break;
-        case DrawOp::Kind::Shade: surface.Shade(op.a, op.b, op.c, op.d); break;
-    }
-}
-
 RowBands FrameLog::Differences(const Surface& surface) const {
     RowBands rows;
     auto add = [&](const DrawOp& op) {

@@ -54,7 +54,18 @@ public:
     // Whether the operation writes every pixel of the surface with no regard
     // to what it held.
     static bool Covers(const DrawOp& op, const Surface& surface);
-    static void Apply(const DrawOp& op, Surface& surface);
+    // Plays the operation on a surface, or on anything with the same
+    // drawing calls (another log).
+    template <typename Target>
+    static void Apply(const DrawOp& op, Target& target) {
+        switch (op.kind) {
+            case DrawOp::Kind::Draw: target.Draw(op.list, op.index, op.a, op.b); break;
+            case DrawOp::Kind::Stretch: target.Stretch(op.list, op.index, op.a, op.b, op.c, op.d); break;
+            case DrawOp::Kind::Text: target.Text(op.a, op.b, op.text); break;
+            case DrawOp::Kind::Print: target.Print(op.a, op.b, op.text, op.colour); break;
+            case DrawOp::Kind::Shade: target.Shade(op.a, op.b, op.c, op.d); break;
+        }
+    }
 
 private:
     RowBands Differences(const Surface& surface) const;

@@ -113,15 +113,6 @@ DrawOp Cover(std::mt19937& dice) {
     return op;
 }
 
-void Record(FrameLog& log, const DrawOp& op) {
-    switch (op.kind) {
-        case DrawOp::Kind::Draw: log.Draw(op.list, op.index, op.a, op.b); break;
-        case DrawOp::Kind::Stretch: log.Stretch(op.list, op.index, op.a, op.b, op.c, op.d); break;
-        case DrawOp::Kind::Text: log.Text(op.a, op.b, op.text); break;
-        case DrawOp::Kind::Print: log.Print(op.a, op.b, op.text, op.colour); break;
-        case DrawOp::Kind::Shade: log.Shade(op.a, op.b, op.c, op.d); break;
-    }
-}
 
 TEST(FrameLog, EveryFrameHasThePixelsOfDrawingEachOperationAsItComes) {
     const auto assets = FrameAssets();
@@ -167,7 +158,7 @@ TEST(FrameLog, EveryFrameHasThePixelsOfDrawingEachOperationAsItComes) {
         }
         const std::vector<uint16_t> before = PixelsOf(kept);
         for (const DrawOp& op : frame) {
-            Record(log, op);
+            FrameLog::Apply(op, log);
             FrameLog::Apply(op, direct);
         }
         const RowBands drawn = log.Finish(kept);
