@@ -11,6 +11,19 @@ namespace korvath {
 
 namespace reels {
 
+void PayCollect(Machine& m) {
+    // The money is on the credit meter from now on; the rest only counts it
+    // on the display.
+    const int32_t money = CreditsToMoney(m, m.Win);
+    m.Credit = WrapAdd(m.Credit, money);
+    m.TotalOut = WrapAdd(m.TotalOut, money);
+    m.DifferencePrize = m.Win;
+    m.Paid = m.Win;
+    m.Win = 0;
+    m.CountStep = 1;
+    m.CountTicks = 0;
+}
+
 uint16_t CountPeriod(int32_t step) {
     int digits = 1;
     for (int32_t v = step; v >= 10 || v <= -10; v /= 10) ++digits;
@@ -32,16 +45,7 @@ void CollectTick(Machine& m) {
     const uint16_t t = m.StateTicks;
     CycleWinLine(m);
     if (t == 0) {
-        // The money is on the credit meter from now on; the rest only counts
-        // it on the display.
-        const int32_t money = CreditsToMoney(m, m.Win);
-        m.Credit = WrapAdd(m.Credit, money);
-        m.TotalOut = WrapAdd(m.TotalOut, money);
-        m.DifferencePrize = m.Win;
-        m.Paid = m.Win;
-        m.Win = 0;
-        m.CountStep = 1;
-        m.CountTicks = 0;
+        reels::PayCollect(m);
         return;
     }
     if (reels::IsCountTick(m)) {

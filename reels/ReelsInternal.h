@@ -12,6 +12,10 @@ namespace korvath::reels {
 // (or the super win).
 void SpinStart(Machine& m);
 
+// The collect's first tick after the win line: the win goes onto the
+// credit meter at once; the count after it only shows it.
+void PayCollect(Machine& m);
+
 // Count pacing: a count advances on ticks where CountTicks mod this = 0
 // (3 per decimal digit of the step, less one).
 uint16_t CountPeriod(int32_t step);

@@ -153,6 +153,18 @@ TEST(FastForward, ShardedRunGivesTheSameParSheet) {
     }
 }
 
+// A machine as the simulator starts it, the game.ini defaults.
+Machine Started(NullPlatform& platform, uint32_t seed) {
+    Machine m;
+    m.Form1 = &platform;
+    m.CombTable = Table();
+    StartupOptions startup;
+    startup.IniPath = "/dev/null";
+    startup.Seed = seed;
+    FormCreate(m, startup);
+    return m;
+}
+
 // A machine that jumps and takes the shortcuts stays the same as one that
 // plays every tick by the frame loop, after every jump and every tick, including with the slow reel start the simulator's game.ini
 // never asks for.
@@ -165,13 +177,7 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
         for (const Player& p : Players()) {
             SCOPED_TRACE(std::string(p.Name) + (quickReels ? "" : ", slow reel start"));
             NullPlatform platform;
-            Machine m;  // every tick by the frame loop
-            m.Form1 = &platform;
-            m.CombTable = Table();
-            StartupOptions startup;
-            startup.IniPath = "/dev/null";
-            startup.Seed = 99;
-            FormCreate(m, startup);
+            Machine m = Started(platform, 99);  // every tick by the frame loop
             m.QuickReelsStart = quickReels;
             Machine fast = m;  // jumps and shortcuts
             fast.Shortcuts = &TableShortcuts::Get();
@@ -213,6 +219,38 @@ TEST(FastForward, EveryJumpEqualsItsTicks) {
     for (const int state : {gsCollect, gsFreeGamesEnd, gsBonusScatter, gsCardDeal, gsCardReveal, gsCardWin, gsCardLose,
                             gsCardDraw, gsBonusIntro, gsBonusOpen, gsBonusMultOpen, gsBonusMultWin, gsBonusMultLose})
         EXPECT_TRUE(closedForms.count(state)) << "no jump in state " << state << " played its closed form";
+}
+
+// The collect's first tick puts the win on the credit meter in the jump.
+// A credit it takes over the limit is the frame loop's to clear on the
+// next tick, so the jump ends after that first tick; at the limit it goes
+// on counting.
+TEST(FastForward, CollectJumpStopsForACreditOverTheLimit) {
+    NullPlatform platform;
+    Machine m = Started(platform, 5);
+    m.GameState = m.PrevGameState = gsCollect;
+    m.StateTicks = 0;
+    m.Win = 500;
+    const int32_t money = CreditsToMoney(m, m.Win);
+    for (const int32_t over : {-money, 0, 1}) {
+        SCOPED_TRACE(over);
+        Machine ticked = m;
+        ticked.Credit = kCreditLimit - money + over;
+        Machine jumped = ticked;
+        const uint32_t played = FastForward(jumped, 9);
+        for (uint32_t i = 0; i < played; ++i) DXTimer1Timer(ticked);
+        ASSERT_EQ(EncodeMachineState(jumped), EncodeMachineState(ticked));
+        EXPECT_EQ(jumped.Win, 0);
+        if (over > 0) {
+            EXPECT_EQ(played, 1u);
+            EXPECT_EQ(jumped.Credit, kCreditLimit + over);
+            DXTimer1Timer(jumped);  // the frame loop clears it
+            EXPECT_EQ(jumped.Credit, 0);
+        } else {
+            EXPECT_EQ(played, 9u);
+            EXPECT_LT(jumped.DifferencePrize, 500) << "the count moved";
+        }
+    }
 }
 
 TEST(FastForward, JumpSeedIsTheGeneratorStepByStep) {

@@ -398,13 +398,27 @@ uint32_t ScatterRun(Machine& m, uint32_t most) {
     return ticks;
 }
 
-// The collect after its tick 0: the count moves the win onto the meter
-// step by step on its count ticks, the win line moves on its own; both
-// are applied where they fall. Stops before the count tick that finds
-// nothing left (the frame loop ends the collect there).
+// The collect's tick 0: the win goes onto the credit meter.
+void CollectStart(Machine& m) {
+    LineCycleTick(m);
+    reels::PayCollect(m);
+    AdvanceClocks(m, 1);
+}
+
+// The collect: its tick 0 moves the money (no event the observer books
+// comes of it: the state stays); after it the count moves the win onto the
+// meter step by step on its count ticks, the win line moves on its own;
+// both are applied where they fall. Stops before the count tick that finds
+// nothing left (the frame loop ends the collect there), and after tick 0
+// when the credit it made asks the frame loop to act (a credit over the
+// limit is cleared).
 uint32_t CollectCount(Machine& m, uint32_t most) {
-    if (m.StateTicks == 0) return 0;
     uint32_t done = 0;
+    if (m.StateTicks == 0) {
+        CollectStart(m);
+        done = 1;
+        if (!FrameLoopIdle(m)) return done;
+    }
     while (done < most) {
         uint32_t toCount = UntilCount(m), toLine = UntilLineCycle(m);
         if (const uint32_t quiet = std::min({toCount, toLine, most - done})) {

@@ -31,9 +31,12 @@ void SkipTicks(Machine& m, uint32_t ticks);
 // without running it: the quiet ticks jump, and the ticks on which the
 // state only moves a count or an animation by its own clocks (the collect's
 // count-up, the cards turning, the scatter symbols lighting up, the bonus
-// objects' frames) are applied in closed form. Stops before the first tick
-// that may leave the state, draw from the generator beyond its one step or
-// move money. Returns the ticks played; the observer sees no event in them.
+// objects' frames) are applied in closed form, and so is the collect's
+// first tick, which puts the win on the credit meter. Stops before the
+// first tick that may leave the state, draw from the generator beyond its
+// one step or move any other money, and after a tick that leaves the frame
+// loop something to do. Returns the ticks played; the observer sees no
+// event in them.
 uint32_t FastForward(Machine& m, uint32_t most);
 
 // The generator after `steps` steps from `seed`.
