@@ -253,7 +253,7 @@ bool InTable(const int32_t (&table)[5], int32_t frame) {
     return false;
 }
 
-// The states KnownTick plays ticks of.
+// The states whose ticks KnownTick or a run of its own plays.
 bool HasClosedForm(uint8_t state) {
     switch (state) {
         case gsFreeGamesEnd:
@@ -332,14 +332,6 @@ bool KnownTick(Machine& m) {
         case gsCardDraw:
             if (!CardOutcomeTick(m, t, 50, 60)) return false;
             break;
-        case gsBonusIntro:
-            // Barrel i rolls in with frames 5..8 on ticks 65 + 8i .. 68 + 8i.
-            if (t == 0 || t > 100) return false;
-            for (int i = 0; i < 5; ++i) {
-                const int a = std::clamp(t - 8 * i - 64, 0, 4);
-                if (a > 0) m.BonusFrame[i] = a + 4;
-            }
-            break;
         case gsBonusOpen: {
             // The barrel opens on even ticks up to its open frame, where the
             // object is drawn; the object moves to its rest frame, and after
@@ -394,6 +386,24 @@ uint32_t ScatterRun(Machine& m, uint32_t most) {
     const uint32_t ticks = std::min({toFrame + 3 * (9u - frame), most, UntilLineCycle(m), 65536u - m.AnimTicks});
     if (ticks == 0) return 0;
     if (ticks > toFrame) frame = static_cast<uint8_t>(frame + (ticks - toFrame - 1) / 3 + 1);
+    AdvanceClocks(m, ticks);
+    return ticks;
+}
+
+// The bonus game's intro on its ticks 1..100: barrel i rolls in with
+// frames 5..8 on ticks 65 + 8i .. 68 + 8i and keeps its frame after. A
+// barrel's frame on a tick depends on the tick alone and never goes back,
+// so a run of ticks leaves the frames of its last tick. The ticks up to
+// 100, at most `most`; 0 outside them.
+uint32_t IntroRun(Machine& m, uint32_t most) {
+    const uint16_t t = m.StateTicks;
+    if (t == 0 || t > 100) return 0;
+    const uint32_t ticks = std::min<uint32_t>(most, 101u - t);
+    const int last = t + static_cast<int>(ticks) - 1;
+    for (int i = 0; i < 5; ++i) {
+        const int a = std::clamp(last - 8 * i - 64, 0, 4);
+        if (a > 0) m.BonusFrame[i] = a + 4;
+    }
     AdvanceClocks(m, ticks);
     return ticks;
 }
@@ -485,6 +495,11 @@ uint32_t FastForward(Machine& m, uint32_t most) {
             }
             if (m.GameState == gsBonusScatter) {
                 if (const uint32_t run = ScatterRun(m, most - done)) {
+                    done += run;
+                    continue;
+                }
+            } else if (m.GameState == gsBonusIntro) {
+                if (const uint32_t run = IntroRun(m, most - done)) {
                     done += run;
                     continue;
                 }
