@@ -253,6 +253,35 @@ bool InTable(const int32_t (&table)[5], int32_t frame) {
     return false;
 }
 
+// The barrel picked in the bonus game opens on even ticks up to its open
+// frame, where the object is drawn; the object moves to its rest frame,
+// and after tick 20 its prize is drawn (an empty barrel ends after 100).
+// The frame after tick t, or -1 when the frame loop must play the tick.
+int32_t OpenFrameAfter(int32_t frame, uint32_t t) {
+    if (t % 2 == 0) {
+        if (frame == bonus::kBarrelOpen) return -1;
+        if (frame < bonus::kBarrelOpen || !KindAtRest(frame)) ++frame;
+    }
+    if (frame == bonus::kEmptyRest ? t > 100 : t > 20) return -1;
+    return frame;
+}
+
+// The barrel's ticks from now, at most `most`, up to one the frame loop
+// must play or one past its rest frame (the quiet stretch goes on from
+// there in one jump).
+uint32_t OpenRun(Machine& m, uint32_t most) {
+    int32_t& frame = m.BonusFrame[m.BonusChosen];
+    uint32_t ticks = 0;
+    while (ticks < most) {
+        const int32_t next = OpenFrameAfter(frame, m.StateTicks + ticks);
+        if (next < 0 || (ticks > 0 && next == frame && KindAtRest(frame))) break;
+        frame = next;
+        ++ticks;
+    }
+    AdvanceClocks(m, ticks);
+    return ticks;
+}
+
 // The states whose ticks KnownTick or a run of its own plays.
 bool HasClosedForm(uint8_t state) {
     switch (state) {
@@ -332,19 +361,6 @@ bool KnownTick(Machine& m) {
         case gsCardDraw:
             if (!CardOutcomeTick(m, t, 50, 60)) return false;
             break;
-        case gsBonusOpen: {
-            // The barrel opens on even ticks up to its open frame, where the
-            // object is drawn; the object moves to its rest frame, and after
-            // tick 20 its prize is drawn (an empty barrel ends after 100).
-            int32_t frame = m.BonusFrame[m.BonusChosen];
-            if (t % 2 == 0) {
-                if (frame == bonus::kBarrelOpen) return false;
-                if (frame < bonus::kBarrelOpen || !KindAtRest(frame)) ++frame;
-            }
-            if (frame == bonus::kEmptyRest ? t > 100 : t > 20) return false;
-            m.BonusFrame[m.BonusChosen] = frame;
-            break;
-        }
         case gsBonusMultOpen:
             if (t % 2 == 0) {
                 if (InTable(bonus::kKindOpened, m.BonusFrame[m.BonusChosen])) return false;
@@ -498,11 +514,11 @@ uint32_t FastForward(Machine& m, uint32_t most) {
                     done += run;
                     continue;
                 }
-            } else if (m.GameState == gsBonusIntro) {
-                if (const uint32_t run = IntroRun(m, most - done)) {
-                    done += run;
-                    continue;
-                }
+            } else if (m.GameState == gsBonusIntro || m.GameState == gsBonusOpen) {
+                const uint32_t run = m.GameState == gsBonusIntro ? IntroRun(m, most - done) : OpenRun(m, most - done);
+                if (run == 0) break;  // the frame loop plays the next tick
+                done += run;
+                continue;
             }
             // The tick after a quiet stretch acts (or is quiet again past a
             // stretch cut short, which KnownTick plays as well).
