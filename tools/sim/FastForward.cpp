@@ -206,7 +206,7 @@ void AdvanceClocks(Machine& m, uint32_t ticks) {
 
 // What the frame loop does before the state's logic must be nothing: no
 // key or Alt waiting, no bill, no credit to correct, no state just left.
-bool FrameLoopIdle(const Machine& m) {
+[[gnu::always_inline]] inline bool FrameLoopIdle(const Machine& m) {
     if (!m.TimerEnabled || m.KeyLatch != 0 || (m.ShiftLatch & kShiftAlt) != 0) return false;
     if (m.PrevGameState != m.GameState) return false;
     return !((m.Credit > 0 && m.Lines == 0) || m.Credit > kCreditLimit);
