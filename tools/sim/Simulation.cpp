@@ -275,12 +275,14 @@ ParSheet PlayLane(uint64_t games, uint32_t seed, const SimOptions& options,
         // The observer books what a change of state brings and the end of a
         // spin on an idle tick; a tick that only credits a bill or moves the
         // credit is not read.
-        if (before.GameState != m.GameState || (spinOpen && m.GameState == gsIdle))
+        // The games are counted (and reported) only where the observer reads.
+        if (before.GameState != m.GameState || (spinOpen && m.GameState == gsIdle)) {
             if (const TickEvents events = ReadTickChanges(before, m, spinOpen); events.size() > 0)
                 observer.AfterTick(events, m, spinOpen);
-        if (doneCalls && sheet.PaidGames - reported >= 256) {
-            gamesDone(sheet.PaidGames - reported);
-            reported = sheet.PaidGames;
+            if (doneCalls && sheet.PaidGames - reported >= 256) {
+                gamesDone(sheet.PaidGames - reported);
+                reported = sheet.PaidGames;
+            }
         }
     }
     observer.Finish(m);
