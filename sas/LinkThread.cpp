@@ -91,6 +91,14 @@ void LinkThread::Run() {
         portError = "the port went away";
         nextOpen = now + setup_.reopenInterval;
     };
+    // What the polls asked of the game, handed over to it (Take).
+    auto handOver = [&] {
+        SasFeedback fb = responder.TakeFeedback();
+        commands += fb.commands.size();
+        std::lock_guard lock(mutex_);
+        Append(feedback_, std::move(fb));
+        status_.commandsReceived = commands;
+    };
     auto send = [&](Time now) {
         for (const TxMessage& m : tx) {
             if (port && !port->Write(m)) {
@@ -147,6 +155,10 @@ void LinkThread::Run() {
             if (!rx.empty()) {
                 std::optional<Time> before = link->LastPolled();
                 link->Receive(rx.data(), rx.size(), now, tx);
+                // Before the answer goes out: a host that has the
+                // acknowledgement of a command finds it taken by the game's
+                // next tick.
+                handOver();
                 send(now);
                 if (link && link->LastPolled() != before) lastPollSeconds = responder.HostSeconds();
             }
@@ -156,17 +168,14 @@ void LinkThread::Run() {
             link->Advance(now, tx);
             send(now);
         }
-        SasFeedback fb = responder.TakeFeedback();
-        commands += fb.commands.size();
+        handOver();
         std::lock_guard lock(mutex_);
-        Append(feedback_, std::move(fb));
         status_.portOpen = port != nullptr;
         status_.portError = portError;
         if (port) status_.framing = port->GetFraming();
         status_.up = link && link->Up();
         if (link) status_.counters = link->Counters();
         status_.lastPollSeconds = lastPollSeconds;
-        status_.commandsReceived = commands;
         status_.portOpens = opens;
     }
     if (link) link->PortLost(Clock::now());
